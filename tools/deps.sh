@@ -1,0 +1,24 @@
+# Installs the Debian packages that the build needs and this machine lacks.
+# Sourced by ./test and ./run; quiet unless something has to be installed.
+ps_packages=(
+  g++ cmake pkg-config make ccache
+  libpng-dev libsqlite3-dev libcurl4-openssl-dev libpugixml-dev rapidjson-dev
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libcairo2-dev
+  libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless
+)
+
+ps_install_missing() {
+  local missing=()
+  local p
+  for p in "${ps_packages[@]}" "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null 2>&1 ||
+    { $sudo apt-get update -qq >/dev/null 2>&1 &&
+      $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null; }
+}
