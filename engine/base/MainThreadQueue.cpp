@@ -1,0 +1,29 @@
+#include "engine/base/MainThreadQueue.h"
+
+namespace engine {
+
+MainThreadQueue* MainThreadQueue::getInstance() {
+    static MainThreadQueue* queue = new MainThreadQueue();
+    return queue;
+}
+
+void MainThreadQueue::post(std::function<void()> task) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _tasks.push_back(std::move(task));
+}
+
+void MainThreadQueue::drain() {
+    std::vector<std::function<void()>> running;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        running.swap(_tasks);
+    }
+    for (auto& task : running) task();
+}
+
+size_t MainThreadQueue::pending() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _tasks.size();
+}
+
+} // namespace engine
