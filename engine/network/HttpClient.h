@@ -1,0 +1,46 @@
+// Sends HTTP requests on one background thread and hands every answer back on the main thread,
+// inside the frame step, through MainThreadQueue. Failures of any kind arrive as answers too.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+
+namespace engine {
+
+class HttpRequest;
+
+class HttpClient {
+public:
+    static HttpClient* getInstance();
+
+    // Main thread only. The request stays retained until its handler has run.
+    void send(HttpRequest* request);
+
+    // These apply to requests sent afterwards.
+    void setTimeoutForConnect(std::chrono::milliseconds timeout);
+    std::chrono::milliseconds getTimeoutForConnect() const;
+    // Bounds the whole transfer, not just the wait for the first byte.
+    void setTimeoutForRead(std::chrono::milliseconds timeout);
+    std::chrono::milliseconds getTimeoutForRead() const;
+    // A longer body aborts the transfer and gives a failed answer.
+    void setMaxResponseSize(size_t bytes);
+    size_t getMaxResponseSize() const;
+
+    // Main thread only. Stops the background thread and forgets every unanswered request,
+    // answers already waiting for the next drain included: their handlers never run.
+    // The next send starts afresh.
+    void shutdown();
+
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+private:
+    HttpClient();
+    ~HttpClient();
+
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+} // namespace engine

@@ -1,0 +1,68 @@
+// A picture in memory: RGBA8888 pixels, rows stored top row first, no premultiplied alpha.
+// Decodes any PNG (palette, grey, 16-bit, interlaced, with or without transparency) and
+// saves PNG files; bad input leaves an empty image and a diagnostic, never a crash.
+#pragma once
+
+#include "engine/base/Ref.h"
+#include "engine/math/Color.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Image : public Ref {
+public:
+    // Larger pictures are refused: a corrupt header must not make us allocate gigabytes.
+    static constexpr int MAX_DIMENSION = 16384;
+
+    Image() = default;
+
+    // An empty image, autoreleased.
+    static Image* create();
+    // Autoreleased; nullptr when the file is missing or not a readable PNG.
+    static Image* createWithImageFile(const std::string& filename);
+    bool init() { return true; }
+
+    // Every init replaces the whole content; when it returns false the image is empty
+    // (width and height 0, no data).
+    // The name is resolved through FileUtils.
+    bool initWithImageFile(const std::string& filename);
+    bool initWithImageData(const uint8_t* data, size_t length);
+    // Copies width * height * 4 bytes of RGBA8888, top row first.
+    bool initWithRawData(const uint8_t* data, int width, int height);
+
+    int getWidth() const { return _width; }
+    int getHeight() const { return _height; }
+    // nullptr for an empty image.
+    uint8_t* getData() { return _data.get(); }
+    const uint8_t* getData() const { return _data.get(); }
+    // width * height * 4.
+    size_t getDataLen() const { return _dataLen; }
+    // Whether the source carried transparency (an alpha channel or a tRNS chunk); raw data
+    // always counts as having alpha.
+    bool hasAlpha() const { return _hasAlpha; }
+
+    // The pixel in column x of row y, where row 0 is the top row (the order of the data, not
+    // the y-up order of node space). Outside the image: Color4::TRANSPARENT.
+    Color4 getPixel(int x, int y) const;
+
+    // Writes a PNG with alpha, or RGB without it, through FileUtils' atomic write.
+    bool saveToFile(const std::string& path, bool withAlpha = true) const;
+
+private:
+    void clear();
+    bool decodePng(const uint8_t* data, size_t length, const char* source);
+
+    // Not a vector: a big picture is allocated without zeroing, so a header that promises more
+    // than the data holds costs no memory before decoding fails.
+    std::unique_ptr<uint8_t[]> _data;
+    size_t _dataLen = 0;
+    int _width = 0;
+    int _height = 0;
+    bool _hasAlpha = false;
+};
+
+} // namespace engine

@@ -1,0 +1,67 @@
+// The user-default store: typed values by key, kept in one SQLite file in the writable directory.
+// Every set is its own committed transaction, so progress survives a killed process; a store file
+// that cannot be read is kept aside for inspection and replaced by a fresh one.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+// A value keeps the type it was set with (bools as the integers 0 and 1). Reading a key under
+// another type converts where the meaning is plain, and gives the default where it is not:
+// - as bool: a number is true when nonzero; text "true"/"false", or text holding a number;
+// - as integer: a real is truncated toward zero; text must be a decimal integer in full;
+// - as float: an integer converts; text must be a decimal number in full;
+// - as string: numbers are written in decimal, so a bool reads as "0" or "1".
+// Text such as "abc" read as a number, or a number out of the int range, gives the default.
+//
+// Used from the main thread only.
+class UserDefault {
+public:
+    // The game's store, opened on first use at the path given to setStorePath().
+    static UserDefault* getInstance();
+
+    // Where getInstance() opens the store; "UserDefault.sqlite" in the current directory unless
+    // set. A store open elsewhere is closed, so the next get or set opens it at the new path.
+    static void setStorePath(const std::string& directoryOrFilePath);
+
+    UserDefault();
+    ~UserDefault();
+    UserDefault(const UserDefault&) = delete;
+    UserDefault& operator=(const UserDefault&) = delete;
+
+    // Opens the store, closing any other first. A path ending in ".sqlite" names the file itself;
+    // any other path is a directory that holds "UserDefault.sqlite". Returns false when no store
+    // could be opened or created there: gets then return their defaults and sets are dropped.
+    bool open(const std::string& directoryOrFilePath);
+    void close();
+    bool isOpen() const;
+    // The store file in use, or the one that open() last tried; empty before any open.
+    const std::string& getFilePath() const;
+
+    bool getBoolForKey(const std::string& key, bool defaultValue = false);
+    int getIntegerForKey(const std::string& key, int defaultValue = 0);
+    float getFloatForKey(const std::string& key, float defaultValue = 0.0f);
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = std::string());
+
+    void setBoolForKey(const std::string& key, bool value);
+    void setIntegerForKey(const std::string& key, int value);
+    void setFloatForKey(const std::string& key, float value);
+    void setStringForKey(const std::string& key, const std::string& value);
+
+    static constexpr const char* kFileName = "UserDefault.sqlite";
+
+private:
+    struct Database;
+
+    // Opens lazily at the store path when this is the shared instance and nothing is open yet.
+    Database* database();
+
+    std::unique_ptr<Database> _database;
+    std::string _filePath;
+    bool _opensLazily = false; // only the shared instance
+    bool _lazyOpenTried = false;
+};
+
+} // namespace engine
