@@ -1,6 +1,7 @@
 #include "engine/store/UserDefault.h"
 
 #include "engine/base/Log.h"
+#include "engine/resources/FileUtils.h"
 
 #include <sqlite3.h>
 
@@ -22,8 +23,9 @@ constexpr const char* kCreateTable = "CREATE TABLE entries(key TEXT PRIMARY KEY 
 constexpr const char* kSelect = "SELECT value FROM entries WHERE key = ?1";
 constexpr const char* kUpsert = "REPLACE INTO entries(key, value) VALUES(?1, ?2)";
 
+// "" stands for the writable directory, looked up at each use so that it follows changes.
 std::string& storePath() {
-    static std::string path = UserDefault::kFileName;
+    static std::string path;
     return path;
 }
 
@@ -260,7 +262,12 @@ bool UserDefault::isOpen() const { return _database != nullptr; }
 const std::string& UserDefault::getFilePath() const { return _filePath; }
 
 UserDefault::Database* UserDefault::database() {
-    if (!_database && _opensLazily && !_lazyOpenTried) open(storePath());
+    if (_opensLazily) {
+        const std::string wanted = resolveFilePath(
+            storePath().empty() ? FileUtils::getInstance()->getWritablePath() : storePath());
+        if (wanted != _filePath) close();
+        if (!_database && !_lazyOpenTried) open(wanted);
+    }
     return _database.get();
 }
 

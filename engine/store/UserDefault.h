@@ -22,8 +22,9 @@ public:
     // The game's store, opened on first use at the path given to setStorePath().
     static UserDefault* getInstance();
 
-    // Where getInstance() opens the store; "UserDefault.sqlite" in the current directory unless
-    // set. A store open elsewhere is closed, so the next get or set opens it at the new path.
+    // Where getInstance() opens the store; unless set (or set to ""), "UserDefault.sqlite" in
+    // the writable directory, following it when it changes. A store open elsewhere is closed,
+    // so the next get or set opens it at the new path.
     static void setStorePath(const std::string& directoryOrFilePath);
 
     UserDefault();

@@ -1,0 +1,35 @@
+// The test bed of the game: the headless engine bed plus the true edges recorded instead of
+// real: the audio device and the platform layer. The store opens in the fresh writable folder.
+// Game singletons live for the whole process, as on a device; ctest runs every test in a
+// process of its own, so each test starts from a fresh launch.
+#pragma once
+
+#include "support/HeadlessFixture.h"
+
+#include "engine/audio/RecordingBackend.h"
+#include "engine/platform/RecordingPlatformBridge.h"
+
+#include <memory>
+
+namespace testsupport {
+
+class GameTestBed : public Headless {
+public:
+    explicit GameTestBed(engine::Size screen = {1080, 1920}, const std::string& resourceRoot = "");
+    ~GameTestBed();
+
+    engine::RecordingBackend& audio() { return *_audio; }
+    engine::RecordingPlatformBridge& platform() { return *_platform; }
+
+private:
+    engine::RecordingBackend* _audio; // owned by the audio engine
+    std::shared_ptr<engine::RecordingPlatformBridge> _platform;
+};
+
+// A GoogleTest fixture holding a GameTestBed.
+class GameTest : public ::testing::Test {
+protected:
+    GameTestBed bed;
+};
+
+} // namespace testsupport
