@@ -18,15 +18,17 @@ struct Entry {
     bool fresh;
 };
 
-// The actions of one target. Removal during an update only clears slots and marks the
-// element retired; the vectors are compacted once the update is over, so indices stay valid
-// while call-backs run.
+// The actions of one target. Removal only clears slots and marks the element retired; the
+// vectors are compacted when the outermost call into the manager returns, so indices stay
+// valid while call-backs and stop() hooks run.
 struct Element {
     Node* target;
     std::vector<Entry> actions;
     size_t live = 0;
     bool paused = false;
     bool retired = false;
+    // Has cleared slots or fresh entries.
+    bool dirty = false;
 };
 
 } // namespace
@@ -35,7 +37,10 @@ struct ActionManager::Impl {
     // In order of arrival, so that targets step in a stable order.
     std::vector<std::unique_ptr<Element>> elements;
     std::unordered_map<const Node*, Element*> byTarget;
-    int updating = 0;
+    // While positive, cleared slots and retired elements stay in place (see Element).
+    int deferring = 0;
+    bool stepping = false;
+    bool dirty = false;
 
     Element* find(const Node* target) const {
         auto it = byTarget.find(target);
@@ -46,15 +51,16 @@ struct ActionManager::Impl {
         Action* action = element->actions[index].action;
         element->actions[index].action = nullptr;
         --element->live;
+        element->dirty = dirty = true;
         action->stop();
         action->release();
         retireIfEmpty(element);
-        if (updating == 0) compact();
     }
 
     void retireIfEmpty(Element* element) {
         if (element->retired || element->live > 0) return;
         element->retired = true;
+        dirty = true;
         byTarget.erase(element->target);
         // Released at the end of the frame rather than now: the last action often goes from
         // inside the node's own calls (cleanup, stopAllActions), which must not free it.
@@ -62,17 +68,35 @@ struct ActionManager::Impl {
     }
 
     void compact() {
+        if (!dirty) return;
+        dirty = false;
+        bool anyRetired = false;
         for (auto& element : elements) {
+            anyRetired = anyRetired || element->retired;
+            if (element->retired || !element->dirty) continue;
+            element->dirty = false;
             auto& actions = element->actions;
             actions.erase(std::remove_if(actions.begin(), actions.end(),
                                          [](const Entry& e) { return e.action == nullptr; }),
                           actions.end());
             for (Entry& entry : actions) entry.fresh = false;
         }
+        if (!anyRetired) return;
         elements.erase(std::remove_if(elements.begin(), elements.end(),
                                       [](const std::unique_ptr<Element>& e) { return e->retired; }),
                        elements.end());
     }
+
+    // Holds compaction off for a scope in which stop() hooks and call-backs may re-enter.
+    struct Deferral {
+        explicit Deferral(Impl& impl) : impl(impl) { ++impl.deferring; }
+        ~Deferral() {
+            if (--impl.deferring == 0) impl.compact();
+        }
+        Deferral(const Deferral&) = delete;
+        Deferral& operator=(const Deferral&) = delete;
+        Impl& impl;
+    };
 
     void removeMatching(Element* element, int tag, bool all) {
         // Only the actions present now: stop() hooks may add more.
@@ -115,12 +139,14 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         target->retain();
     }
     action->retain();
-    element->actions.push_back({action, _impl->updating > 0});
+    element->actions.push_back({action, _impl->stepping});
     ++element->live;
+    if (_impl->stepping) element->dirty = _impl->dirty = true;
     action->startWithTarget(target);
 }
 
 void ActionManager::removeAllActions() {
+    Impl::Deferral deferral(*_impl);
     const size_t count = _impl->elements.size();
     for (size_t i = 0; i < count; ++i)
         if (!_impl->elements[i]->retired) removeAllActionsFromTarget(_impl->elements[i]->target);
@@ -129,12 +155,10 @@ void ActionManager::removeAllActions() {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* element = _impl->find(target);
     if (!element) return;
-    ++_impl->updating;
+    Impl::Deferral deferral(*_impl);
     const size_t count = element->actions.size();
     for (size_t i = 0; i < count && !element->retired; ++i)
         if (element->actions[i].action) _impl->removeAt(element, i);
-    --_impl->updating;
-    if (_impl->updating == 0) _impl->compact();
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -143,6 +167,7 @@ void ActionManager::removeAction(Action* action) {
     if (!element) return;
     for (size_t i = 0; i < element->actions.size(); ++i) {
         if (element->actions[i].action == action) {
+            Impl::Deferral deferral(*_impl);
             _impl->removeAt(element, i);
             return;
         }
@@ -152,20 +177,16 @@ void ActionManager::removeAction(Action* action) {
 void ActionManager::removeActionByTag(int tag, Node* target) {
     if (tag == Action::INVALID_TAG) return;
     if (Element* element = _impl->find(target)) {
-        ++_impl->updating;
+        Impl::Deferral deferral(*_impl);
         _impl->removeMatching(element, tag, false);
-        --_impl->updating;
-        if (_impl->updating == 0) _impl->compact();
     }
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     if (tag == Action::INVALID_TAG) return;
     if (Element* element = _impl->find(target)) {
-        ++_impl->updating;
+        Impl::Deferral deferral(*_impl);
         _impl->removeMatching(element, tag, true);
-        --_impl->updating;
-        if (_impl->updating == 0) _impl->compact();
     }
 }
 
@@ -199,7 +220,10 @@ void ActionManager::resumeTarget(Node* target) {
 }
 
 void ActionManager::update(float dt) {
-    ++_impl->updating;
+    Impl::Deferral deferral(*_impl);
+    // A nested update (a call-back that runs a frame) must not end the outer one's stepping.
+    const bool wasStepping = _impl->stepping;
+    _impl->stepping = true;
     // Indices, not iterators: call-backs add targets and actions as the loop runs.
     for (size_t i = 0; i < _impl->elements.size(); ++i) {
         Element* element = _impl->elements[i].get();
@@ -213,13 +237,13 @@ void ActionManager::update(float dt) {
             if (!action || element->actions[j].fresh) continue;
             action->retain();
             action->step(dt);
-            if (element->actions[j].action == action && action->isDone()) _impl->removeAt(element, j);
+            if (element->actions[j].action == action && action->isDone())
+                _impl->removeAt(element, j);
             action->release();
         }
         target->release();
     }
-    --_impl->updating;
-    if (_impl->updating == 0) _impl->compact();
+    _impl->stepping = wasStepping;
 }
 
 } // namespace engine

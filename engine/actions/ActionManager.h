@@ -17,7 +17,8 @@ public:
     ActionManager& operator=(const ActionManager&) = delete;
 
     // Retains the action and starts it on the target at once (startWithTarget); `paused`
-    // holds it until the target is resumed.
+    // holds it until the target is resumed. The target is retained while it has actions;
+    // when its last one goes, the autorelease pool drops it at the end of the frame.
     void addAction(Action* action, Node* target, bool paused);
 
     void removeAllActions();

@@ -26,7 +26,8 @@ ActionInterval* reversedInner(const ActionEase& ease) {
 
 } // namespace
 
-ActionEase::ActionEase(ActionInterval* inner) : ActionInterval(inner->getDuration()), _inner(inner) {
+ActionEase::ActionEase(ActionInterval* inner)
+    : ActionInterval(inner->getDuration()), _inner(inner) {
     _inner->retain();
 }
 
@@ -95,7 +96,9 @@ EaseBackIn* EaseBackIn::create(ActionInterval* action) {
     return action ? autoreleased(new EaseBackIn(action)) : nullptr;
 }
 
-float EaseBackIn::ease(float t) const { return t * t * ((BACK_OVERSHOOT + 1) * t - BACK_OVERSHOOT); }
+float EaseBackIn::ease(float t) const {
+    return t * t * ((BACK_OVERSHOOT + 1) * t - BACK_OVERSHOOT);
+}
 
 EaseBackIn* EaseBackIn::clone() const { return create(_inner->clone()); }
 

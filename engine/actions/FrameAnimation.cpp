@@ -79,7 +79,8 @@ void FrameAnimation::update(float t) {
 FrameAnimation* FrameAnimation::clone() const { return create(_frames, _delay, _loops, _restore); }
 
 FrameAnimation* FrameAnimation::reverse() const {
-    return create(std::vector<SpriteFrame*>(_frames.rbegin(), _frames.rend()), _delay, _loops, _restore);
+    return create(std::vector<SpriteFrame*>(_frames.rbegin(), _frames.rend()), _delay, _loops,
+                  _restore);
 }
 
 } // namespace engine

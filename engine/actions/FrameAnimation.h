@@ -33,7 +33,8 @@ public:
     FrameAnimation* reverse() const override;
 
 private:
-    FrameAnimation(std::vector<SpriteFrame*> frames, float delayPerFrame, unsigned loops, bool restore);
+    FrameAnimation(std::vector<SpriteFrame*> frames, float delayPerFrame, unsigned loops,
+                   bool restore);
 
     std::vector<SpriteFrame*> _frames;
     float _delay;
