@@ -1,5 +1,6 @@
 #include "engine/data/PropertyList.h"
 
+#include "engine/base/Base64.h"
 #include "engine/base/Log.h"
 
 #include <pugixml.hpp>
@@ -28,43 +29,6 @@ std::string trimmed(const std::string& text) {
     while (begin < end && isSpace(text[begin])) ++begin;
     while (end > begin && isSpace(text[end - 1])) --end;
     return text.substr(begin, end - begin);
-}
-
-// Returns -1 for a character outside the base64 alphabet.
-int base64Digit(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-
-// Whitespace anywhere is ignored (the data is usually wrapped); padding is optional but, when
-// present, must complete the last group.
-bool decodeBase64(const std::string& text, ValueBytes& out) {
-    unsigned bits = 0;
-    int bitCount = 0;
-    size_t digits = 0;
-    size_t padding = 0;
-    for (char c : text) {
-        if (isSpace(c)) continue;
-        if (c == '=') {
-            ++padding;
-            continue;
-        }
-        const int digit = base64Digit(c);
-        if (digit < 0 || padding > 0) return false;
-        ++digits;
-        bits = (bits << 6) | static_cast<unsigned>(digit);
-        bitCount += 6;
-        if (bitCount >= 8) {
-            bitCount -= 8;
-            out.push_back(static_cast<unsigned char>((bits >> bitCount) & 0xff));
-        }
-    }
-    if (digits % 4 == 1) return false;
-    return padding == 0 || (padding <= 2 && (digits + padding) % 4 == 0);
 }
 
 class Reader {

@@ -1,0 +1,7 @@
+#include "engine/particles/NodeGrid.h"
+
+namespace engine {
+
+NodeGrid* NodeGrid::create() { return createAutoreleased<NodeGrid>(); }
+
+} // namespace engine
