@@ -51,7 +51,10 @@ void Director::runWithScene(Scene* scene) {
 void Director::purgeCachedData() {
     TextureCache::getInstance()->removeUnusedTextures();
     FileUtils::getInstance()->purgeCachedEntries();
+    for (auto& handler : _purgeHandlers) handler();
 }
+
+void Director::addPurgeHandler(std::function<void()> handler) { _purgeHandlers.push_back(std::move(handler)); }
 
 void Director::end() {
     _ended = true;

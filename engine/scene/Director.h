@@ -6,6 +6,8 @@
 #include "engine/math/Rect.h"
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace engine {
 
@@ -39,8 +41,10 @@ public:
     void stopAnimation() { _animating = false; }
     bool isAnimating() const { return _animating; }
 
-    // Drops cached data that nobody holds (unused textures, resolved file names).
+    // Drops cached data that nobody holds (unused textures, resolved file names, and what the
+    // services that registered a purge handler keep, such as parsed layouts).
     void purgeCachedData();
+    void addPurgeHandler(std::function<void()> handler);
     // Asks the host loop to finish; the running scene exits and is released.
     void end();
     bool isEnded() const { return _ended; }
@@ -77,6 +81,7 @@ private:
     double _totalTime = 0;
     uint64_t _totalFrames = 0;
     Renderer* _renderer = nullptr;
+    std::vector<std::function<void()>> _purgeHandlers;
     Scheduler* _scheduler;
     ActionManager* _actionManager;
     EventDispatcher* _eventDispatcher;

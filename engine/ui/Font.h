@@ -1,0 +1,49 @@
+// One typeface at one size, as the text widgets measure with it. Made only by FontLibrary,
+// which keeps every font it opens. A font that could not be opened still measures, by an
+// estimate from the size, so text lays out the same way whether or not a font file exists.
+#pragma once
+
+#include "engine/math/Size.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Font {
+public:
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    // The file the glyphs come from; "" for the estimate.
+    const std::string& getPath() const { return _path; }
+    float getSize() const { return _size; }
+    bool isEstimate() const { return !_handle; }
+
+    // The extent of one line (no line breaks inside); an empty line is 0 wide.
+    Size measure(const std::string& line) const;
+    // Height of one line of glyphs, and the distance from one baseline to the next.
+    float getLineHeight() const { return _lineHeight; }
+    float getLineSkip() const { return _lineSkip; }
+    // Bytes of the longest prefix of `line`, in whole characters, no wider than `width`.
+    size_t fit(const std::string& line, float width) const;
+
+private:
+    friend class FontLibrary;
+    struct Handle;
+
+    // Null when the file is no font the renderer can read.
+    static std::unique_ptr<Font> open(const std::string& path, int points);
+    static std::unique_ptr<Font> estimate(int points);
+    Font(std::string path, float size, std::unique_ptr<Handle> handle);
+
+    std::string _path;
+    float _size;
+    std::unique_ptr<Handle> _handle;
+    float _lineHeight;
+    float _lineSkip;
+};
+
+} // namespace engine

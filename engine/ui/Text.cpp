@@ -1,0 +1,127 @@
+#include "engine/ui/Text.h"
+
+#include "engine/ui/Font.h"
+#include "engine/ui/FontLibrary.h"
+#include "engine/ui/Utf8.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+// Splits one paragraph into lines no wider than `width`: at the last space that fits, or
+// between characters when a word (or a script without spaces) is longer than a line.
+void wrap(const Font& font, std::string rest, float width, std::vector<std::string>& lines) {
+    while (true) {
+        const size_t fits = font.fit(rest, width);
+        if (fits >= rest.size()) {
+            lines.push_back(rest);
+            return;
+        }
+        size_t cut = fits;
+        const size_t space = rest.rfind(' ', fits);
+        if (space != std::string::npos && space > 0)
+            cut = space;
+        else if (cut == 0)
+            cut = utf8::characterLength(rest, 0); // a line holds at least one character
+        lines.push_back(rest.substr(0, cut));
+        const size_t next = rest.find_first_not_of(' ', cut);
+        if (next == std::string::npos) return;
+        rest.erase(0, next);
+    }
+}
+
+} // namespace
+
+Text* Text::create() { return createAutoreleased<Text>(); }
+
+Text* Text::create(const std::string& text, const std::string& fontName, float fontSize) {
+    return createAutoreleased<Text>(text, fontName, fontSize);
+}
+
+bool Text::init() { return init("", "", DEFAULT_FONT_SIZE); }
+
+bool Text::init(const std::string& text, const std::string& fontName, float fontSize) {
+    setAnchorPoint({0.5f, 0.5f});
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
+    _text = text;
+    _fontName = fontName;
+    _fontSize = fontSize;
+    relayout();
+    return true;
+}
+
+void Text::setString(const std::string& text) {
+    if (text == _text) return;
+    _text = text;
+    relayout();
+}
+
+void Text::setFontName(const std::string& fontName) {
+    _fontName = fontName;
+    relayout();
+}
+
+void Text::setFontSize(float size) {
+    _fontSize = size;
+    relayout();
+}
+
+void Text::enableOutline(const Color4& color, int width) {
+    _outlineColor = color;
+    _outlineWidth = std::max(0, width);
+    relayout();
+}
+
+void Text::disableOutline() {
+    _outlineWidth = 0;
+    relayout();
+}
+
+void Text::ignoreContentAdaptWithSize(bool ignore) {
+    if (!ignore && !_customSizeSet) {
+        _customSize = getContentSize();
+        _customSizeSet = true;
+    }
+    _ignoreSize = ignore;
+    relayout();
+}
+
+void Text::setContentSize(const Size& size) {
+    _customSize = size;
+    _customSizeSet = true;
+    if (!_ignoreSize) relayout();
+}
+
+void Text::relayout() {
+    const Font& font = *FontLibrary::getInstance()->fontFor(_fontName, _fontSize, _text);
+    const float outline = float(2 * _outlineWidth);
+    // A box without width does not wrap: it would put every character on a line of its own.
+    const bool wraps = !_ignoreSize && _customSize.width > outline;
+    const float width = _customSize.width - outline;
+
+    _lines.clear();
+    if (!_text.empty()) {
+        size_t start = 0;
+        while (true) {
+            const size_t end = _text.find('\n', start);
+            std::string paragraph = _text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (wraps)
+                wrap(font, std::move(paragraph), width, _lines);
+            else
+                _lines.push_back(std::move(paragraph));
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+    }
+
+    float widest = 0;
+    for (const std::string& line : _lines) widest = std::max(widest, font.measure(line).width);
+    const float height =
+        _lines.empty() ? 0 : font.getLineHeight() + float(_lines.size() - 1) * font.getLineSkip();
+    _textSize = _lines.empty() ? Size::ZERO : Size(widest + outline, height + outline);
+    Node::setContentSize(_ignoreSize ? _textSize : _customSize);
+}
+
+} // namespace engine

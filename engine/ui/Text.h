@@ -1,0 +1,69 @@
+// A text widget: a UTF-8 string in a font (a font file or a family name) at a size, with a
+// text colour and an optional outline. Its size follows the measured text unless content
+// adaptation is switched off; then the size is the one set and the text wraps to its width.
+#pragma once
+
+#include "engine/scene/Node.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Text : public Node {
+public:
+    static constexpr float DEFAULT_FONT_SIZE = 20;
+
+    static Text* create();
+    // An empty font name stands for the default font.
+    static Text* create(const std::string& text, const std::string& fontName, float fontSize);
+    bool init() override;
+    bool init(const std::string& text, const std::string& fontName, float fontSize);
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return _text; }
+    void setFontName(const std::string& fontName);
+    const std::string& getFontName() const { return _fontName; }
+    void setFontSize(float size);
+    float getFontSize() const { return _fontSize; }
+
+    // The colour of the glyphs; the node's colour and opacity tint it further when drawn.
+    void setTextColor(const Color4& color) { _textColor = color; }
+    const Color4& getTextColor() const { return _textColor; }
+
+    // An outline `width` points wide around every glyph; it adds 2 × width to the text size.
+    void enableOutline(const Color4& color, int width = 1);
+    void disableOutline();
+    bool isOutlineEnabled() const { return _outlineWidth > 0; }
+    const Color4& getOutlineColor() const { return _outlineColor; }
+    int getOutlineWidth() const { return _outlineWidth; }
+
+    // True (the default): the content size is the measured text and setContentSize is only
+    // remembered. False: the content size is the last one set (the measured one if none was)
+    // and lines wrap at its width.
+    void ignoreContentAdaptWithSize(bool ignore);
+    bool isIgnoreContentAdaptWithSize() const { return _ignoreSize; }
+    void setContentSize(const Size& size) override;
+
+    // The text as laid out: one entry per line, and the extent the lines cover (outline
+    // included), which may exceed a fixed content size.
+    const std::vector<std::string>& getLines() const { return _lines; }
+    const Size& getTextSize() const { return _textSize; }
+
+private:
+    void relayout();
+
+    std::string _text;
+    std::string _fontName;
+    float _fontSize = DEFAULT_FONT_SIZE;
+    Color4 _textColor = Color4::WHITE;
+    Color4 _outlineColor = Color4::BLACK;
+    int _outlineWidth = 0;
+    bool _ignoreSize = true;
+    bool _customSizeSet = false;
+    Size _customSize;
+    std::vector<std::string> _lines;
+    Size _textSize;
+};
+
+} // namespace engine
