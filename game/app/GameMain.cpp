@@ -1,0 +1,83 @@
+#include "game/app/GameMain.h"
+
+#include "game/app/ADIntervalLayer.h"
+#include "game/app/EffectLayer.h"
+#include "game/app/MainLayer.h"
+#include "game/app/UiLayer.h"
+#include "game/services/SDKManager.h"
+#include "game/state/LocalManager.h"
+
+#include "engine/resources/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+#include <cstdlib>
+#include <ctime>
+
+using engine::Director;
+
+namespace {
+
+const char* const BANNER_BACKGROUND_NAME = "banner_bg";
+const char* const BANNER_BACKGROUND_PICTURE = "hei.png";
+const char* const AD_LABEL_NAME = "__ads";
+const char* const AD_LABEL_PICTURE = "ads.png";
+// The banner background is a 10 x 10 black picture stretched over the banner's strip.
+constexpr float BANNER_PICTURE_SCALE = 0.1f;
+
+// A layer already in a scene (launch run again) moves to the new one.
+void addLayer(engine::Scene* scene, engine::Node* layer) {
+    if (layer->getParent()) layer->removeFromParentAndCleanup(false);
+    scene->addChild(layer);
+}
+
+} // namespace
+
+void GameMain::onRun() {
+    srand48(long(std::time(nullptr)));
+    addSearchPaths();
+    runTheScene();
+    LocalManager::getInstance()->readLocal();
+    addLayers();
+    addBannerSprites();
+}
+
+void GameMain::addSearchPaths() {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->addSearchPath("common");
+    files->addSearchPath("sound");
+    files->addSearchPath("particle");
+}
+
+void GameMain::runTheScene() { Director::getInstance()->runWithScene(engine::Scene::create()); }
+
+void GameMain::addLayers() {
+    engine::Scene* scene = Director::getInstance()->getRunningScene();
+    addLayer(scene, MainLayer::getInstance());
+    addLayer(scene, UiLayer::getInstance());
+    addLayer(scene, EffectLayer::getInstance());
+    addLayer(scene, ADIntervalLayer::getInstance());
+}
+
+// Both stay hidden until the platform reports a banner.
+void GameMain::addBannerSprites() {
+    engine::Scene* scene = Director::getInstance()->getRunningScene();
+    const float width = Director::getInstance()->getWinSize().width;
+    const float bannerHeight = float(SDKManager::getInstance()->getBannerHeight());
+
+    engine::Sprite* background = engine::Sprite::create(BANNER_BACKGROUND_PICTURE);
+    background->setAnchorPoint({0.5f, 0});
+    background->setPosition(width * 0.5f, 0);
+    background->setName(BANNER_BACKGROUND_NAME);
+    background->setScale(width * BANNER_PICTURE_SCALE, bannerHeight * BANNER_PICTURE_SCALE);
+    scene->addChild(background);
+    background->setVisible(false);
+
+    engine::Sprite* label = engine::Sprite::create(AD_LABEL_PICTURE);
+    label->setAnchorPoint({0.5f, 1.0f});
+    label->setPosition(width * 0.5f, bannerHeight);
+    scene->addChild(label);
+    label->setName(AD_LABEL_NAME);
+    label->setVisible(false);
+}

@@ -1,0 +1,14 @@
+// The start routine: random seed, search paths, the one scene, saved progress and the fixed
+// stack of singleton layers with the banner sprites.
+#pragma once
+
+class GameMain {
+public:
+    void onRun();
+
+private:
+    void addSearchPaths();
+    void runTheScene();
+    void addLayers();
+    void addBannerSprites();
+};

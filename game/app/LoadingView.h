@@ -1,0 +1,20 @@
+// The loading curtain: covers the screen and blocks every touch while the screens are
+// swapped behind it, then opens with a tile fade-out and removes itself.
+#pragma once
+
+#include "engine/events/EventListener.h"
+#include "engine/particles/NodeGrid.h"
+
+class LoadingView : public engine::NodeGrid {
+public:
+    // How long onClear takes from start to the curtain's removal.
+    static constexpr float CLEAR_SECONDS = 1.5f;
+
+    static LoadingView* create();
+
+    void onEnter() override;
+    void onClear();
+
+private:
+    engine::RefPtr<engine::TouchListener> _touchListener;
+};

@@ -1,0 +1,51 @@
+#include "game/app/MainLayer.h"
+
+#include "engine/events/EventDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+using engine::Director;
+
+MainLayer* MainLayer::getInstance() {
+    static MainLayer* instance = [] {
+        MainLayer* layer = create();
+        // Lives until the process ends, whether or not a scene holds it yet.
+        layer->retain();
+        return layer;
+    }();
+    return instance;
+}
+
+MainLayer* MainLayer::create() { return engine::createAutoreleased<MainLayer>(); }
+
+void MainLayer::onEnter() {
+    if (!_keyListener || !_keyListener->isRegistered()) {
+        _keyListener = engine::KeyboardListener::create();
+        _keyListener->onKeyReleased = [this](engine::KeyCode key, engine::Event*) {
+            if (key == engine::KeyCode::BACK) onBackReleased();
+        };
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_keyListener.get(), this);
+    }
+    Layer::onEnter();
+}
+
+void MainLayer::onBackReleased() {
+    engine::Scene* scene = Director::getInstance()->getRunningScene();
+    // A second press while the popup is open must not stack another one.
+    if (!scene || scene->getChildByName(EXIT_POPUP_NAME)) return;
+}
+
+void MainLayer::removeAllChildrenWithCleanup(bool cleanup) {
+    UINode = nullptr;
+    Layer::removeAllChildrenWithCleanup(cleanup);
+}
+
+void MainLayer::addUINode(engine::Node* node) {
+    if (!node) return;
+    addChild(node);
+    UINode = node;
+}
+
+engine::Node* MainLayer::getUINode() { return UINode; }
+
+void MainLayer::setUINode(engine::Node* node) { UINode = node; }

@@ -1,0 +1,31 @@
+// The bottom layer of the one scene: holds the current screen view, which other views message,
+// and answers the hardware back key with the exit popup.
+#pragma once
+
+#include "engine/events/EventListener.h"
+#include "engine/scene/Layer.h"
+
+class MainLayer : public engine::Layer {
+public:
+    // The exit popup's name among the running scene's children; one at a time.
+    static constexpr const char* EXIT_POPUP_NAME = "tuichu";
+
+    static MainLayer* getInstance();
+    static MainLayer* create();
+
+    void onEnter() override;
+    // The screen view goes with the children, so it is forgotten with them.
+    void removeAllChildrenWithCleanup(bool cleanup) override;
+
+    // Adds the new screen view and remembers it; the screen manager has emptied the layer.
+    void addUINode(engine::Node* node);
+
+    virtual engine::Node* getUINode();
+    virtual void setUINode(engine::Node* node);
+
+private:
+    void onBackReleased();
+
+    engine::Node* UINode = nullptr;
+    engine::RefPtr<engine::KeyboardListener> _keyListener;
+};

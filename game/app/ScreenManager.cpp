@@ -1,0 +1,165 @@
+#include "game/app/ScreenManager.h"
+
+#include "game/app/EffectLayer.h"
+#include "game/app/LoadingView.h"
+#include "game/app/LogoView.h"
+#include "game/app/MainLayer.h"
+#include "game/app/SoundManager.h"
+#include "game/app/UiLayer.h"
+#include "game/framework/SUIManager.h"
+#include "game/services/SDKManager.h"
+#include "game/state/DataManager.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/layout/LayoutReader.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+
+using engine::Director;
+using engine::Node;
+
+namespace {
+
+const char* const CURTAIN_NAME = "loading";
+constexpr int CURTAIN_Z_ORDER = 200;
+// The curtain's timeline: cover, tear down, purge, build, then open.
+constexpr float CURTAIN_COVER_SECONDS = 0.6f;
+constexpr float CURTAIN_PURGE_SECONDS = 0.3f;
+constexpr float CURTAIN_BUILD_SECONDS = 0.5f;
+constexpr float CURTAIN_OPEN_SECONDS = 0.2f;
+
+// The dialogue typing action runs on the scene and would type into a screen that is gone.
+constexpr int TYPING_ACTION_TAG = 1234;
+
+const char* const BACKGROUND_MUSIC = "sound/bg.mp3";
+
+// Map rooms of the parties whose outfit check is preceded by an interstitial of either kind.
+constexpr int FIRST_ROOM_WITH_ADMOB = 2;
+constexpr int LAST_ROOM_WITH_ADMOB = 4;
+constexpr int ROOM_WITH_CHARTBOOST = 5;
+
+void stopTyping() {
+    if (engine::Scene* scene = Director::getInstance()->getRunningScene()) scene->stopActionByTag(TYPING_ACTION_TAG);
+}
+
+void showCheckInterstitial() {
+    const int room = DataManager::getInstance()->getLastRoomQIRAGAME();
+    if (room >= FIRST_ROOM_WITH_ADMOB && room <= LAST_ROOM_WITH_ADMOB)
+        SDKManager::getInstance()->showAmobInterstial();
+    else if (room == ROOM_WITH_CHARTBOOST)
+        SDKManager::getInstance()->showCBInterstial();
+}
+
+} // namespace
+
+ScreenManager* ScreenManager::getInstance() {
+    static ScreenManager* instance = new ScreenManager();
+    return instance;
+}
+
+void ScreenManager::changeScene(CURRENTSCENE scene, bool withLoading) {
+    SUIManager::getInstance()->setSUIView_index(0);
+    curScene = scene;
+    EffectLayer::getInstance()->removeAllChildren();
+    if (withLoading)
+        changeBehindCurtain();
+    else
+        changeAtOnce();
+}
+
+void ScreenManager::changeAtOnce() {
+    stopTyping();
+    MainLayer::getInstance()->removeAllChildren();
+    loadingCallBack();
+}
+
+void ScreenManager::changeBehindCurtain() {
+    LoadingView* curtain = LoadingView::create();
+    curtain->setName(CURTAIN_NAME);
+    EffectLayer::getInstance()->addChild(curtain, CURTAIN_Z_ORDER);
+    curtain->runAction(engine::Sequence::create({
+        engine::Delay::create(CURTAIN_COVER_SECONDS),
+        engine::CallBack::create([this] { clearBehindCurtain(); }),
+        engine::Delay::create(CURTAIN_PURGE_SECONDS),
+        engine::CallBack::create([] {
+            Director::getInstance()->purgeCachedData();
+            engine::LayoutReader::purgeCache();
+        }),
+        engine::Delay::create(CURTAIN_BUILD_SECONDS),
+        engine::CallBack::create([this] { loadingCallBack(); }),
+        engine::Delay::create(CURTAIN_OPEN_SECONDS),
+        engine::CallBack::create([curtain] { curtain->onClear(); }),
+    }));
+}
+
+void ScreenManager::clearBehindCurtain() {
+    stopTyping();
+    MainLayer::getInstance()->removeAllChildren();
+    UiLayer::getInstance()->removeAllChildren();
+    SoundManager::getInstance()->stopAllEffect();
+}
+
+void ScreenManager::loadingCallBack() {
+    playScreenMusic();
+    if (curScene == SCENE_LOGO) {
+        MainLayer::getInstance()->addUINode(LogoView::create());
+        return;
+    }
+    SDKManager::getInstance()->showBanner();
+    buildScreenView();
+}
+
+void ScreenManager::playScreenMusic() {
+    if (curScene == SCENE_LOGO) return;
+    SoundManager* sound = SoundManager::getInstance();
+    // The first arrival at home since launch continues the music instead of restarting it.
+    const bool firstHome = curScene == SCENE_HOME && !DataManager::getInstance()->getFirstHome();
+    if (!firstHome) sound->stopBgSound();
+    sound->playBgSound(BACKGROUND_MUSIC);
+}
+
+void ScreenManager::buildScreenView() {
+    switch (curScene) {
+    case SCENE_HOME: DataManager::getInstance()->setFirstHome(true); break;
+    case SCENE_HUAZHUANG: SDKManager::getInstance()->showAmobInterstial(); break;
+    case SCENE_CHECK: showCheckInterstitial(); break;
+    default: break;
+    }
+}
+
+// Scaling -----------------------------------------------------------------------------------------
+
+float ScreenManager::getScreenBigScale(float w, float h) {
+    const engine::Size win = Director::getInstance()->getWinSize();
+    return std::max(win.width / w, win.height / h);
+}
+
+float ScreenManager::getScreenSmallScale(float w, float h) {
+    const engine::Size win = Director::getInstance()->getWinSize();
+    return std::min(win.width / w, win.height / h);
+}
+
+float ScreenManager::getScreenFullScaleX(float w) { return Director::getInstance()->getWinSize().width / w; }
+
+float ScreenManager::getScreenFullScaleY(float h) { return Director::getInstance()->getWinSize().height / h; }
+
+float ScreenManager::getScreenNodeScaleX(Node* n) {
+    float scale = 1;
+    for (; n; n = n->getParent()) scale *= n->getScaleX();
+    return scale;
+}
+
+float ScreenManager::getScreenNodeScaleY(Node* n) {
+    float scale = 1;
+    for (; n; n = n->getParent()) scale *= n->getScaleY();
+    return scale;
+}
+
+bool ScreenManager::getScreenNodeVisible(Node* n) {
+    if (!n) return true;
+    for (Node* ancestor = n->getParent(); ancestor; ancestor = ancestor->getParent())
+        if (!ancestor->isVisible()) return false;
+    return true;
+}

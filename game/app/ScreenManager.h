@@ -1,0 +1,55 @@
+// The one place that changes screens: records the new screen, tears the old one down and
+// builds the new one, at once or behind the loading curtain. Also the helpers that fit the
+// design size to the device screen.
+#pragma once
+
+namespace engine {
+class Node;
+}
+
+enum CURRENTSCENE {
+    SCENE_LOGO = 1,
+    SCENE_HOME = 2,
+    SCENE_MAP = 3,
+    SCENE_HUAZHUANG = 8,
+    SCENE_ZHUANGBAN = 9,
+    SCENE_CHECK = 10,
+    SCENE_BUTTERFLY = 11,
+    SCENE_SHUIQIANG = 12,
+    SCENE_CHI = 13,
+    SCENE_ZHENTOU = 14,
+};
+
+class ScreenManager {
+public:
+    // The design size every layout is fitted against.
+    static constexpr float DESIGN_WIDTH = 680;
+    static constexpr float DESIGN_HEIGHT = 1210;
+
+    static ScreenManager* getInstance();
+
+    void changeScene(CURRENTSCENE scene, bool withLoading);
+    void loadingCallBack();
+
+    static float getScreenBigScale(float w, float h);
+    static float getScreenSmallScale(float w, float h);
+    static float getScreenFullScaleX(float w);
+    static float getScreenFullScaleY(float h);
+    // The node's scale on the screen: its own times all its ancestors'.
+    static float getScreenNodeScaleX(engine::Node* n);
+    static float getScreenNodeScaleY(engine::Node* n);
+    // True when every ancestor of `n` (not `n` itself) is visible.
+    static bool getScreenNodeVisible(engine::Node* n);
+
+    // The current screen; 0 before the first change.
+    CURRENTSCENE curScene = CURRENTSCENE(0);
+
+private:
+    ScreenManager() = default;
+
+    void changeAtOnce();
+    void changeBehindCurtain();
+    void clearBehindCurtain();
+    void playScreenMusic();
+    void buildScreenView();
+};

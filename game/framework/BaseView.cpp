@@ -1,0 +1,201 @@
+#include "game/framework/BaseView.h"
+
+#include "game/app/ScreenManager.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/resources/Image.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+
+#include <cmath>
+
+using engine::Director;
+using engine::Node;
+using engine::Vec2;
+
+namespace {
+
+const char* const GRAY_LAYER_NAME = "grayLayer";
+const char* const GRAY_LAYER_PICTURE = "common/hui.png";
+const char* const SHADOW_NAME = "yingzi";
+constexpr float GRAY_FADE_SECONDS = 0.5f;
+constexpr float POP_SECONDS = 0.5f;
+
+// The pixel test looks at a 6 x 6 patch around the finger and wants most of it solid, so a
+// tap on a thin edge or through a hole of the picture does not count.
+constexpr int PATCH_FIRST = -3;
+constexpr int PATCH_SIZE = 6;
+constexpr int SOLID_ALPHA_ABOVE = 199;
+constexpr int SOLID_SAMPLES_NEEDED = 30;
+
+// What every hit test demands before it looks at geometry.
+bool isShown(Node* node) {
+    return node && node->isVisible() && node->getOpacity() != 0 && ScreenManager::getScreenNodeVisible(node);
+}
+
+Vec2 toParentSpace(Node* node, const Vec2& worldPoint) {
+    Node* parent = node->getParent();
+    return parent ? parent->convertToNodeSpace(worldPoint) : worldPoint;
+}
+
+int countSolidSamples(const engine::Image& picture, const Vec2& local) {
+    int solid = 0;
+    for (int i = 0; i < PATCH_SIZE; ++i) {
+        for (int j = 0; j < PATCH_SIZE; ++j) {
+            const int col = int(local.x + float(PATCH_FIRST + i));
+            const int row = int(local.y + float(PATCH_FIRST + j));
+            // Node space counts rows from the bottom, the picture's buffer from the top.
+            const int bufferRow = picture.getHeight() - row;
+            if (col < 0 || col >= picture.getWidth() || bufferRow < 0 || bufferRow >= picture.getHeight()) continue;
+            if (picture.getPixel(col, bufferRow).a > SOLID_ALPHA_ABOVE) ++solid;
+        }
+    }
+    return solid;
+}
+
+} // namespace
+
+BaseView* BaseView::create() { return engine::createAutoreleased<BaseView>(); }
+
+bool BaseView::init() {
+    if (!Node::init()) return false;
+    onRun();
+    return true;
+}
+
+engine::TouchListener* BaseView::makeTouchListener() {
+    engine::TouchListener* listener = engine::TouchListener::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
+    listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
+    return listener;
+}
+
+void BaseView::onEnter() {
+    if (!_touchListener || !_touchListener->isRegistered()) {
+        _touchListener = makeTouchListener();
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener.get(),
+                                                                                              this);
+    }
+    Node::onEnter();
+}
+
+bool BaseView::onTouchBegan(engine::Touch*, engine::Event*) { return false; }
+void BaseView::onTouchMoved(engine::Touch*, engine::Event*) {}
+void BaseView::onTouchEnded(engine::Touch*, engine::Event*) {}
+void BaseView::onTouchCancelled(engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); }
+void BaseView::onRun() {}
+void BaseView::callback(int) {}
+void BaseView::callback(const std::string&) {}
+
+Node* BaseView::getClickNode() { return ClickNode; }
+void BaseView::setClickNode(Node* node) { ClickNode = node; }
+Node* BaseView::getUINode() { return UINode; }
+void BaseView::setUINode(Node* node) { UINode = node; }
+Node* BaseView::getUIBgNode() { return UIBgNode; }
+void BaseView::setUIBgNode(Node* node) { UIBgNode = node; }
+
+void BaseView::clearEvent(bool off) {
+    if (_touchListener) _touchListener->setEnabled(!off);
+}
+
+// Hit tests -------------------------------------------------------------------------------------
+
+bool BaseView::getIsClickNode(Node* node, const Vec2& p) {
+    if (!isShown(node)) return false;
+    return node->getBoundingBox().containsPoint(toParentSpace(node, p));
+}
+
+bool BaseView::getIsClickNodeRect(Node* node, const Vec2& p, float size) {
+    if (!isShown(node)) return false;
+    const float side = size * ScreenManager::getScreenSmallScale(ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT);
+    const Vec2 centre = toParentSpace(node, p);
+    const engine::Rect finger(centre.x - side / 2, centre.y - side / 2, side, side);
+    return finger.intersectsRect(node->getBoundingBox());
+}
+
+bool BaseView::getIsClickNodeCircle(Node* node, const Vec2& p, float diameter) {
+    if (!isShown(node)) return false;
+    return node->getPosition().distance(toParentSpace(node, p)) < diameter / 2;
+}
+
+bool BaseView::getIsClickColor(Node* node, const std::string& imageFile, const Vec2& p) {
+    if (!isShown(node)) return false;
+    if (!node->getBoundingBox().containsPoint(toParentSpace(node, p))) return false;
+    engine::RefPtr<engine::Image> picture(engine::Image::createWithImageFile(imageFile));
+    if (!picture) return false;
+    return countSolidSamples(*picture, node->convertToNodeSpace(p)) >= SOLID_SAMPLES_NEEDED;
+}
+
+Node* BaseView::getYingZi(Node* node) {
+    if (!node || !node->getParent()) return nullptr;
+    for (Node* sibling : node->getParent()->getChildren()) {
+        if (sibling->getName() == SHADOW_NAME && sibling->getTag() == node->getTag()) return sibling;
+    }
+    return nullptr;
+}
+
+// Backdrop and popups ---------------------------------------------------------------------------
+
+void BaseView::addGrayLayer() {
+    const engine::Size win = Director::getInstance()->getWinSize();
+    engine::Sprite* gray = engine::Sprite::create(GRAY_LAYER_PICTURE);
+    gray->setName(GRAY_LAYER_NAME);
+    gray->setPosition(win.width / 2, win.height / 2);
+    // Twice the window, so it still covers when the popup is moved about.
+    const engine::Size picture = gray->getContentSize();
+    if (picture.width > 0 && picture.height > 0)
+        gray->setScale(2 * win.width / picture.width, 2 * win.height / picture.height);
+    gray->setOpacity(0);
+    gray->runAction(engine::FadeTo::create(GRAY_FADE_SECONDS, 255));
+    addChild(gray);
+}
+
+void BaseView::removeGrayLayer() { removeChildByName(GRAY_LAYER_NAME); }
+
+void BaseView::addSUINode(Node* node, ADD_UI_TYPE type) {
+    if (!node) return;
+    addChild(node);
+    if (type != ADD_UI_POP) return;
+    auto* view = dynamic_cast<BaseView*>(node);
+    Node* content = view ? view->getUINode() : nullptr;
+    if (!content) return;
+    // Both axes: a stretched layout must come back stretched.
+    const float scaleX = content->getScaleX();
+    const float scaleY = content->getScaleY();
+    content->setScale(0);
+    content->runAction(engine::EaseBackOut::create(engine::ScaleTo::create(POP_SECONDS, scaleX, scaleY)));
+}
+
+void BaseView::removeSUINode(Node* node, ADD_UI_TYPE type, const std::function<void()>& done) {
+    if (!node) return;
+    if (Node* gray = node->getChildByName(GRAY_LAYER_NAME)) gray->runAction(engine::FadeTo::create(POP_SECONDS, 0));
+    if (type != ADD_UI_POP) {
+        if (done) done();
+        node->removeFromParent();
+        return;
+    }
+    auto* view = dynamic_cast<BaseView*>(node);
+    if (Node* content = view ? view->getUINode() : nullptr)
+        content->runAction(engine::EaseBackIn::create(engine::ScaleTo::create(POP_SECONDS, 0)));
+    // The removal is timed on the popup itself so it happens even when it has no content node.
+    node->runAction(engine::Sequence::create({engine::Delay::create(POP_SECONDS), engine::CallBack::create([done] {
+                                                  if (done) done();
+                                              }),
+                                              engine::RemoveSelf::create()}));
+}
+
+void BaseView::game_pause(Node* node) {
+    if (!node) return;
+    node->pause();
+    for (Node* child : node->getChildren()) game_pause(child);
+}
+
+void BaseView::game_resume(Node* node) {
+    if (!node) return;
+    node->resume();
+    for (Node* child : node->getChildren()) game_resume(child);
+}

@@ -1,0 +1,95 @@
+// The base of every screen, popup and interactive widget: builds itself from layout files in
+// onRun, answers touches through its own listener, takes string messages from other views,
+// and carries the shared hit tests, grey backdrop, popup animation and subtree pausing.
+#pragma once
+
+#include "engine/events/EventListener.h"
+#include "engine/scene/Node.h"
+
+#include <functional>
+#include <string>
+
+// Where ReaderManager places a loaded layout on the window.
+enum ALIGNTYPE {
+    ALIGN_NONE = 1,
+    ALIGN_CENTER = 2,
+    ALIGN_LEFT_BOTTOM = 3,
+    ALIGN_LEFT_TOP = 4,
+    ALIGN_LEFT_CENTER = 5,
+    ALIGN_TOP_CENTER = 6,
+    ALIGN_RIGHT_BOTTOM = 7,
+    ALIGN_RIGHT_TOP = 8,
+    ALIGN_RIGHT_CENTER = 9,
+    ALIGN_BOTTOM_CENTER = 10,
+};
+
+// How ReaderManager scales a loaded layout against the design size.
+enum SCALETYPE {
+    SCALE_NONE = 1,
+    SCALE_BIG = 2,
+    SCALE_SMALL = 3,
+    SCALE_FULL = 4,
+    SCALE_FULL_X = 5,
+    SCALE_FULL_Y = 6,
+};
+
+// The pop-in / pop-out of popups added with addSUINode.
+enum ADD_UI_TYPE {
+    ADD_UI_POP = 1,
+};
+
+class BaseView : public engine::Node {
+public:
+    static BaseView* create();
+    BaseView() = default;
+
+    bool init() override;
+    void onEnter() override;
+
+    virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchCancelled(engine::Touch* touch, engine::Event* event);
+    virtual void onRun();
+    virtual void callback(int message);
+    virtual void callback(const std::string& message);
+    virtual engine::Node* getClickNode();
+    virtual void setClickNode(engine::Node* node);
+    virtual engine::Node* getUINode();
+    virtual void setUINode(engine::Node* node);
+    virtual engine::Node* getUIBgNode();
+    virtual void setUIBgNode(engine::Node* node);
+
+    // Off disables the view's touch listener, false enables it again.
+    void clearEvent(bool off);
+
+    // Hit tests; `p` is a touch location in world coordinates.
+    static bool getIsClickNode(engine::Node* node, const engine::Vec2& p);
+    static bool getIsClickNodeRect(engine::Node* node, const engine::Vec2& p, float size);
+    static bool getIsClickNodeCircle(engine::Node* node, const engine::Vec2& p, float diameter);
+    static bool getIsClickColor(engine::Node* node, const std::string& imageFile, const engine::Vec2& p);
+
+    // The sibling named "yingzi" that carries the node's tag, or null.
+    static engine::Node* getYingZi(engine::Node* node);
+
+    void addGrayLayer();
+    void removeGrayLayer();
+
+    void addSUINode(engine::Node* node, ADD_UI_TYPE type);
+    void removeSUINode(engine::Node* node, ADD_UI_TYPE type, const std::function<void()>& done = nullptr);
+
+    // Freezes (thaws) the actions and updates of a whole subtree.
+    static void game_pause(engine::Node* node);
+    static void game_resume(engine::Node* node);
+
+protected:
+    // Binds a one-by-one swallowing listener to this view's four touch handlers; the caller
+    // registers it.
+    engine::TouchListener* makeTouchListener();
+
+    // Held so that a view entering the scene again keeps its one registration.
+    engine::RefPtr<engine::TouchListener> _touchListener;
+    engine::Node* ClickNode = nullptr;
+    engine::Node* UINode = nullptr;
+    engine::Node* UIBgNode = nullptr;
+};

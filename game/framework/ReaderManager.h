@@ -1,0 +1,33 @@
+// Loads layout files and fits them to the device: one alignment and one scaling rule against
+// the design size that every caller passes (680 x 1210), and the layout's timeline under the
+// game's fixed action tag.
+#pragma once
+
+#include "game/framework/BaseView.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Node;
+class Timeline;
+} // namespace engine
+
+class ReaderManager {
+public:
+    // Tag under which every layout timeline runs, so views can find or stop it.
+    static constexpr int TIMELINE_TAG = 1101;
+
+    static ReaderManager* getInstance();
+
+    static engine::Node* getNodeFromStudio(std::string file, ALIGNTYPE align, SCALETYPE scale, float w, float h);
+    static engine::Node* getNodeFromStudio(const std::vector<uint8_t>& data, ALIGNTYPE align, SCALETYPE scale,
+                                           float w, float h);
+    static engine::Node* getActionNodeFromStudio(std::string file, ALIGNTYPE align, SCALETYPE scale, bool loop,
+                                                 float w, float h);
+    static engine::Timeline* getActionFromStudio(std::string file, bool loop);
+
+private:
+    ReaderManager() = default;
+};

@@ -1,0 +1,23 @@
+#include "game/state/DataManager.h"
+
+#include "engine/render/RenderTexture.h"
+
+DataManager* DataManager::getInstance() {
+    static DataManager* instance = new DataManager();
+    return instance;
+}
+
+DataManager::DataManager() : SaveFaceQIRAGAME(SAVE_FACE_SLOTS) {}
+
+DataManager::~DataManager() = default;
+
+DataManager::SaveFaceList DataManager::getSaveFaceQIRAGAME() const { return SaveFaceQIRAGAME; }
+
+void DataManager::setSaveFaceQIRAGAME(SaveFaceList value) { SaveFaceQIRAGAME = std::move(value); }
+
+void DataManager::onClearSaveFaceQIRAGAME(int i) {
+    SaveFaceList faces = getSaveFaceQIRAGAME();
+    if (i < 0 || size_t(i) >= faces.size() || !faces[size_t(i)]) return;
+    faces[size_t(i)].reset();
+    setSaveFaceQIRAGAME(std::move(faces));
+}

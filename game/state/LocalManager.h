@@ -1,0 +1,55 @@
+// The saved progress: every user-default key the game keeps across launches, the one-pass
+// restore at launch into the game state and the managers, and the save of the sound switch.
+// Other screens write their own values the moment they change, under the keys named here.
+#pragma once
+
+#include <string>
+
+class LocalManager {
+public:
+    static LocalManager* getInstance();
+
+    // Runs once at launch, before any screen exists.
+    void readLocal();
+    void writeLocal_Sound();
+
+    // Keys of the store, with the value each has when it is absent.
+    static constexpr const char* KEY_SOUND_FLAG = "sound_flag";
+    static constexpr bool DEFAULT_SOUND_FLAG = true;
+    static constexpr const char* KEY_TOUFA = "toufa";
+    static constexpr int DEFAULT_TOUFA = 1;
+    static constexpr const char* KEY_ERHUAN = "erhuan";
+    static constexpr const char* KEY_XIANGLIAN = "xianglian";
+    static constexpr const char* KEY_TOUSHI = "toushi";
+    static constexpr const char* KEY_LIANYI = "lianyi";
+    static constexpr int DEFAULT_LIANYI = 21;
+    static constexpr const char* KEY_XIEZI = "xiezi";
+    static constexpr int DEFAULT_XIEZI = 1;
+    static constexpr const char* KEY_SHOUNA = "shouna";
+    static constexpr const char* KEY_TRUE_YANYING = "TrueYanYing";
+    static constexpr const char* KEY_STAR_COUNT = "star_count";
+    static constexpr int DEFAULT_STAR_COUNT = 10;
+    static constexpr const char* KEY_HAS_PINGFEN = "has_pingfen";
+    static constexpr int ACHIEVEMENT_COUNT = 8;
+
+    // "icon_QIRAGAMEHuaZhuang_toufa" and 4 give "icon_QIRAGAMEHuaZhuang_toufa4".
+    static std::string lockKey(const std::string& lockName, int number);
+    // n = 0 ... 7: "chengjiu0" ... "chengjiu7".
+    static std::string achievementKey(int n);
+    // The party games' rooms 2 ... 5: "gk2_win_count" ... "gk5_win_count".
+    static std::string winCountKey(int room);
+    // The saved look's picture and placement, slots 0 and 1.
+    static std::string faceFileName(int slot);
+    static std::string anchorXKey(int slot);
+    static std::string anchorYKey(int slot);
+    static std::string sizeXKey(int slot);
+    static std::string sizeYKey(int slot);
+
+private:
+    LocalManager() = default;
+
+    void readSound();
+    void readStarLocks();
+    void readAchievements();
+    void readLookAndCounters();
+};

@@ -1,0 +1,59 @@
+#include "AppTestBed.h"
+
+#include "game/framework/BaseView.h"
+
+#include "engine/scene/Director.h"
+
+using apptest::LaunchedGameTest;
+using engine::Node;
+
+namespace {
+
+// A screen-sized view that takes every touch and counts them.
+class TouchCounter : public BaseView {
+public:
+    static TouchCounter* create() { return engine::createAutoreleased<TouchCounter>(); }
+    bool onTouchBegan(engine::Touch*, engine::Event*) override {
+        ++began;
+        return true;
+    }
+    int began = 0;
+};
+
+} // namespace
+
+TEST_F(LaunchedGameTest, DragMarkerInTheEffectLayerSwallowsEveryTouchUntilItIsGone) {
+    launchToHome();
+    TouchCounter* screen = TouchCounter::create();
+    MainLayer::getInstance()->addChild(screen);
+
+    Node* marker = Node::create();
+    EffectLayer::getInstance()->addChild(marker, 0, "drop_view");
+    bed.tap({500, 500});
+    bed.tap({500, 500}, 1);
+    EXPECT_EQ(screen->began, 0);
+
+    marker->removeFromParent();
+    bed.tap({500, 500});
+    EXPECT_EQ(screen->began, 1);
+}
+
+TEST_F(LaunchedGameTest, RemovingAHideBannerViewAsksForTheBannerAgain) {
+    launchToHome();
+    Node* view = Node::create();
+    UiLayer::getInstance()->addHideBannerUI(view);
+    EXPECT_EQ(view->getParent(), UiLayer::getInstance());
+    const size_t before = platformCalls("showBanner");
+
+    UiLayer::getInstance()->removeHideBannerUI(view);
+    EXPECT_TRUE(UiLayer::getInstance()->getChildren().empty());
+    EXPECT_EQ(platformCalls("showBanner"), before + 1);
+}
+
+TEST_F(LaunchedGameTest, MainLayerForgetsTheScreenViewWhenItIsEmptied) {
+    launch();
+    ASSERT_NE(MainLayer::getInstance()->getUINode(), nullptr);
+    // The map has no view yet, so nothing takes the logo's place.
+    ScreenManager::getInstance()->changeScene(SCENE_MAP, false);
+    EXPECT_EQ(MainLayer::getInstance()->getUINode(), nullptr);
+}

@@ -1,0 +1,85 @@
+#include "AppTestBed.h"
+
+#include "game/state/DataManager.h"
+
+#include "engine/scene/Director.h"
+
+using apptest::LaunchedGameTest;
+
+TEST_F(LaunchedGameTest, FirstArrivalAtHomeStartsTheMusicWithoutStoppingItLaterArrivalsRestartIt) {
+    launch();
+    EXPECT_TRUE(musicCalls().empty()); // the logo leaves the music alone
+    bed.advance(2.0f);
+    EXPECT_TRUE(DataManager::getInstance()->getFirstHome());
+    EXPECT_EQ(musicCalls(), std::vector<std::string>({"play"}));
+
+    bed.audio().clear();
+    ScreenManager::getInstance()->changeScene(SCENE_HOME, false);
+    EXPECT_EQ(musicCalls(), std::vector<std::string>({"stop", "play"}));
+}
+
+namespace {
+
+const char* const ADMOB = "showAdmobInterstitial";
+const char* const CHARTBOOST = "showChartBoostInterstitial";
+
+struct InterstitialCase {
+    CURRENTSCENE scene;
+    int room;
+    const char* expected; // nullptr: no interstitial
+};
+
+class InterstitialTable : public LaunchedGameTest, public ::testing::WithParamInterface<InterstitialCase> {};
+
+} // namespace
+
+TEST_P(InterstitialTable, ScreenAsksForTheInterstitialOfItsRow) {
+    const InterstitialCase& row = GetParam();
+    launch();
+    bed.frame(); // the ad gate opens once a frame has run
+    bed.platform().clear();
+    DataManager::getInstance()->setLastRoomQIRAGAME(row.room);
+    ScreenManager::getInstance()->changeScene(row.scene, false);
+
+    std::vector<std::string> interstitials;
+    for (const std::string& method : bed.platform().methods())
+        if (method == ADMOB || method == CHARTBOOST) interstitials.push_back(method);
+    if (row.expected)
+        EXPECT_EQ(interstitials, std::vector<std::string>{row.expected});
+    else
+        EXPECT_TRUE(interstitials.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, InterstitialTable,
+                         ::testing::Values(InterstitialCase{SCENE_HUAZHUANG, 1, ADMOB},
+                                           InterstitialCase{SCENE_CHECK, 1, nullptr},
+                                           InterstitialCase{SCENE_CHECK, 2, ADMOB},
+                                           InterstitialCase{SCENE_CHECK, 3, ADMOB},
+                                           InterstitialCase{SCENE_CHECK, 4, ADMOB},
+                                           InterstitialCase{SCENE_CHECK, 5, CHARTBOOST},
+                                           InterstitialCase{SCENE_HOME, 3, nullptr},
+                                           InterstitialCase{SCENE_MAP, 3, nullptr},
+                                           InterstitialCase{SCENE_ZHUANGBAN, 3, nullptr},
+                                           InterstitialCase{SCENE_BUTTERFLY, 2, nullptr},
+                                           InterstitialCase{SCENE_ZHENTOU, 5, nullptr}));
+
+TEST_F(LaunchedGameTest, InterstitialsOfEitherKindAreAtLeastThirtySecondsApart) {
+    launch();
+    auto shown = [this] { return platformCalls(ADMOB) + platformCalls(CHARTBOOST); };
+    ScreenManager::getInstance()->changeScene(SCENE_HUAZHUANG, false);
+    EXPECT_EQ(shown(), 0u); // not one frame has run since launch
+
+    bed.frame();
+    ScreenManager::getInstance()->changeScene(SCENE_HUAZHUANG, false);
+    EXPECT_EQ(shown(), 1u);
+
+    DataManager::getInstance()->setLastRoomQIRAGAME(5);
+    bed.advance(29.9f);
+    ScreenManager::getInstance()->changeScene(SCENE_CHECK, false);
+    EXPECT_EQ(shown(), 1u);
+
+    bed.advance(0.2f);
+    ScreenManager::getInstance()->changeScene(SCENE_CHECK, false);
+    EXPECT_EQ(platformCalls(CHARTBOOST), 1u);
+    EXPECT_EQ(shown(), 2u);
+}

@@ -1,0 +1,127 @@
+#include "AppTestBed.h"
+
+#include "game/app/LoadingView.h"
+#include "game/framework/BaseView.h"
+#include "game/state/DataManager.h"
+
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+using apptest::LaunchedGameTest;
+using engine::Node;
+
+namespace {
+
+class TouchCounter : public BaseView {
+public:
+    static TouchCounter* create() { return engine::createAutoreleased<TouchCounter>(); }
+    bool onTouchBegan(engine::Touch*, engine::Event*) override {
+        ++began;
+        return true;
+    }
+    int began = 0;
+};
+
+// Home reached and its curtain gone; one marker in the main layer and one in the overlay layer
+// stand for the old screen.
+class ScreenChangeTest : public LaunchedGameTest {
+protected:
+    void SetUp() override {
+        launchToHome();
+        ASSERT_EQ(curtain(), nullptr);
+        MainLayer::getInstance()->addChild(Node::create(), 0, "old_screen");
+        UiLayer::getInstance()->addChild(Node::create(), 0, "old_overlay");
+        bed.platform().clear();
+        bed.audio().clear();
+    }
+    static bool oldScreenShown() { return MainLayer::getInstance()->getChildByName("old_screen") != nullptr; }
+    static bool oldOverlayShown() { return UiLayer::getInstance()->getChildByName("old_overlay") != nullptr; }
+    size_t builds() { return platformCalls("showBanner"); }
+};
+
+} // namespace
+
+TEST_F(ScreenChangeTest, CurtainTearsDownAt0_6sRebuildsAt1_4sOpensAt1_6sAndIsGoneAt3_1s) {
+    ScreenManager::getInstance()->changeScene(SCENE_MAP, true);
+    EXPECT_EQ(ScreenManager::getInstance()->curScene, SCENE_MAP);
+    ASSERT_NE(curtain(), nullptr);
+    EXPECT_EQ(curtain()->getLocalZOrder(), 200);
+
+    bed.advance(0.55f);
+    EXPECT_TRUE(oldScreenShown());
+    EXPECT_TRUE(oldOverlayShown());
+    bed.advance(0.1f);
+    EXPECT_FALSE(oldScreenShown());
+    EXPECT_FALSE(oldOverlayShown());
+
+    bed.advance(0.7f); // 1.35 s
+    EXPECT_EQ(builds(), 0u);
+    EXPECT_TRUE(musicCalls().empty());
+    bed.advance(0.1f); // 1.45 s
+    EXPECT_EQ(builds(), 1u);
+    EXPECT_EQ(musicCalls(), std::vector<std::string>({"stop", "play"}));
+
+    auto* loading = static_cast<LoadingView*>(curtain());
+    bed.advance(0.1f); // 1.55 s
+    EXPECT_EQ(loading->getGrid(), nullptr);
+    bed.advance(0.1f); // 1.65 s
+    EXPECT_NE(loading->getGrid(), nullptr);
+
+    bed.advance(1.4f); // 3.05 s
+    EXPECT_EQ(curtain(), loading);
+    bed.advance(0.1f); // 3.15 s
+    EXPECT_EQ(curtain(), nullptr);
+    EXPECT_EQ(builds(), 1u);
+}
+
+TEST_F(ScreenChangeTest, SecondChangeDuringACurtainReplacesItAndOnlyTheLastScreenIsBuilt) {
+    ScreenManager::getInstance()->changeScene(SCENE_MAP, true);
+    bed.advance(1.0f);
+    ScreenManager::getInstance()->changeScene(SCENE_HUAZHUANG, true);
+    ASSERT_EQ(EffectLayer::getInstance()->getChildrenCount(), 1u);
+    Node* second = curtain();
+
+    bed.advance(0.5f); // the first curtain would have rebuilt at 1.4 s
+    EXPECT_EQ(builds(), 0u);
+    bed.advance(0.95f); // 1.45 s after the second request
+    EXPECT_EQ(builds(), 1u);
+    EXPECT_EQ(ScreenManager::getInstance()->curScene, SCENE_HUAZHUANG);
+    EXPECT_EQ(curtain(), second);
+    bed.advance(1.7f);
+    EXPECT_EQ(curtain(), nullptr);
+    EXPECT_EQ(builds(), 1u);
+}
+
+TEST_F(ScreenChangeTest, ChangeWithoutCurtainRebuildsAtOnceAndKeepsTheOverlayLayer) {
+    EffectLayer::getInstance()->addChild(Node::create(), 0, "old_effect");
+    ScreenManager::getInstance()->changeScene(SCENE_MAP, false);
+    EXPECT_FALSE(oldScreenShown());
+    EXPECT_TRUE(oldOverlayShown());
+    EXPECT_EQ(EffectLayer::getInstance()->getChildrenCount(), 0u);
+    EXPECT_EQ(builds(), 1u);
+    EXPECT_EQ(curtain(), nullptr);
+}
+
+TEST_F(ScreenChangeTest, CurtainTakesEveryTouchWhileItShows) {
+    TouchCounter* screen = TouchCounter::create();
+    MainLayer::getInstance()->addChild(screen);
+    ScreenManager::getInstance()->changeScene(SCENE_MAP, true);
+    bed.tap({540, 960});
+    bed.tap({10, 10});
+    EXPECT_EQ(screen->began, 0);
+}
+
+TEST_F(ScreenChangeTest, CurtainPictureCoversTheWindowAndFadesInWithinThreeTenthsOfASecond) {
+    ScreenManager::getInstance()->changeScene(SCENE_MAP, true);
+    bed.frame();
+    ASSERT_EQ(curtain()->getChildrenCount(), 1u);
+    Node* picture = curtain()->getChildren()[0];
+    EXPECT_EQ(picture->getPosition(), engine::Vec2(540, 960));
+    EXPECT_FLOAT_EQ(picture->getScale(), 1080.0f / 680);
+    EXPECT_LT(picture->getOpacity(), 30);
+    bed.advance(0.15f);
+    EXPECT_GT(picture->getOpacity(), 90);
+    EXPECT_LT(picture->getOpacity(), 165);
+    bed.advance(0.2f);
+    EXPECT_EQ(picture->getOpacity(), 255);
+}
