@@ -11,7 +11,6 @@
 #include "game/state/DataManager.h"
 
 #include "engine/actions/Actions.h"
-#include "engine/layout/LayoutReader.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -35,10 +34,11 @@ constexpr int TYPING_ACTION_TAG = 1234;
 
 const char* const BACKGROUND_MUSIC = "sound/bg.mp3";
 
-// Map rooms of the parties whose outfit check is preceded by an interstitial of either kind.
-constexpr int FIRST_ROOM_WITH_ADMOB = 2;
-constexpr int LAST_ROOM_WITH_ADMOB = 4;
-constexpr int ROOM_WITH_CHARTBOOST = 5;
+// Map rooms whose outfit check is preceded by an interstitial: the second kind for the first
+// three parties, the first kind for the last.
+constexpr int FIRST_ROOM_WITH_SECOND_KIND = 2;
+constexpr int LAST_ROOM_WITH_SECOND_KIND = 4;
+constexpr int ROOM_WITH_FIRST_KIND = 5;
 
 void stopTyping() {
     if (engine::Scene* scene = Director::getInstance()->getRunningScene()) scene->stopActionByTag(TYPING_ACTION_TAG);
@@ -46,9 +46,9 @@ void stopTyping() {
 
 void showCheckInterstitial() {
     const int room = DataManager::getInstance()->getLastRoomQIRAGAME();
-    if (room >= FIRST_ROOM_WITH_ADMOB && room <= LAST_ROOM_WITH_ADMOB)
+    if (room >= FIRST_ROOM_WITH_SECOND_KIND && room <= LAST_ROOM_WITH_SECOND_KIND)
         SDKManager::getInstance()->showAmobInterstial();
-    else if (room == ROOM_WITH_CHARTBOOST)
+    else if (room == ROOM_WITH_FIRST_KIND)
         SDKManager::getInstance()->showCBInterstial();
 }
 
@@ -83,10 +83,7 @@ void ScreenManager::changeBehindCurtain() {
         engine::Delay::create(CURTAIN_COVER_SECONDS),
         engine::CallBack::create([this] { clearBehindCurtain(); }),
         engine::Delay::create(CURTAIN_PURGE_SECONDS),
-        engine::CallBack::create([] {
-            Director::getInstance()->purgeCachedData();
-            engine::LayoutReader::purgeCache();
-        }),
+        engine::CallBack::create([] { Director::getInstance()->purgeCachedData(); }),
         engine::Delay::create(CURTAIN_BUILD_SECONDS),
         engine::CallBack::create([this] { loadingCallBack(); }),
         engine::Delay::create(CURTAIN_OPEN_SECONDS),

@@ -20,8 +20,8 @@ TEST_F(LaunchedGameTest, FirstArrivalAtHomeStartsTheMusicWithoutStoppingItLaterA
 
 namespace {
 
-const char* const ADMOB = "showAdmobInterstitial";
-const char* const CHARTBOOST = "showChartBoostInterstitial";
+const char* const SECOND_KIND = "showAdmobInterstitial";
+const char* const FIRST_KIND = "showChartBoostInterstitial";
 
 struct InterstitialCase {
     CURRENTSCENE scene;
@@ -43,7 +43,7 @@ TEST_P(InterstitialTable, ScreenAsksForTheInterstitialOfItsRow) {
 
     std::vector<std::string> interstitials;
     for (const std::string& method : bed.platform().methods())
-        if (method == ADMOB || method == CHARTBOOST) interstitials.push_back(method);
+        if (method == SECOND_KIND || method == FIRST_KIND) interstitials.push_back(method);
     if (row.expected)
         EXPECT_EQ(interstitials, std::vector<std::string>{row.expected});
     else
@@ -51,12 +51,12 @@ TEST_P(InterstitialTable, ScreenAsksForTheInterstitialOfItsRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, InterstitialTable,
-                         ::testing::Values(InterstitialCase{SCENE_HUAZHUANG, 1, ADMOB},
+                         ::testing::Values(InterstitialCase{SCENE_HUAZHUANG, 1, SECOND_KIND},
                                            InterstitialCase{SCENE_CHECK, 1, nullptr},
-                                           InterstitialCase{SCENE_CHECK, 2, ADMOB},
-                                           InterstitialCase{SCENE_CHECK, 3, ADMOB},
-                                           InterstitialCase{SCENE_CHECK, 4, ADMOB},
-                                           InterstitialCase{SCENE_CHECK, 5, CHARTBOOST},
+                                           InterstitialCase{SCENE_CHECK, 2, SECOND_KIND},
+                                           InterstitialCase{SCENE_CHECK, 3, SECOND_KIND},
+                                           InterstitialCase{SCENE_CHECK, 4, SECOND_KIND},
+                                           InterstitialCase{SCENE_CHECK, 5, FIRST_KIND},
                                            InterstitialCase{SCENE_HOME, 3, nullptr},
                                            InterstitialCase{SCENE_MAP, 3, nullptr},
                                            InterstitialCase{SCENE_ZHUANGBAN, 3, nullptr},
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, InterstitialTable,
 
 TEST_F(LaunchedGameTest, InterstitialsOfEitherKindAreAtLeastThirtySecondsApart) {
     launch();
-    auto shown = [this] { return platformCalls(ADMOB) + platformCalls(CHARTBOOST); };
+    auto shown = [this] { return platformCalls(SECOND_KIND) + platformCalls(FIRST_KIND); };
     ScreenManager::getInstance()->changeScene(SCENE_HUAZHUANG, false);
     EXPECT_EQ(shown(), 0u); // not one frame has run since launch
 
@@ -80,6 +80,6 @@ TEST_F(LaunchedGameTest, InterstitialsOfEitherKindAreAtLeastThirtySecondsApart) 
 
     bed.advance(0.2f);
     ScreenManager::getInstance()->changeScene(SCENE_CHECK, false);
-    EXPECT_EQ(platformCalls(CHARTBOOST), 1u);
+    EXPECT_EQ(platformCalls(FIRST_KIND), 1u);
     EXPECT_EQ(shown(), 2u);
 }
