@@ -32,6 +32,10 @@ public:
     void onEnter() override;
     void update(float dt) override;
 
+    void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
+    // The ribbon through the points, each point at its opacity times the displayed one.
+    void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
+
     // Forgets the trail; the next frame starts a new one at the current position.
     void reset();
 
@@ -55,6 +59,8 @@ private:
     // Kept when the recorded point fades, so a streak at rest records nothing new.
     Vec2 _lastRecorded;
     bool _hasRecorded = false;
+    // The points' space in the window while being drawn.
+    AffineTransform _parentToWorld;
 };
 
 } // namespace engine

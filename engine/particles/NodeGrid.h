@@ -17,6 +17,9 @@ public:
     // Null goes back to drawing the children directly.
     void setGrid(TileGrid* grid) { _grid = grid; }
 
+    // With a grid, through a layer of the renderer (directly when it has none).
+    void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
+
 private:
     RefPtr<TileGrid> _grid;
 };

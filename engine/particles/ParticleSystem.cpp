@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/data/PropertyList.h"
 #include "engine/particles/EmbeddedImage.h"
+#include "engine/render/Renderer.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/Image.h"
 #include "engine/resources/Texture2D.h"
@@ -331,6 +332,37 @@ void ParticleSystem::getParticlePositions(std::vector<Vec2>& out) const {
         case PositionType::GROUPED: out.push_back(p.offset); break;
         }
     }
+}
+
+void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    if (_particles.empty() || _displayedOpacity == 0) return;
+    // Kept between frames so a running effect does not allocate every frame; main thread only.
+    static std::vector<Vec2> positions;
+    static std::vector<Vertex> vertices;
+    getParticlePositions(positions);
+    vertices.clear();
+    vertices.reserve(_particles.size() * 6);
+    auto byte = [](float v, float scale) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * scale)); };
+    const float opacity = float(_displayedOpacity);
+    for (size_t i = 0; i < _particles.size(); ++i) {
+        const Particle& p = _particles[i];
+        const float half = p.size / 2;
+        if (!(half > 0)) continue;
+        const Color4 color(byte(p.color.r, _displayedColor.r), byte(p.color.g, _displayedColor.g),
+                           byte(p.color.b, _displayedColor.b), byte(p.color.a, opacity));
+        if (color.a == 0) continue;
+        // Clockwise, like node rotation.
+        const float radians = p.rotation * 3.14159265f / 180;
+        const float c = std::cos(radians) * half, s = std::sin(radians) * half;
+        const Vec2 at = positions[i];
+        const Vec2 corner[4] = {at + Vec2(-c - s, s - c), at + Vec2(c - s, -s - c), at + Vec2(c + s, -s + c),
+                                at + Vec2(-c + s, s + c)};
+        static const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        for (int k : {0, 1, 2, 0, 2, 3}) vertices.push_back({corner[k], uv[k], color});
+    }
+    // The renderer's blend, made from the file's numbers.
+    renderer.drawTriangles(_texture.get(), vertices.data(), vertices.size(), nodeToWorld,
+                           engine::BlendFunc::fromGL(_blendFunc.source, _blendFunc.destination));
 }
 
 } // namespace engine

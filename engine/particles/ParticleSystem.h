@@ -120,6 +120,10 @@ public:
     // Makes the system's random draws repeatable. Systems are otherwise seeded from a counter.
     void setSeed(uint32_t seed) { _random.seed(seed); }
 
+    // Each particle a square of its size turned by its rotation, in its colour times the
+    // displayed colour and opacity, blended as the file asks.
+    void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
+
 private:
     struct Range {
         float base = 0;

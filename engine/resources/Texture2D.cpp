@@ -29,6 +29,7 @@ bool Texture2D::initWithImage(Image* image) {
     _image = image;
     _pixelsWide = image->getWidth();
     _pixelsHigh = image->getHeight();
+    markDirty();
     return true;
 }
 

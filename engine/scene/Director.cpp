@@ -67,7 +67,7 @@ void Director::mainLoop(float dt) {
         MainThreadQueue::getInstance()->drain();
         _scheduler->update(dt);
         _actionManager->update(dt);
-        drawScene();
+        if (_drawsEveryFrame) drawScene();
         _totalTime += dt;
         ++_totalFrames;
     }
@@ -94,6 +94,7 @@ void Director::reset() {
     _totalTime = 0;
     _totalFrames = 0;
     _renderer = nullptr;
+    _drawsEveryFrame = true;
 }
 
 } // namespace engine

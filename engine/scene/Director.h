@@ -57,8 +57,12 @@ public:
     // Drawing happens only with a renderer attached; logic tests run without one.
     void setRenderer(Renderer* renderer) { _renderer = renderer; }
     Renderer* getRenderer() const { return _renderer; }
-    // Draws the running scene through the attached renderer; mainLoop calls it every frame.
+    // Draws the running scene through the attached renderer; mainLoop calls it every frame
+    // unless the host draws on its own schedule (headless play draws only when pixels are
+    // asked for). Render textures draw through the renderer either way.
     void drawScene();
+    void setDrawsEveryFrame(bool draws) { _drawsEveryFrame = draws; }
+    bool drawsEveryFrame() const { return _drawsEveryFrame; }
 
     Scheduler* getScheduler() const { return _scheduler; }
     ActionManager* getActionManager() const { return _actionManager; }
@@ -81,6 +85,7 @@ private:
     double _totalTime = 0;
     uint64_t _totalFrames = 0;
     Renderer* _renderer = nullptr;
+    bool _drawsEveryFrame = true;
     std::vector<std::function<void()>> _purgeHandlers;
     Scheduler* _scheduler;
     ActionManager* _actionManager;

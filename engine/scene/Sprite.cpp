@@ -1,6 +1,7 @@
 #include "engine/scene/Sprite.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/resources/TextureCache.h"
 
@@ -102,6 +103,12 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 
 SpriteFrame* Sprite::getSpriteFrame() const {
     return SpriteFrame::createWithTexture(_texture.get(), _textureRect);
+}
+
+void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    if (!_texture || _displayedOpacity == 0) return;
+    renderer.drawTexture(*_texture, _textureRect, Rect(Vec2::ZERO, _contentSize), nodeToWorld,
+                         Color4(_displayedColor, _displayedOpacity), _flippedX, _flippedY);
 }
 
 } // namespace engine

@@ -47,6 +47,10 @@ public:
     // The file the texture came from, "" for textures made in memory or a missing file.
     const std::string& getFileName() const { return _fileName; }
 
+    // The texture rectangle stretched over the content rectangle, tinted by the displayed
+    // colour and opacity.
+    void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
+
 protected:
     RefPtr<Texture2D> _texture;
     Rect _textureRect;

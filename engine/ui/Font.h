@@ -1,8 +1,11 @@
-// One typeface at one size, as the text widgets measure with it. Made only by FontLibrary,
-// which keeps every font it opens. A font that could not be opened still measures, by an
-// estimate from the size, so text lays out the same way whether or not a font file exists.
+// One typeface at one size, as the text widgets measure and draw with it. Made only by
+// FontLibrary, which keeps every font it opens. A font that could not be opened still
+// measures, by an estimate from the size, so text lays out the same way whether or not a font
+// file exists; it draws nothing. Lines with Arabic or Thai letters are shaped for their script
+// (right to left for Arabic), in measuring and drawing alike.
 #pragma once
 
+#include "engine/math/Color.h"
 #include "engine/math/Size.h"
 
 #include <cstddef>
@@ -10,6 +13,8 @@
 #include <string>
 
 namespace engine {
+
+class Image;
 
 class Font {
 public:
@@ -30,9 +35,19 @@ public:
     // Bytes of the longest prefix of `line`, in whole characters, no wider than `width`.
     size_t fit(const std::string& line, float width) const;
 
+    // The glyphs of one line in `color`, ringed by an outline `outlineWidth` pixels wide in
+    // `outlineColor` (0: none): a straight-alpha picture about measure(line) plus twice the
+    // outline in size, autoreleased. Null for an empty line or the estimate.
+    Image* render(const std::string& line, const Color4& color, int outlineWidth, const Color4& outlineColor) const;
+
 private:
     friend class FontLibrary;
     struct Handle;
+
+    // How many of `characters` the face has glyphs for.
+    size_t countProvided(const std::u32string& characters) const;
+    // Points the shaper at the script and direction of `line`.
+    void shapeFor(const std::string& line) const;
 
     // Null when the file is no font the renderer can read.
     static std::unique_ptr<Font> open(const std::string& path, int points);

@@ -1,6 +1,8 @@
 // Opens fonts and keeps them per file and size: the one place that decides which typeface
-// draws a string. Named font files (resolved through FileUtils) come first, then the default
-// font; when nothing can be opened the estimating font stands in. Main thread only.
+// draws a string. A named font file (resolved through FileUtils) comes first, then the system
+// font of each script in the string that needs one (Chinese, Japanese and Korean; Arabic;
+// Thai), then the default font: the first that has every glyph of the string wins, else the
+// one with the most. When nothing can be opened the estimating font stands in. Main thread only.
 #pragma once
 
 #include <map>
@@ -16,6 +18,10 @@ class FontLibrary {
 public:
     // The system font used when a name does not lead to a font file.
     static constexpr const char* DEFAULT_FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // Scripts the default font lacks or draws poorly.
+    static constexpr const char* CJK_FONT_FILE = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    static constexpr const char* ARABIC_FONT_FILE = "/usr/share/fonts/truetype/kacst-one/KacstOne.ttf";
+    static constexpr const char* THAI_FONT_FILE = "/usr/share/fonts/truetype/tlwg/Loma.ttf";
 
     static FontLibrary* getInstance();
 

@@ -1,5 +1,6 @@
 #include "engine/ui/LoadingBar.h"
 
+#include "engine/render/Renderer.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/resources/TextureCache.h"
 
@@ -51,5 +52,11 @@ Rect LoadingBar::getVisibleTextureRect() const {
 }
 
 Rect LoadingBar::getVisibleRect() const { return share(getContentSize()); }
+
+void LoadingBar::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    if (!_texture || _percent <= 0 || _displayedOpacity == 0) return;
+    renderer.drawTexture(*_texture, getVisibleTextureRect(), getVisibleRect(), nodeToWorld,
+                         Color4(_displayedColor, _displayedOpacity), false, false);
+}
 
 } // namespace engine

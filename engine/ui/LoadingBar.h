@@ -41,6 +41,9 @@ public:
     // The part of the content shown, in node space.
     Rect getVisibleRect() const;
 
+    // The visible part of the picture on the visible part of the content.
+    void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
+
 private:
     Rect share(const Size& whole) const;
 

@@ -30,9 +30,14 @@ public:
     const Color3& getBackgroundColor() const { return _backgroundColor; }
     uint8_t getBackgroundOpacity() const { return _backgroundOpacity; }
 
-    // Children are drawn only inside the content rectangle.
+    // Children are drawn only inside the content rectangle (inside the axis-aligned window
+    // rectangle around it, should the panel be turned).
     void setClippingEnabled(bool enabled) { _clipping = enabled; }
     bool isClippingEnabled() const { return _clipping; }
+
+    void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
+    // The background, tinted by the displayed colour and opacity.
+    void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
 private:
     LayoutType _layoutType = LayoutType::ABSOLUTE;

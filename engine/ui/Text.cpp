@@ -1,10 +1,15 @@
 #include "engine/ui/Text.h"
 
+#include "engine/render/Renderer.h"
+#include "engine/resources/Image.h"
+#include "engine/resources/Texture2D.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/Utf8.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -39,6 +44,8 @@ Text* Text::create(const std::string& text, const std::string& fontName, float f
     return createAutoreleased<Text>(text, fontName, fontSize);
 }
 
+Text::~Text() = default;
+
 bool Text::init() { return init("", "", DEFAULT_FONT_SIZE); }
 
 bool Text::init(const std::string& text, const std::string& fontName, float fontSize) {
@@ -68,6 +75,12 @@ void Text::setFontSize(float size) {
     relayout();
 }
 
+void Text::setTextColor(const Color4& color) {
+    if (color == _textColor) return;
+    _textColor = color;
+    _renderedValid = false;
+}
+
 void Text::enableOutline(const Color4& color, int width) {
     _outlineColor = color;
     _outlineWidth = std::max(0, width);
@@ -95,6 +108,7 @@ void Text::setContentSize(const Size& size) {
 }
 
 void Text::relayout() {
+    _renderedValid = false;
     const Font& font = *FontLibrary::getInstance()->fontFor(_fontName, _fontSize, _text);
     const float outline = float(2 * _outlineWidth);
     // A box without width does not wrap: it would put every character on a line of its own.
@@ -122,6 +136,48 @@ void Text::relayout() {
         _lines.empty() ? 0 : font.getLineHeight() + float(_lines.size() - 1) * font.getLineSkip();
     _textSize = _lines.empty() ? Size::ZERO : Size(widest + outline, height + outline);
     Node::setContentSize(_ignoreSize ? _textSize : _customSize);
+}
+
+Texture2D* Text::getRenderedTexture() {
+    if (_renderedValid) return _rendered.get();
+    _renderedValid = true;
+    _rendered = nullptr;
+    const int width = int(std::ceil(_textSize.width)), height = int(std::ceil(_textSize.height));
+    if (_lines.empty() || width <= 0 || height <= 0 || width > Image::MAX_DIMENSION || height > Image::MAX_DIMENSION)
+        return nullptr;
+    const Font& font = *FontLibrary::getInstance()->fontFor(_fontName, _fontSize, _text);
+    std::vector<uint8_t> block(size_t(width) * size_t(height) * 4, 0);
+    bool inked = false;
+    for (size_t i = 0; i < _lines.size(); ++i) {
+        RefPtr<Image> line(font.render(_lines[i], _textColor, _outlineWidth, _outlineColor));
+        if (!line) continue;
+        const int top = int(std::lround(float(i) * font.getLineSkip()));
+        const int rows = std::min(line->getHeight(), height - top);
+        const int columns = std::min(line->getWidth(), width);
+        // Lines only touch where an outline reaches into the next one; the later line wins.
+        for (int y = 0; y < rows; ++y) {
+            const uint8_t* from = line->getData() + size_t(y) * size_t(line->getWidth()) * 4;
+            uint8_t* to = block.data() + (size_t(top + y) * size_t(width)) * 4;
+            for (int x = 0; x < columns; ++x)
+                if (from[x * 4 + 3] >= to[x * 4 + 3]) std::memcpy(to + x * 4, from + x * 4, 4);
+        }
+        inked = true;
+    }
+    if (!inked) return nullptr;
+    Image* image = Image::create();
+    image->initWithRawData(block.data(), width, height);
+    _rendered = Texture2D::createWithImage(image);
+    return _rendered.get();
+}
+
+void Text::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    if (_displayedOpacity == 0) return;
+    Texture2D* texture = getRenderedTexture();
+    if (!texture) return;
+    const Size size = texture->getContentSize();
+    const Rect quad(0, getContentSize().height - size.height, size.width, size.height);
+    renderer.drawTexture(*texture, Rect(Vec2::ZERO, size), quad, nodeToWorld, Color4(_displayedColor, _displayedOpacity),
+                         false, false);
 }
 
 } // namespace engine

@@ -1,14 +1,19 @@
 // A text widget: a UTF-8 string in a font (a font file or a family name) at a size, with a
 // text colour and an optional outline. Its size follows the measured text unless content
 // adaptation is switched off; then the size is the one set and the text wraps to its width.
+// Lines are drawn left-aligned from the top of the content; the glyphs are rasterised once per
+// change of string, font, size, colour or outline.
 #pragma once
 
+#include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 
 #include <string>
 #include <vector>
 
 namespace engine {
+
+class Texture2D;
 
 class Text : public Node {
 public:
@@ -19,6 +24,7 @@ public:
     static Text* create(const std::string& text, const std::string& fontName, float fontSize);
     bool init() override;
     bool init(const std::string& text, const std::string& fontName, float fontSize);
+    ~Text() override;
 
     void setString(const std::string& text);
     const std::string& getString() const { return _text; }
@@ -28,7 +34,7 @@ public:
     float getFontSize() const { return _fontSize; }
 
     // The colour of the glyphs; the node's colour and opacity tint it further when drawn.
-    void setTextColor(const Color4& color) { _textColor = color; }
+    void setTextColor(const Color4& color);
     const Color4& getTextColor() const { return _textColor; }
 
     // An outline `width` points wide around every glyph; it adds 2 × width to the text size.
@@ -50,6 +56,10 @@ public:
     const std::vector<std::string>& getLines() const { return _lines; }
     const Size& getTextSize() const { return _textSize; }
 
+    void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
+    // The glyphs as they are drawn (made on demand; null for an empty text or without a font).
+    Texture2D* getRenderedTexture();
+
 private:
     void relayout();
 
@@ -64,6 +74,8 @@ private:
     Size _customSize;
     std::vector<std::string> _lines;
     Size _textSize;
+    RefPtr<Texture2D> _rendered;
+    bool _renderedValid = false;
 };
 
 } // namespace engine

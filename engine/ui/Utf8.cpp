@@ -49,5 +49,26 @@ std::vector<std::string> characters(const std::string& text) {
     return result;
 }
 
+std::u32string codePoints(const std::string& text) {
+    std::u32string result;
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = characterLength(text, i);
+        const auto lead = static_cast<unsigned char>(text[i]);
+        char32_t c = 0xFFFD;
+        if (n == 1 && lead < 0x80) {
+            c = lead;
+        } else if (n > 1 && n == declaredLength(lead)) {
+            c = lead & (0xFF >> (n + 1));
+            for (size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+            // Overlong forms, surrogates and values past Unicode are not characters.
+            static const char32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
+            if (c < least[n] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
+        }
+        result.push_back(c);
+        i += n;
+    }
+    return result;
+}
+
 } // namespace utf8
 } // namespace engine

@@ -16,6 +16,8 @@ size_t length(const std::string& text);
 // The first `count` characters; the whole string when it has fewer.
 std::string prefix(const std::string& text, size_t count);
 std::vector<std::string> characters(const std::string& text);
+// The characters as code points, for choosing fonts; a malformed character is U+FFFD.
+std::u32string codePoints(const std::string& text);
 
 } // namespace utf8
 } // namespace engine

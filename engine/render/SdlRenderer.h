@@ -1,0 +1,68 @@
+// The renderer on SDL2's OpenGL back end, in a window or headless on SDL's offscreen video
+// driver. Frames are drawn at the engine's window size onto a picture on the GPU, which a
+// window shows scaled to fit and readPixels copies back at that size. It never falls back to
+// SDL's software drawing: without OpenGL there is no renderer. Main thread only.
+#pragma once
+
+#include "engine/math/Size.h"
+#include "engine/render/Renderer.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Image;
+
+class SdlRenderer : public Renderer {
+public:
+    enum class Mode { WINDOW, OFFSCREEN };
+
+    // `size` is the engine's window size in points, one frame pixel each. A window larger than
+    // the desktop is shown scaled down. Null, with a diagnostic, when SDL's OpenGL renderer
+    // cannot be had.
+    static std::unique_ptr<SdlRenderer> create(Mode mode, const Size& size, const std::string& title = "");
+    // Why the last create() gave null, for callers that go on without drawing.
+    static const std::string& lastError();
+
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    Mode getMode() const;
+    const Size& getSize() const;
+    // Where a mouse position of the window (SDL's window coordinates, y down) falls in window
+    // points (y up), through the scaling of the shown frame.
+    Vec2 windowToPoint(float x, float y) const;
+
+    void beginFrame(const Color4& clearColor) override;
+    // In a window, shows the frame.
+    void endFrame() override;
+    // The last frame drawn, upright (top row first), at getSize(); autoreleased.
+    Image* readPixels();
+    // Returns once the GPU has drawn everything asked of it, so a benchmark times the drawing.
+    void finish();
+
+    void beginRenderTarget(const Image& picture) override;
+    void endRenderTarget(Image& result) override;
+
+    void drawTexture(Texture2D& texture, const Rect& source, const Rect& quad, const AffineTransform& nodeToWorld,
+                     const Color4& tint, bool flipX, bool flipY) override;
+    void drawTriangles(Texture2D* texture, const Vertex* vertices, size_t count, const AffineTransform& nodeToWorld,
+                       const BlendFunc& blend) override;
+    void fillRect(const Rect& rect, const AffineTransform& nodeToWorld, const Color4& color) override;
+    void pushClip(const Rect& worldRect) override;
+    void popClip() override;
+    bool beginLayer() override;
+    void endLayer(const LayerTile* tiles, size_t count) override;
+
+    // The GPU state; textures keep a weak link to it so their copies go with whichever of the
+    // two dies first.
+    struct Context;
+
+private:
+    explicit SdlRenderer(std::shared_ptr<Context> context);
+    std::shared_ptr<Context> _context;
+};
+
+} // namespace engine
