@@ -7,6 +7,7 @@
 #include "game/app/SoundManager.h"
 #include "game/app/UiLayer.h"
 #include "game/framework/SUIManager.h"
+#include "game/services/LanguageManager.h"
 #include "game/services/SDKManager.h"
 #include "game/state/DataManager.h"
 
@@ -96,6 +97,9 @@ void ScreenManager::clearBehindCurtain() {
     MainLayer::getInstance()->removeAllChildren();
     UiLayer::getInstance()->removeAllChildren();
     SoundManager::getInstance()->stopAllEffect();
+    // A language picked on the old screen is taken up once, by the screen built in it.
+    LanguageManager* language = LanguageManager::getInstance();
+    if (language->getIsXiuGai()) language->setIsXiuGai(false);
 }
 
 void ScreenManager::loadingCallBack() {

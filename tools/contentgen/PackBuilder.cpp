@@ -5,6 +5,7 @@
 #include "PictureRecipe.h"
 #include "RecipeJson.h"
 #include "SoundRecipe.h"
+#include "TextRecipe.h"
 
 #include <algorithm>
 #include <cstring>
@@ -52,6 +53,7 @@ const SourceKind KINDS[] = {
     {"sounds", ".mp3", makeSound},
     {"particles", ".plist", [](const std::string& source) { return bytesOf(ParticleRecipe::toPropertyList(source)); }},
     {"layouts", ".csb", makeLayout},
+    {"texts", ".xml", [](const std::string& source) { return bytesOf(TextRecipe::toPropertyList(source)); }},
 };
 
 bool readFile(const fs::path& path, std::string& out) {

@@ -1,0 +1,61 @@
+#include "game/services/LanguageView.h"
+
+#include "game/app/ScreenManager.h"
+#include "game/app/SoundManager.h"
+#include "game/framework/ReaderManager.h"
+
+#include "engine/events/Touch.h"
+
+namespace {
+
+const char* const LAYOUT = "language/language.csb";
+const char* const CLOSE_NAME = "close";
+// One button per language among the layout root's children, tagged with its language.
+const char* const LANGUAGE_NAME = "language";
+
+} // namespace
+
+LanguageView* LanguageView::create() { return engine::createAutoreleased<LanguageView>(); }
+
+void LanguageView::onRun() {
+    addGrayLayer();
+    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL,
+                                                            ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT);
+    setUINode(layout);
+    addChild(layout);
+}
+
+engine::Node* LanguageView::languageNodeAt(const engine::Vec2& point) {
+    for (engine::Node* child : getUINode()->getChildren())
+        if (child->getName() == LANGUAGE_NAME && getIsClickNode(child, point)) return child;
+    return nullptr;
+}
+
+bool LanguageView::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    setClickNode(nullptr);
+    if (!_touchEnabled) return true;
+    engine::Node* close = getUINode()->getChildByName(CLOSE_NAME);
+    if (getIsClickNode(close, touch->getLocation()))
+        setClickNode(close);
+    else
+        setClickNode(languageNodeAt(touch->getLocation()));
+    // The picker covers the screen: nothing beneath may answer while it is open.
+    return true;
+}
+
+void LanguageView::onTouchEnded(engine::Touch* touch, engine::Event*) {
+    engine::Node* picked = getClickNode();
+    if (!_touchEnabled || !picked || !getIsClickNode(picked, touch->getLocation())) return;
+    if (picked->getName() == CLOSE_NAME)
+        removeFromParent();
+    else
+        choose(LANGUAGE_TYPE(picked->getTag()));
+}
+
+void LanguageView::choose(LANGUAGE_TYPE language) {
+    _touchEnabled = false;
+    SoundManager::getInstance()->playClickToolDouDou();
+    LanguageManager::getInstance()->setCurrentLanguage(language);
+    ScreenManager::getInstance()->changeScene(SCENE_HOME, true);
+    LanguageManager::getInstance()->setIsXiuGai(true);
+}
