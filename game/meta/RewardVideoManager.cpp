@@ -4,6 +4,7 @@
 #include "engine/actions/Delay.h"
 #include "engine/actions/Sequence.h"
 #include "game/app/UiLayer.h"
+#include "game/effects/ParManager.h"
 
 #include <initializer_list>
 #include <utility>
@@ -72,5 +73,7 @@ void RewardVideoManager::unlock(engine::Node* item) {
     engine::RefPtr<engine::Node> keep(item);
     item->removeChildByName(BADGE_NAME, true);
     setCurrentOpen(item->getName(), item->getTag());
+    // An item that has left the screen has no place for the sparkle.
+    if (item->isRunning()) ParManager::getInstance()->addChuXianParticle(item);
     if (getOpenLock() == item) setOpenLock(nullptr);
 }
