@@ -75,7 +75,11 @@ bool writeIfChanged(const fs::path& path, const std::vector<uint8_t>& bytes) {
     return bool(out.flush());
 }
 
+// The demo script that ./run plays lives beside the sources but is not part of the pack.
+const char* const DEMO_SCRIPT = "demo";
+
 bool hidden(const fs::path& relative) {
+    if (relative == DEMO_SCRIPT) return true;
     for (const fs::path& part : relative)
         if (!part.empty() && part.string()[0] == '.') return true;
     return false;

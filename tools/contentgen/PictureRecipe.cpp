@@ -3,8 +3,11 @@
 #include "PathData.h"
 #include "RecipeJson.h"
 
+#include <cairo-ft.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <hb-ft.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <cmath>
@@ -349,14 +352,16 @@ private:
                                element.booleanOr("bold", false) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
         cairo_set_font_size(_cr, element["size"].number(1, 2000));
         if (!build) return at;
+        double advance = 0;
+        std::vector<cairo_glyph_t> glyphs = shape(element, text, element["size"].number(1, 2000), advance);
         cairo_text_extents_t extents;
-        cairo_text_extents(_cr, text.c_str(), &extents);
+        cairo_glyph_extents(_cr, glyphs.data(), int(glyphs.size()), &extents);
         double x = at[0], y = at[1];
         const std::string align = element.stringOr("align", "left");
         if (align == "center")
-            x -= extents.x_advance / 2;
+            x -= advance / 2;
         else if (align == "right")
-            x -= extents.x_advance;
+            x -= advance;
         else if (align != "left")
             element["align"].fail("\"left\", \"center\" or \"right\"");
         const std::string valign = element.stringOr("valign", "baseline");
@@ -364,9 +369,53 @@ private:
             y -= extents.y_bearing + extents.height / 2;
         else if (valign != "baseline")
             element["valign"].fail("\"baseline\" or \"middle\"");
-        cairo_move_to(_cr, x, y);
-        cairo_text_path(_cr, text.c_str());
+        for (cairo_glyph_t& glyph : glyphs) {
+            glyph.x += x;
+            glyph.y += y;
+        }
+        cairo_glyph_path(_cr, glyphs.data(), int(glyphs.size()));
         return at;
+    }
+
+    // Lays the text out by the rules of its script, so Arabic letters join and run right to left
+    // and marks sit on their letters; the glyphs come back in drawing order from a pen at
+    // [0, 0]. A letter the chosen font lacks would print as an empty box: that stops the build.
+    std::vector<cairo_glyph_t> shape(const Field& element, const std::string& text, double size, double& advance) {
+        cairo_scaled_font_t* scaled = cairo_get_scaled_font(_cr);
+        FT_Face ftFace =
+            cairo_scaled_font_get_type(scaled) == CAIRO_FONT_TYPE_FT ? cairo_ft_scaled_font_lock_face(scaled) : nullptr;
+        if (!ftFace) element.fail("cannot open the font");
+        std::vector<cairo_glyph_t> glyphs;
+        size_t missing = std::string::npos;
+        {
+            std::unique_ptr<hb_face_t, decltype(&hb_face_destroy)> face(hb_ft_face_create_referenced(ftFace),
+                                                                        hb_face_destroy);
+            std::unique_ptr<hb_font_t, decltype(&hb_font_destroy)> font(hb_font_create(face.get()), hb_font_destroy);
+            std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> buffer(hb_buffer_create(), hb_buffer_destroy);
+            hb_buffer_add_utf8(buffer.get(), text.data(), int(text.size()), 0, int(text.size()));
+            hb_buffer_guess_segment_properties(buffer.get());
+            hb_shape(font.get(), buffer.get(), nullptr, 0);
+            unsigned count = 0;
+            const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer.get(), &count);
+            const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer.get(), &count);
+            // Positions come in font units; the font size is the em in picture pixels.
+            const double unit = size / double(hb_face_get_upem(face.get()));
+            double pen = 0;
+            for (unsigned i = 0; i < count; ++i) {
+                if (info[i].codepoint == 0 && missing == std::string::npos) missing = info[i].cluster;
+                glyphs.push_back({info[i].codepoint, pen + position[i].x_offset * unit, -position[i].y_offset * unit});
+                pen += position[i].x_advance * unit;
+            }
+            advance = pen;
+        }
+        cairo_ft_scaled_font_unlock_face(scaled);
+        if (missing != std::string::npos) {
+            size_t end = missing + 1;
+            while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+            element["text"].fail("the font \"" + element.stringOr("font", "DejaVu Sans") + "\" has no letter \"" +
+                                 text.substr(missing, end - missing) + "\"");
+        }
+        return glyphs;
     }
 
     static bool givesPaint(const Field& element) { return element.has("fill") || element.has("stroke"); }

@@ -3,6 +3,7 @@
 #include "RecipeJson.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -41,7 +42,9 @@ struct Voice {
     std::vector<double> harmonics{1};
     double volume = 1;
     Envelope envelope;
-    double lowpass = 0; // Hz; 0: none
+    // Hz; 0: none. The cutoff moves from `lowpass` to `lowpassTo` over each note, as a glide
+    // moves the pitch: a splash darkens, a whoosh opens up.
+    double lowpass = 0, lowpassTo = 0;
     uint32_t seed = 1;
 };
 
@@ -108,7 +111,11 @@ Voice readVoice(const Field& field) {
         voice.envelope.sustain = e.numberOr("sustain", voice.envelope.sustain, 0, 1);
         voice.envelope.release = e.numberOr("release", voice.envelope.release, 0, 10);
     }
-    voice.lowpass = field.numberOr("lowpass", 0, 20, 20000);
+    if (field.has("lowpass")) {
+        const std::array<double, 2> cutoff = field["lowpass"].numberOrPair(20, 20000);
+        voice.lowpass = cutoff[0];
+        voice.lowpassTo = cutoff[1];
+    }
     if (field.has("seed")) voice.seed = uint32_t(field["seed"].integer(0, 1 << 30));
     return voice;
 }
@@ -161,11 +168,14 @@ void renderTone(const Tone& tone, int rate, bool loop, std::vector<double>& mix,
     const double tail = v.envelope.release;
     const size_t first = size_t(std::llround(tone.start * rate));
     const size_t count = size_t(std::ceil((tone.length + tail) * rate));
-    const double alpha = v.lowpass > 0 ? 1 - std::exp(-2 * PI * v.lowpass / rate) : 1;
+    auto smoothing = [rate](double cutoff) { return 1 - std::exp(-2 * PI * cutoff / rate); };
+    const bool sweeps = v.lowpass > 0 && v.lowpassTo != v.lowpass;
+    double alpha = v.lowpass > 0 ? smoothing(v.lowpass) : 1;
     double phase = 0, filtered = 0;
     for (size_t i = 0; i < count; ++i) {
         const double t = double(i) / rate;
         const double level = v.envelope.at(t, tone.length);
+        if (sweeps) alpha = smoothing(v.lowpass * std::pow(v.lowpassTo / v.lowpass, std::min(t / tone.length, 1.0)));
         double wave = 0;
         if (v.wave == Wave::NOISE) {
             noise = noise * 1664525u + 1013904223u;

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +76,9 @@ TEST(PictureRecipeTest, RefusesMalformedRecipesNamingTheField) {
         {onCanvas(R"({"type": "group", "shapes": [], "clip": {"type": "line", "points": [[0, 0], [1, 1]]}})"),
          "shapes[0].clip.type: a clip is a closed shape"},
         {onCanvas(deep), "nested more than 32 deep"},
+        // A letter the font lacks would print as an empty box.
+        {onCanvas(R"({"type": "text", "text": "a中", "at": [0, 9], "size": 8, "fill": "#fff"})"),
+         "shapes[0].text: the font \"DejaVu Sans\" has no letter \"中\""},
     };
     for (const auto& row : table) {
         const std::string message = refusal(row.recipe);
@@ -153,6 +158,25 @@ TEST(PictureRecipeTest, GradientsAndTextFollowTheirRecipe) {
     EXPECT_GT(left, 20);
     EXPECT_GT(right, 20);
     EXPECT_EQ(edges, 0);
+}
+
+TEST(PictureRecipeTest, ArabicTextIsWrittenRightToLeft) {
+    // A lam followed by joining strokes: written right to left, the tall letter comes first, at
+    // the right end of a baseline stroke that reaches out to its left.
+    const std::vector<uint8_t> png = PictureRecipe::render(R"({"size": [240, 60], "shapes": [
+        {"type": "text", "text": "لــــــــ", "at": [10, 45], "size": 40, "fill": "#000000"}]})");
+    engine::Image image;
+    ASSERT_TRUE(image.initWithImageData(png.data(), png.size()));
+    int inkLeft = 240, inkRight = -1, tallLeft = 240;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 240; ++x) {
+            if (image.getPixel(x, y).a < 128) continue;
+            inkLeft = std::min(inkLeft, x);
+            inkRight = std::max(inkRight, x);
+            if (y < 30) tallLeft = std::min(tallLeft, x);
+        }
+    ASSERT_GT(inkRight - inkLeft, 100);
+    EXPECT_GT(tallLeft, inkLeft + (inkRight - inkLeft) * 3 / 4);
 }
 
 } // namespace

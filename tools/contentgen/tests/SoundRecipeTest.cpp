@@ -42,6 +42,8 @@ TEST(SoundRecipeTest, RefusesMalformedRecipesNamingTheField) {
         {withVoice(R"({"wave": "square", "harmonics": [1, 0.5], "notes": [["C5", 1]]})"), "only a sine voice has harmonics"},
         {withVoice(R"({"wave": "organ", "notes": [["C5", 1]]})"), "voices[0].wave: \"sine\""},
         {withVoice(R"({"notes": [["C5", 1]], "envelop": {}})"), "voices[0]: unknown member \"envelop\""},
+        {withVoice(R"({"notes": [["C5", 1]], "lowpass": [3000]})"), "voices[0].lowpass: expected 2"},
+        {withVoice(R"({"notes": [["C5", 1]], "lowpass": [3000, 10]})"), "voices[0].lowpass[1]: number 10 out of range"},
         {withVoice(R"({"notes": [["C5", 61]]})"), "longer than 60 s"},
         {withVoice(R"({"notes": [["-", 1]]})"), "the sound is silent"},
         {withVoice(R"({"notes": [["C5", 1]]})", R"("bitrate": 65, )"), "bitrate: one of 32"},
@@ -101,6 +103,25 @@ TEST(SoundRecipeTest, NoiseBurstsAreTheSameOnEveryRun) {
     const SoundRecipe::Sound first = SoundRecipe::synthesize(recipe);
     EXPECT_EQ(first.samples, SoundRecipe::synthesize(recipe).samples);
     EXPECT_NEAR(double(first.samples.size()), 0.25 * 44100, 2);
+}
+
+double rms(const std::vector<float>& samples, size_t from, size_t to) {
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += double(samples[i]) * samples[i];
+    return std::sqrt(sum / double(to - from));
+}
+
+TEST(SoundRecipeTest, ALowpassPairSweepsTheCutoffOverEachNote) {
+    // White noise loses most of its power under a low cutoff, so the loudness follows the sweep.
+    for (const bool darkens : {true, false}) {
+        const std::string cutoff = darkens ? "[8000, 150]" : "[150, 8000]";
+        const SoundRecipe::Sound sound = SoundRecipe::synthesize(withVoice(R"({"wave": "noise", "lowpass": )" + cutoff +
+            R"(, "envelope": {"attack": 0.002, "decay": 0, "sustain": 1, "release": 0}, "notes": [["x", 1]]})"));
+        ASSERT_GE(sound.samples.size(), 44100u);
+        const double early = rms(sound.samples, 0, 4410), late = rms(sound.samples, 39690, 44100);
+        if (darkens) EXPECT_GT(early, 3 * late) << cutoff;
+        else EXPECT_GT(late, 3 * early) << cutoff;
+    }
 }
 
 TEST(Mp3EncoderTest, WritesConstantBitrateFramesAfterAnInfoFrame) {
