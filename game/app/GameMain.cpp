@@ -1,6 +1,7 @@
 #include "game/app/GameMain.h"
 
 #include "game/app/ADIntervalLayer.h"
+#include "game/app/ButtonLayer.h"
 #include "game/app/EffectLayer.h"
 #include "game/app/MainLayer.h"
 #include "game/app/UiLayer.h"
@@ -55,6 +56,7 @@ void GameMain::runTheScene() { Director::getInstance()->runWithScene(engine::Sce
 void GameMain::addLayers() {
     engine::Scene* scene = Director::getInstance()->getRunningScene();
     addLayer(scene, MainLayer::getInstance());
+    addLayer(scene, ButtonLayer::getInstance());
     addLayer(scene, UiLayer::getInstance());
     addLayer(scene, EffectLayer::getInstance());
     addLayer(scene, ADIntervalLayer::getInstance());

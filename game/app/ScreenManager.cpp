@@ -1,12 +1,17 @@
 #include "game/app/ScreenManager.h"
 
+#include "game/app/ButtonLayer.h"
 #include "game/app/EffectLayer.h"
 #include "game/app/LoadingView.h"
 #include "game/app/LogoView.h"
 #include "game/app/MainLayer.h"
 #include "game/app/SoundManager.h"
 #include "game/app/UiLayer.h"
+#include "game/effects/HeadManager.h"
 #include "game/framework/SUIManager.h"
+#include "game/meta/HomeView.h"
+#include "game/meta/MapView.h"
+#include "game/meta/QIRAGAMEUIView.h"
 #include "game/services/LanguageManager.h"
 #include "game/services/SDKManager.h"
 #include "game/state/DataManager.h"
@@ -63,6 +68,7 @@ ScreenManager* ScreenManager::getInstance() {
 void ScreenManager::changeScene(CURRENTSCENE scene, bool withLoading) {
     SUIManager::getInstance()->setSUIView_index(0);
     curScene = scene;
+    ButtonLayer::getInstance()->setNextVisible(false, true);
     EffectLayer::getInstance()->removeAllChildren();
     if (withLoading)
         changeBehindCurtain();
@@ -97,6 +103,9 @@ void ScreenManager::clearBehindCurtain() {
     MainLayer::getInstance()->removeAllChildren();
     UiLayer::getInstance()->removeAllChildren();
     SoundManager::getInstance()->stopAllEffect();
+    // Hands the old screen put up while the curtain was closing.
+    HeadManager::getInstance()->removeClickHead();
+    HeadManager::getInstance()->removeMoveHead();
     // A language picked on the old screen is taken up once, by the screen built in it.
     LanguageManager* language = LanguageManager::getInstance();
     if (language->getIsXiuGai()) language->setIsXiuGai(false);
@@ -104,11 +113,18 @@ void ScreenManager::clearBehindCurtain() {
 
 void ScreenManager::loadingCallBack() {
     playScreenMusic();
+    ButtonLayer::getInstance()->changeScene();
+    ButtonLayer::getInstance()->setNextWhite();
     if (curScene == SCENE_LOGO) {
         MainLayer::getInstance()->addUINode(LogoView::create());
         return;
     }
     SDKManager::getInstance()->showBanner();
+    if (curScene != SCENE_HOME) {
+        QIRAGAMEUIView* overlay = QIRAGAMEUIView::create();
+        overlay->setName(QIRAGAMEUIView::NODE_NAME);
+        UiLayer::getInstance()->addChild(overlay);
+    }
     buildScreenView();
 }
 
@@ -123,7 +139,11 @@ void ScreenManager::playScreenMusic() {
 
 void ScreenManager::buildScreenView() {
     switch (curScene) {
-    case SCENE_HOME: DataManager::getInstance()->setFirstHome(true); break;
+    case SCENE_HOME:
+        DataManager::getInstance()->setFirstHome(true);
+        MainLayer::getInstance()->addUINode(HomeView::create());
+        break;
+    case SCENE_MAP: MainLayer::getInstance()->addUINode(MapView::create()); break;
     case SCENE_HUAZHUANG: SDKManager::getInstance()->showAmobInterstial(); break;
     case SCENE_CHECK: showCheckInterstitial(); break;
     default: break;

@@ -1,6 +1,7 @@
 #include "AppTestBed.h"
 
 #include "game/app/ADIntervalLayer.h"
+#include "game/app/ButtonLayer.h"
 #include "game/app/LogoView.h"
 #include "game/services/SDKManager.h"
 
@@ -20,22 +21,23 @@ TEST_F(LaunchedGameTest, LaunchStacksTheLayersThenTheBannerSpritesInOneNewScene)
     bed.platform().setResult("getBannerHeight", {engine::CallStatus::Ok, "50"});
     launch();
     const std::vector<Node*>& children = Director::getInstance()->getRunningScene()->getChildren();
-    ASSERT_EQ(children.size(), 6u);
+    ASSERT_EQ(children.size(), 7u);
     EXPECT_EQ(children[0], MainLayer::getInstance());
-    EXPECT_EQ(children[1], UiLayer::getInstance());
-    EXPECT_EQ(children[2], EffectLayer::getInstance());
-    EXPECT_EQ(children[3], ADIntervalLayer::getInstance());
-    EXPECT_EQ(children[4]->getName(), "banner_bg");
-    EXPECT_EQ(children[5]->getName(), "__ads");
+    EXPECT_EQ(children[1], ButtonLayer::getInstance());
+    EXPECT_EQ(children[2], UiLayer::getInstance());
+    EXPECT_EQ(children[3], EffectLayer::getInstance());
+    EXPECT_EQ(children[4], ADIntervalLayer::getInstance());
+    EXPECT_EQ(children[5]->getName(), "banner_bg");
+    EXPECT_EQ(children[6]->getName(), "__ads");
 
     // A banner of 50 points plus the bridge's margin of 15 gives a strip 65 points high.
-    Node* strip = children[4];
+    Node* strip = children[5];
     EXPECT_EQ(strip->getAnchorPoint(), engine::Vec2(0.5f, 0));
     EXPECT_EQ(strip->getPosition(), engine::Vec2(540, 0));
     EXPECT_FLOAT_EQ(strip->getScaleX(), 108);
     EXPECT_FLOAT_EQ(strip->getScaleY(), 6.5f);
     EXPECT_EQ(strip->getContentSize(), engine::Size(10, 10));
-    Node* label = children[5];
+    Node* label = children[6];
     EXPECT_EQ(label->getAnchorPoint(), engine::Vec2(0.5f, 1));
     EXPECT_EQ(label->getPosition(), engine::Vec2(540, 65));
     EXPECT_EQ(label->getContentSize(), engine::Size(40, 20));
@@ -110,9 +112,9 @@ TEST_F(LaunchedGameTest, LaunchingAgainMovesTheSameLayersIntoTheNewScene) {
     launch();
     engine::Scene* second = Director::getInstance()->getRunningScene();
     EXPECT_NE(second, first);
-    ASSERT_EQ(second->getChildrenCount(), 6u);
+    ASSERT_EQ(second->getChildrenCount(), 7u);
     EXPECT_EQ(second->getChildren()[0], MainLayer::getInstance());
-    EXPECT_EQ(second->getChildren()[3], ADIntervalLayer::getInstance());
+    EXPECT_EQ(second->getChildren()[4], ADIntervalLayer::getInstance());
     // The ad gate keeps counting in the new scene.
     ADIntervalLayer::getInstance()->reset_interval();
     bed.advance(30.1f);

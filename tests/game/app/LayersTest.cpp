@@ -53,7 +53,7 @@ TEST_F(LaunchedGameTest, RemovingAHideBannerViewAsksForTheBannerAgain) {
 TEST_F(LaunchedGameTest, MainLayerForgetsTheScreenViewWhenItIsEmptied) {
     launch();
     ASSERT_NE(MainLayer::getInstance()->getUINode(), nullptr);
-    // The map has no view yet, so nothing takes the logo's place.
-    ScreenManager::getInstance()->changeScene(SCENE_MAP, false);
+    // The butterfly game has no view yet, so nothing takes the logo's place.
+    ScreenManager::getInstance()->changeScene(SCENE_BUTTERFLY, false);
     EXPECT_EQ(MainLayer::getInstance()->getUINode(), nullptr);
 }

@@ -97,7 +97,7 @@ TEST_F(ScreenChangeTest, ChangeWithoutCurtainRebuildsAtOnceAndKeepsTheOverlayLay
     ScreenManager::getInstance()->changeScene(SCENE_MAP, false);
     EXPECT_FALSE(oldScreenShown());
     EXPECT_TRUE(oldOverlayShown());
-    EXPECT_EQ(EffectLayer::getInstance()->getChildrenCount(), 0u);
+    EXPECT_EQ(EffectLayer::getInstance()->getChildByName("old_effect"), nullptr);
     EXPECT_EQ(builds(), 1u);
     EXPECT_EQ(curtain(), nullptr);
 }

@@ -1,0 +1,44 @@
+// The runner's command line. The options are a contract with tests and QA scripts, so their
+// names and meanings do not change; parsing only checks their form, not whether files exist.
+#pragma once
+
+#include "engine/math/Size.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+struct Options {
+    bool headless = false;
+    // The device screen in points; the window shows it scaled down to fit the desktop.
+    engine::Size size{1080, 1920};
+    // Points at the top of the screen covered by a notch.
+    int safeTop = 0;
+    // Empty: the engine's default writable directory.
+    std::string dataDir;
+    // Empty: the pack the build made.
+    std::string contentDir;
+    std::string settingsFile;
+    // Empty: taken from the environment's locale.
+    std::string language;
+    std::string country;
+    std::optional<long> seed;
+    std::string scriptFile;
+    // Where `shot` writes its pictures; the current directory unless given.
+    std::string outDir = ".";
+};
+
+struct OptionsResult {
+    std::optional<Options> options;
+    // Why the command line was refused; empty when it was accepted.
+    std::string error;
+};
+
+// argv[0] is the program name.
+OptionsResult parseOptions(const std::vector<std::string>& arguments);
+
+const char* usage();
+
+} // namespace desktop

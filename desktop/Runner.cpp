@@ -1,0 +1,133 @@
+#include "desktop/Runner.h"
+
+#include "desktop/Options.h"
+#include "desktop/Screen.h"
+#include "desktop/Script.h"
+#include "desktop/ScriptPlayer.h"
+#include "desktop/Session.h"
+#include "desktop/Settings.h"
+#include "desktop/WindowLoop.h"
+
+#include "engine/base/Log.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <system_error>
+
+namespace desktop {
+
+namespace {
+
+constexpr int PLAYED = 0;
+constexpr int FAILED = 1;
+constexpr int UNREADABLE = 2;
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) return std::nullopt;
+    return text.str();
+}
+
+// A folder that exists or could be made.
+bool usableFolder(const std::string& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    return std::filesystem::is_directory(path, error);
+}
+
+} // namespace
+
+const char* builtContentDir() {
+#ifdef PS_CONTENT_DIR
+    return PS_CONTENT_DIR;
+#else
+    return "content";
+#endif
+}
+
+int runPartysalon(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    if (arguments.size() == 2 && (arguments[1] == "--help" || arguments[1] == "-h")) {
+        out << usage();
+        return PLAYED;
+    }
+    const OptionsResult parsed = parseOptions(arguments);
+    if (!parsed.options) {
+        err << "partysalon: " << parsed.error << '\n' << usage();
+        return UNREADABLE;
+    }
+    const Options& options = *parsed.options;
+
+    Settings settings;
+    if (!options.settingsFile.empty()) {
+        const SettingsResult loaded = loadSettings(options.settingsFile);
+        if (!loaded.settings) {
+            err << "partysalon: " << loaded.error << '\n';
+            return UNREADABLE;
+        }
+        settings = *loaded.settings;
+    }
+
+    ParsedScript script;
+    const bool scripted = !options.scriptFile.empty();
+    if (scripted) {
+        const std::optional<std::string> text = readFile(options.scriptFile);
+        if (!text) {
+            err << "partysalon: cannot read script " << options.scriptFile << '\n';
+            return UNREADABLE;
+        }
+        script = parseScript(*text);
+        if (script.error) {
+            err << options.scriptFile << ":" << script.error->line << ": " << script.error->message << '\n';
+            return UNREADABLE;
+        }
+    }
+
+    Session::Config config;
+    config.screen = options.size;
+    config.safeTop = options.safeTop;
+    config.contentDir = options.contentDir.empty() ? builtContentDir() : options.contentDir;
+    config.dataDir = options.dataDir;
+    config.locale = DeviceLocale::fromEnvironment().overriddenBy(options.language, options.country);
+    config.seed = options.seed;
+    config.settings = settings;
+    config.scripted = scripted;
+    config.silent = options.headless;
+    std::error_code error;
+    if (!std::filesystem::is_directory(config.contentDir, error)) {
+        err << "partysalon: no content pack at " << config.contentDir << '\n';
+        return UNREADABLE;
+    }
+    if (!config.dataDir.empty() && !usableFolder(config.dataDir)) {
+        err << "partysalon: cannot use the data directory " << config.dataDir << '\n';
+        return UNREADABLE;
+    }
+
+    Session session(config);
+    std::string screenError;
+    std::unique_ptr<Screen> screen =
+        Screen::open(options.headless ? Screen::Kind::OFFSCREEN : Screen::Kind::WINDOW, options.size, screenError);
+    if (!screen && !options.headless) {
+        err << "partysalon: cannot open a window (" << screenError << "); try --headless\n";
+        return FAILED;
+    }
+    // Headless play without a renderer still plays; only pictures are missing.
+    if (!screen) engine::diagnostic("partysalon: drawing off: %s", screenError.c_str());
+    session.attachScreen(std::move(screen));
+    if (scripted && !options.headless) session.setFrameHook(scriptedWindowFrame(session));
+    session.launch();
+
+    if (scripted) return ScriptPlayer(session, options.outDir, out, err).play(script.commands);
+    if (options.headless)
+        playHeadless(session);
+    else
+        playInWindow(session);
+    return PLAYED;
+}
+
+} // namespace desktop

@@ -1,0 +1,66 @@
+#include "desktop/Screen.h"
+
+#include "engine/render/SdlRenderer.h"
+#include "engine/scene/Node.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace desktop {
+
+namespace {
+
+const char* const WINDOW_TITLE = "Party Salon";
+
+// Without a display SDL falls back to drivers that show nothing; a window nobody can see is
+// refused unless such a driver was asked for by name.
+bool showsNothing() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::getenv("SDL_VIDEODRIVER")) return false;
+    return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+class SdlScreen : public Screen {
+public:
+    explicit SdlScreen(std::unique_ptr<engine::SdlRenderer> renderer) : _renderer(std::move(renderer)) {}
+
+    engine::Renderer* renderer() override { return _renderer.get(); }
+
+    void drawFrame(engine::Node* scene, engine::Node* overlay) override {
+        _renderer->beginFrame(engine::Color4::BLACK);
+        for (engine::Node* layer : {scene, overlay})
+            if (layer) layer->visit(*_renderer, engine::AffineTransform::IDENTITY);
+        _renderer->endFrame();
+        _drawn = true;
+    }
+
+    engine::Image* readFrame() override { return _drawn ? _renderer->readPixels() : nullptr; }
+
+    engine::Vec2 toDevice(int windowX, int windowY) const override {
+        return _renderer->windowToPoint(float(windowX), float(windowY));
+    }
+
+private:
+    std::unique_ptr<engine::SdlRenderer> _renderer;
+    bool _drawn = false;
+};
+
+} // namespace
+
+std::unique_ptr<Screen> Screen::open(Kind kind, const engine::Size& device, std::string& error) {
+    const auto mode = kind == Kind::WINDOW ? engine::SdlRenderer::Mode::WINDOW : engine::SdlRenderer::Mode::OFFSCREEN;
+    std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::create(mode, device, WINDOW_TITLE);
+    if (!renderer) {
+        error = engine::SdlRenderer::lastError();
+        return nullptr;
+    }
+    if (kind == Kind::WINDOW && showsNothing()) {
+        error = "no display";
+        return nullptr;
+    }
+    return std::make_unique<SdlScreen>(std::move(renderer));
+}
+
+} // namespace desktop

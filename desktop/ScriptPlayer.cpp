@@ -1,0 +1,143 @@
+#include "desktop/ScriptPlayer.h"
+
+#include "desktop/SceneQuery.h"
+#include "desktop/Session.h"
+#include "desktop/StateReport.h"
+
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+#include <system_error>
+
+namespace desktop {
+
+ScriptPlayer::ScriptPlayer(Session& session, std::string outDir, std::ostream& out, std::ostream& err)
+    : _session(session), _outDir(std::move(outDir)), _out(out), _err(err) {}
+
+int ScriptPlayer::play(const std::vector<ScriptCommand>& commands) {
+    for (const ScriptCommand& command : commands) {
+        if (_session.stopRequested()) {
+            _err << "line " << command.line << ": stopped before the end of the script\n";
+            return 1;
+        }
+        if (!run(command)) return 1;
+    }
+    return _failed ? 1 : 0;
+}
+
+bool ScriptPlayer::run(const ScriptCommand& command) {
+    using Kind = ScriptCommand::Kind;
+    const std::vector<float>& n = command.numbers;
+    switch (command.kind) {
+    case Kind::WAIT:
+        frames(Session::framesFor(n[0]));
+        return true;
+    case Kind::TAP:
+        tap({n[0], n[1]});
+        return true;
+    case Kind::TAP_NODE: {
+        engine::Vec2 centre;
+        if (!nodeCentre(command, command.targets[0], centre)) return false;
+        tap(centre);
+        return true;
+    }
+    case Kind::DRAG:
+        drag({n[0], n[1]}, {n[2], n[3]}, n[4]);
+        return true;
+    case Kind::DRAG_NODE: {
+        engine::Vec2 from;
+        engine::Vec2 to;
+        if (!nodeCentre(command, command.targets[0], from) || !nodeCentre(command, command.targets[1], to))
+            return false;
+        drag(from, to, n[0]);
+        return true;
+    }
+    case Kind::KEY_BACK:
+        _session.backKey(true);
+        _session.backKey(false);
+        frames(1);
+        return true;
+    case Kind::PLATFORM:
+        switch (command.event) {
+        case PlatformEvent::BANNER_LOADED: _session.platform().bannerLoaded(); break;
+        case PlatformEvent::VIDEO_LOADED: _session.platform().videoLoaded(); break;
+        case PlatformEvent::VIDEO_COMPLETE: _session.platform().videoWatched(); break;
+        case PlatformEvent::VIDEO_CLOSED: _session.platform().videoClosed(); break;
+        }
+        return true;
+    case Kind::SHOT:
+        return shot(command);
+    case Kind::STATE:
+        _out << stateJson(&_session.platform()) << '\n';
+        return true;
+    case Kind::TREE:
+        _out << treeJson(engine::Director::getInstance()->getRunningScene()) << '\n';
+        return true;
+    case Kind::EXPECT:
+        expect(command);
+        return true;
+    }
+    return true;
+}
+
+void ScriptPlayer::frames(int count) {
+    for (int i = 0; i < count && !_session.stopRequested(); ++i) _session.step();
+}
+
+// As on a device, each finger event reaches the game in the frame that follows it.
+void ScriptPlayer::tap(const engine::Vec2& at) {
+    _session.fingerDown(at);
+    frames(1);
+    _session.fingerUp(at);
+    frames(1);
+}
+
+void ScriptPlayer::drag(const engine::Vec2& from, const engine::Vec2& to, float seconds) {
+    _session.fingerDown(from);
+    frames(1);
+    const int steps = std::max(1, Session::framesFor(seconds));
+    for (int i = 1; i <= steps; ++i) {
+        _session.fingerMove(from.lerp(to, float(i) / float(steps)));
+        frames(1);
+    }
+    _session.fingerUp(to);
+    frames(1);
+}
+
+bool ScriptPlayer::nodeCentre(const ScriptCommand& command, const NodeTarget& target, engine::Vec2& centre) {
+    const engine::Node* node = findTopMostVisible(engine::Director::getInstance()->getRunningScene(), target);
+    if (!node) {
+        fail(command, "no visible node " + target.text());
+        return false;
+    }
+    centre = worldBoundingBox(node).center();
+    return true;
+}
+
+bool ScriptPlayer::shot(const ScriptCommand& command) {
+    std::error_code ignored;
+    std::filesystem::create_directories(_outDir, ignored);
+    const std::string path = (std::filesystem::path(_outDir) / (command.word + ".png")).string();
+    std::string error;
+    if (!_session.saveFrame(path, error)) {
+        fail(command, "shot " + command.word + ": " + error);
+        return false;
+    }
+    return true;
+}
+
+void ScriptPlayer::expect(const ScriptCommand& command) {
+    const FieldCheck check = checkField(stateJson(&_session.platform()), command.word, command.value);
+    if (check.held) return;
+    _failed = true;
+    fail(command, "expect " + command.word + ": expected " + command.value + ", actual " + check.actual);
+}
+
+void ScriptPlayer::fail(const ScriptCommand& command, const std::string& message) {
+    _err << "line " << command.line << ": " << message << '\n';
+}
+
+} // namespace desktop

@@ -1,0 +1,132 @@
+#include "desktop/Session.h"
+
+#include "desktop/PlatformOverlay.h"
+#include "desktop/Screen.h"
+
+#include "game/app/AppDelegate.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SilentBackend.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/resources/Image.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/store/UserDefault.h"
+
+#include <cmath>
+#include <cstdlib>
+
+using engine::Director;
+using engine::EventDispatcher;
+
+namespace desktop {
+
+namespace {
+
+constexpr int FINGER = 0;
+const char* const PICTURES_FOLDER = "pictures";
+
+void queueTouch(EventDispatcher::TouchPhase phase, const engine::Vec2& at) {
+    Director::getInstance()->getEventDispatcher()->queueTouch(phase, FINGER, at);
+}
+
+} // namespace
+
+Session::Session(Config config) : _config(std::move(config)), _app(std::make_unique<AppDelegate>()) {
+    Director* director = Director::getInstance();
+    director->setWinSize(_config.screen);
+    director->setSafeAreaRect({0, 0, _config.screen.width, _config.screen.height - float(_config.safeTop)});
+    // The host draws: every frame in the window, only on request when headless.
+    director->setDrawsEveryFrame(false);
+
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setResourceRoot(_config.contentDir);
+    if (!_config.dataDir.empty()) files->setWritablePath(_config.dataDir);
+    _dataDir = files->getWritablePath();
+    engine::UserDefault::setStorePath(_dataDir);
+    if (_config.silent) engine::AudioEngine::getInstance()->setBackend(std::make_unique<engine::SilentBackend>());
+
+    DesktopPlatform::Config platform;
+    platform.screen = _config.screen;
+    platform.locale = _config.locale;
+    platform.picturesDir = _dataDir + PICTURES_FOLDER;
+    platform.automatic = !_config.scripted;
+    AppDelegate* app = _app.get();
+    _platform = std::make_shared<DesktopPlatform>(
+        platform, DesktopPlatform::Hooks{[app] { app->applicationDidEnterBackground(); },
+                                         [app] { app->applicationWillEnterForeground(); }});
+    engine::PlatformBridge::setCurrent(_platform);
+    _app->initGLContextAttrs();
+}
+
+Session::~Session() {
+    Director::getInstance()->setRenderer(nullptr);
+    engine::PlatformBridge::setCurrent(nullptr);
+    engine::UserDefault::getInstance()->close();
+}
+
+void Session::attachScreen(std::unique_ptr<Screen> screen) {
+    _screen = std::move(screen);
+    Director::getInstance()->setRenderer(_screen ? _screen->renderer() : nullptr);
+    if (_screen && !_overlay) _overlay = std::make_unique<PlatformOverlay>(*_platform);
+}
+
+void Session::launch() {
+    _app->applicationDidFinishLaunching();
+    if (_config.seed) srand48(*_config.seed);
+}
+
+void Session::step() {
+    _platform->update(FRAME_SECONDS);
+    Director::getInstance()->mainLoop(FRAME_SECONDS);
+    if (_frameHook) _frameHook();
+}
+
+int Session::framesFor(float seconds) { return int(std::lround(seconds / FRAME_SECONDS)); }
+
+void Session::fingerDown(const engine::Vec2& at) {
+    if (_platform->coversScreen()) {
+        _platform->click(at);
+        return;
+    }
+    _fingerInGame = true;
+    queueTouch(EventDispatcher::TouchPhase::BEGAN, at);
+}
+
+void Session::fingerMove(const engine::Vec2& to) {
+    if (_fingerInGame) queueTouch(EventDispatcher::TouchPhase::MOVED, to);
+}
+
+// A finger that went down in the game comes up in the game, even over an ad that opened meanwhile.
+void Session::fingerUp(const engine::Vec2& at) {
+    if (!_fingerInGame) return;
+    _fingerInGame = false;
+    queueTouch(EventDispatcher::TouchPhase::ENDED, at);
+}
+
+void Session::backKey(bool pressed) {
+    if (_platform->coversScreen()) return;
+    Director::getInstance()->getEventDispatcher()->queueKey(engine::KeyCode::BACK, pressed);
+}
+
+bool Session::drawFrame() {
+    if (!_screen) return false;
+    _screen->drawFrame(Director::getInstance()->getRunningScene(), _overlay ? _overlay->refresh() : nullptr);
+    return true;
+}
+
+bool Session::saveFrame(const std::string& path, std::string& error) {
+    if (!drawFrame()) {
+        error = "nothing to draw with (no OpenGL renderer)";
+        return false;
+    }
+    engine::Image* frame = _screen->readFrame();
+    if (!frame || !frame->saveToFile(path, false)) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+} // namespace desktop

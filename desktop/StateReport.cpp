@@ -1,0 +1,208 @@
+#include "desktop/StateReport.h"
+
+#include "desktop/DesktopPlatform.h"
+
+#include "game/app/EffectLayer.h"
+#include "game/app/ScreenManager.h"
+#include "game/app/SoundManager.h"
+#include "game/app/UiLayer.h"
+#include "game/framework/SUIManager.h"
+#include "game/meta/QIRAGAMEUIView.h"
+#include "game/services/LanguageManager.h"
+#include "game/services/SDKManager.h"
+#include "game/state/DataManager.h"
+
+#include "engine/render/RenderTexture.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <functional>
+
+namespace desktop {
+
+namespace {
+
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+void put(Writer& json, int value) { json.Int(value); }
+void put(Writer& json, bool value) { json.Bool(value); }
+void put(Writer& json, const std::string& value) { json.String(value.c_str(), rapidjson::SizeType(value.size())); }
+
+void put(Writer& json, const std::vector<bool>& values) {
+    json.StartArray();
+    for (bool value : values) json.Bool(value);
+    json.EndArray();
+}
+
+// A saved-face slot tells whether it holds a snapshot.
+void put(Writer& json, const DataManager::SaveFaceList& slots) {
+    json.StartArray();
+    for (const auto& slot : slots) json.Bool(slot.get() != nullptr);
+    json.EndArray();
+}
+
+// Only named children: a script can name nothing else, and unnamed effects come and go.
+void putChildNames(Writer& json, const engine::Node* parent) {
+    json.StartArray();
+    if (parent)
+        for (const engine::Node* child : parent->getChildren())
+            if (!child->getName().empty()) put(json, child->getName());
+    json.EndArray();
+}
+
+const char* bannerText(DesktopPlatform::BannerState state) {
+    return state == DesktopPlatform::BannerState::LOADED ? "loaded" : "loading";
+}
+
+const char* videoText(DesktopPlatform::VideoState state) {
+    switch (state) {
+    case DesktopPlatform::VideoState::NONE: return "none";
+    case DesktopPlatform::VideoState::LOADING: return "loading";
+    case DesktopPlatform::VideoState::LOADED: return "loaded";
+    case DesktopPlatform::VideoState::PLAYING: return "playing";
+    }
+    return "none";
+}
+
+void putPlatform(Writer& json, const DesktopPlatform* platform) {
+    if (!platform) {
+        json.Null();
+        return;
+    }
+    json.StartObject();
+    json.Key("banner");
+    json.String(bannerText(platform->bannerState()));
+    json.Key("banner_shown");
+    json.Bool(platform->bannerShown());
+    json.Key("interstitial");
+    json.Int(platform->interstitial());
+    json.Key("video");
+    json.String(videoText(platform->videoState()));
+    json.Key("video_seconds_left");
+    json.Double(platform->videoSecondsLeft());
+    json.Key("notice");
+    put(json, platform->notice());
+    json.EndObject();
+}
+
+DataManager* data() { return DataManager::getInstance(); }
+
+// The overlay's state is null on screens without an overlay (logo, home).
+void putInvitedParty(Writer& json) {
+    if (const QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView())
+        json.Int(overlay->getInvitedParty());
+    else
+        json.Null();
+}
+
+// Entries as [kind, tier]: kind 1 a badge, 2 a trophy.
+void putAchievementQueue(Writer& json) {
+    const QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView();
+    if (!overlay) {
+        json.Null();
+        return;
+    }
+    json.StartArray();
+    for (const engine::Vec2& entry : overlay->getAchievementQueue()) {
+        json.StartArray();
+        json.Int(int(entry.x));
+        json.Int(int(entry.y));
+        json.EndArray();
+    }
+    json.EndArray();
+}
+
+struct Field {
+    const char* name;
+    std::function<void(Writer&, const DesktopPlatform*)> write;
+};
+
+// Later parts of the game add their state here, one line each, under their own names.
+const std::vector<Field>& fields() {
+    using P = const DesktopPlatform*;
+    static const std::vector<Field> table = {
+        {"scene", [](Writer& j, P) { put(j, int(ScreenManager::getInstance()->curScene)); }},
+        {"_message_index", [](Writer& j, P) { put(j, data()->get_message_index()); }},
+        {"star_count", [](Writer& j, P) { put(j, data()->getstar_count()); }},
+        {"last_message", [](Writer& j, P) { put(j, data()->getlast_message()); }},
+        {"message_type", [](Writer& j, P) { put(j, data()->getmessage_type()); }},
+        {"_jiangbeiIsGet", [](Writer& j, P) { put(j, data()->get_jiangbeiIsGet()); }},
+        {"_gk2_win_count", [](Writer& j, P) { put(j, data()->get_gk2_win_count()); }},
+        {"_gk3_win_count", [](Writer& j, P) { put(j, data()->get_gk3_win_count()); }},
+        {"_gk4_win_count", [](Writer& j, P) { put(j, data()->get_gk4_win_count()); }},
+        {"_gk5_win_count", [](Writer& j, P) { put(j, data()->get_gk5_win_count()); }},
+        {"FirstHome", [](Writer& j, P) { put(j, data()->getFirstHome()); }},
+        {"_hudie_tishi", [](Writer& j, P) { put(j, data()->get_hudie_tishi()); }},
+        {"_haibian_tishi", [](Writer& j, P) { put(j, data()->get_haibian_tishi()); }},
+        {"_tangguo_tishi", [](Writer& j, P) { put(j, data()->get_tangguo_tishi()); }},
+        {"_shuiyi_tishi", [](Writer& j, P) { put(j, data()->get_shuiyi_tishi()); }},
+        {"TongKongQIRAGAME", [](Writer& j, P) { put(j, data()->getTongKongQIRAGAME()); }},
+        {"YanYingQIRAGAME", [](Writer& j, P) { put(j, data()->getYanYingQIRAGAME()); }},
+        {"JieMaoQIRAGAME", [](Writer& j, P) { put(j, data()->getJieMaoQIRAGAME()); }},
+        {"MeiBiQIRAGAME", [](Writer& j, P) { put(j, data()->getMeiBiQIRAGAME()); }},
+        {"SaiHongQIRAGAME", [](Writer& j, P) { put(j, data()->getSaiHongQIRAGAME()); }},
+        {"KouHongQIRAGAME", [](Writer& j, P) { put(j, data()->getKouHongQIRAGAME()); }},
+        {"TrueYanYingQIRAGAME", [](Writer& j, P) { put(j, data()->getTrueYanYingQIRAGAME()); }},
+        {"TouFaQIRAGAME", [](Writer& j, P) { put(j, data()->getTouFaQIRAGAME()); }},
+        {"ErHuanQIRAGAME", [](Writer& j, P) { put(j, data()->getErHuanQIRAGAME()); }},
+        {"XiangLianQIRAGAME", [](Writer& j, P) { put(j, data()->getXiangLianQIRAGAME()); }},
+        {"TouShiQIRAGAME", [](Writer& j, P) { put(j, data()->getTouShiQIRAGAME()); }},
+        {"LianYiQIRAGAME", [](Writer& j, P) { put(j, data()->getLianYiQIRAGAME()); }},
+        {"XieZiQIRAGAME", [](Writer& j, P) { put(j, data()->getXieZiQIRAGAME()); }},
+        {"ShouNaQIRAGAME", [](Writer& j, P) { put(j, data()->getShouNaQIRAGAME()); }},
+        {"FirstTiShi", [](Writer& j, P) { put(j, data()->getFirstTiShi()); }},
+        {"LastRoomQIRAGAME", [](Writer& j, P) { put(j, data()->getLastRoomQIRAGAME()); }},
+        {"SaveFaceQIRAGAME", [](Writer& j, P) { put(j, data()->getSaveFaceQIRAGAME()); }},
+        {"SoundFlag", [](Writer& j, P) { put(j, SoundManager::getInstance()->getSoundFlag()); }},
+        {"language", [](Writer& j, P) { put(j, int(LanguageManager::getInstance()->getCurrentLanguage())); }},
+        {"banner_visible", [](Writer& j, P) { put(j, SDKManager::getInstance()->getBannerVisible()); }},
+        {"SUIView_index", [](Writer& j, P) { put(j, SUIManager::getInstance()->getSUIView_index()); }},
+        {"scene_children", [](Writer& j, P) { putChildNames(j, engine::Director::getInstance()->getRunningScene()); }},
+        {"ui_layer", [](Writer& j, P) { putChildNames(j, UiLayer::getInstance()); }},
+        {"effect_layer", [](Writer& j, P) { putChildNames(j, EffectLayer::getInstance()); }},
+        {"invited_party", [](Writer& j, P) { putInvitedParty(j); }},
+        {"achievement_queue", [](Writer& j, P) { putAchievementQueue(j); }},
+        {"platform", [](Writer& j, P platform) { putPlatform(j, platform); }},
+    };
+    return table;
+}
+
+std::string jsonText(const rapidjson::Value& value) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> json(buffer);
+    value.Accept(json);
+    return buffer.GetString();
+}
+
+} // namespace
+
+std::string stateJson(const DesktopPlatform* platform) {
+    rapidjson::StringBuffer buffer;
+    Writer json(buffer);
+    json.SetMaxDecimalPlaces(3);
+    json.StartObject();
+    for (const Field& field : fields()) {
+        json.Key(field.name);
+        field.write(json, platform);
+    }
+    json.EndObject();
+    return buffer.GetString();
+}
+
+FieldCheck checkField(const std::string& state, const std::string& key, const std::string& expected) {
+    rapidjson::Document actual;
+    actual.Parse(state.c_str(), state.size());
+    rapidjson::Document wanted;
+    wanted.Parse(expected.c_str(), expected.size());
+    if (actual.HasParseError() || !actual.IsObject()) return {false, "(no state)"};
+    const auto member = actual.FindMember(key.c_str());
+    if (member == actual.MemberEnd()) return {false, "(no such field)"};
+    const bool held = !wanted.HasParseError() && member->value == wanted;
+    return {held, jsonText(member->value)};
+}
+
+} // namespace desktop

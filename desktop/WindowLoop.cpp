@@ -1,0 +1,86 @@
+#include "desktop/WindowLoop.h"
+
+#include "desktop/FramePacer.h"
+#include "desktop/Screen.h"
+#include "desktop/Session.h"
+
+#include "engine/scene/Director.h"
+
+#include <SDL.h>
+
+#include <csignal>
+#include <memory>
+
+namespace desktop {
+
+namespace {
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+void onStopSignal(int) { stopSignal = 1; }
+
+bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
+
+void handle(Session& session, const SDL_Event& event) {
+    const Screen* screen = session.screen();
+    switch (event.type) {
+    case SDL_QUIT:
+        session.requestStop();
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT) session.fingerDown(screen->toDevice(event.button.x, event.button.y));
+        break;
+    case SDL_MOUSEMOTION:
+        if (event.motion.state & SDL_BUTTON_LMASK) session.fingerMove(screen->toDevice(event.motion.x, event.motion.y));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT) session.fingerUp(screen->toDevice(event.button.x, event.button.y));
+        break;
+    case SDL_KEYDOWN:
+        if (!event.key.repeat && isBackKey(event.key.keysym.sym)) session.backKey(true);
+        break;
+    case SDL_KEYUP:
+        if (isBackKey(event.key.keysym.sym)) session.backKey(false);
+        break;
+    default:
+        break;
+    }
+}
+
+bool finished(const Session& session) { return session.stopRequested() || engine::Director::getInstance()->isEnded(); }
+
+} // namespace
+
+void playInWindow(Session& session) {
+    FramePacer pacer;
+    while (!finished(session)) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handle(session, event);
+        session.step();
+        session.drawFrame();
+        pacer.wait();
+    }
+}
+
+void playHeadless(Session& session) {
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
+    FramePacer pacer;
+    while (!finished(session) && !stopSignal) {
+        session.step();
+        pacer.wait();
+    }
+}
+
+std::function<void()> scriptedWindowFrame(Session& session) {
+    auto pacer = std::make_shared<FramePacer>();
+    return [&session, pacer] {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            if (event.type == SDL_QUIT) session.requestStop();
+        session.drawFrame();
+        pacer->wait();
+    };
+}
+
+} // namespace desktop

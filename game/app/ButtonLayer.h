@@ -1,0 +1,103 @@
+// The button bar every level shares: a settings button that unfolds a fan (home, sound, save,
+// common page, map) and the next button that moves the visit on. It decides the salon
+// visit's progression, hides on the logo and home screens and slides away during drags.
+#pragma once
+
+#include "engine/events/EventListener.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vec2.h"
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class Menu;
+class MenuItemImage;
+class Ref;
+} // namespace engine
+
+class ButtonLayer : public engine::Layer {
+public:
+    // Spacing in design units between fan buttons and from the screen edge.
+    static constexpr float GAP = 10.0f;
+    // The next button's busy mark, from a tap until the next screen is built.
+    static constexpr engine::Color3 NEXT_BUSY_COLOR{128, 128, 128};
+
+    static ButtonLayer* getInstance();
+    static ButtonLayer* create();
+    bool init() override;
+
+    void onEnter() override;
+    void onExit() override;
+
+    // After every screen change: shows the bar where it belongs and closes the fan.
+    void changeScene();
+    void setNextVisible(bool visible, bool sparkle);
+
+    // Called by drags as they start and end, so the bar is out of the finger's way.
+    void onDropStartAction();
+    void onDropEndAction();
+
+    // A null sender means code, not a tap, called the handler: no click sound.
+    void onSetOn(engine::Ref* sender);
+    void onSetOff(engine::Ref* sender);
+    void onHome(engine::Ref* sender);
+    void onMusicOff(engine::Ref* sender);
+    void onMusicOn(engine::Ref* sender);
+    void onNext(engine::Ref* sender);
+    void onLast(engine::Ref* sender);
+    void onSave(engine::Ref* sender);
+    void onCommon(engine::Ref* sender);
+    void onMap(engine::Ref* sender);
+
+    // The bar's scale on top of the small screen scale: it grows as the window's shape
+    // departs from the design's.
+    static float getBarFactor(float windowWidth, float windowHeight);
+
+    // Any colour but white marks the next button busy; levels tint it too.
+    bool isNextBusy() const;
+    void setNextWhite();
+    void setNextGrey();
+    // Open from the tap on the settings button until the fan is told to close.
+    bool isFanOpen() const { return _fanOpen; }
+
+    engine::MenuItemImage* getNextButton() const { return _next; }
+
+private:
+    using Handler = void (ButtonLayer::*)(engine::Ref*);
+    engine::MenuItemImage* createButton(const char* picture, Handler handler, float scale);
+    void createButtons();
+    void placeFan();
+    void placeNext();
+    void moveBelowUnsafeArea();
+    void showMusicButtonForSound();
+
+    // One step of the fan: set buttons sit at the fan menu's origin, the others stack below.
+    engine::Vec2 fanStep() const;
+    engine::Vec2 openPlace(engine::Node* button) const;
+    void turnSetButton(engine::Node* button);
+    void openFanButton(engine::Node* button, float angle);
+    void closeFanButton(engine::Node* button, engine::Vec2 target, float angle, bool hideAfter);
+    void pressEffect(engine::Node* button);
+
+    void changeSceneLater(int from, int to);
+    void goToParty();
+
+    bool isClaimingTouches() const;
+
+    engine::MenuItemImage* _setOn = nullptr;
+    engine::MenuItemImage* _setOff = nullptr;
+    engine::MenuItemImage* _home = nullptr;
+    engine::MenuItemImage* _musicOn = nullptr;
+    engine::MenuItemImage* _musicOff = nullptr;
+    engine::MenuItemImage* _next = nullptr;
+    engine::MenuItemImage* _last = nullptr;
+    engine::MenuItemImage* _save = nullptr;
+    engine::MenuItemImage* _common = nullptr;
+    engine::MenuItemImage* _map = nullptr;
+    engine::Menu* _fanMenu = nullptr;
+    engine::Menu* _nextMenu = nullptr;
+    float _gap = GAP;
+    engine::Vec2 _fanHome;
+    float _buttonScale = 1;
+    bool _fanOpen = false;
+    engine::RefPtr<engine::TouchListener> _touchListener;
+};

@@ -1,0 +1,86 @@
+// Scripts played headless by the runner in this process, to their exit codes. Headless play
+// draws offscreen, so these load the GPU driver.
+#include "desktop/Runner.h"
+
+#include "support/HeadlessFixture.h"
+#include "support/TempDir.h"
+
+#include "engine/resources/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class ScriptPlay : public ::testing::Test {
+protected:
+    // Plays `script` headless on a small screen; the output and errors are kept.
+    int play(const std::string& script, std::vector<std::string> extra = {}) {
+        std::ofstream(dir.file("test.script")) << script;
+        std::vector<std::string> arguments = {"partysalon", "--headless", "--size", "180x320", "--content",
+                                              content.path(), "--data", dir.file("data"), "--out", dir.file("shots"),
+                                              "--script", dir.file("test.script")};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        return desktop::runPartysalon(arguments, out, err);
+    }
+
+    testsupport::Headless bed;
+    testsupport::TempDir content;
+    testsupport::TempDir dir;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(ScriptPlay, AFailedExpectationExitsOnePrintingExpectedAndActual) {
+    EXPECT_EQ(play("expect star_count 99\nexpect scene 1\nexpect nothing_here 1\nstate\n"), 1);
+    EXPECT_NE(err.str().find("line 1: expect star_count: expected 99, actual 10"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find("line 2"), std::string::npos) << "that one held";
+    EXPECT_NE(err.str().find("line 3: expect nothing_here: expected 1, actual (no such field)"), std::string::npos);
+    EXPECT_EQ(out.str().find("{\"scene\":1,"), 0u) << "the script went on after the failure";
+}
+
+TEST_F(ScriptPlay, ATapOnANodeThatIsNotThereEndsTheScript) {
+    EXPECT_EQ(play("tap-node mainbtn_next\nstate\n"), 1);
+    EXPECT_NE(err.str().find("line 1: no visible node mainbtn_next"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(ScriptPlay, PlaysEveryCommandHeadlessAndExitsZero) {
+    const int code = play(R"(# every command once
+wait 0.1
+tap 90 160
+drag 10 10 100 100 0.1
+key back
+platform banner-loaded
+wait 0.5
+expect platform {"banner": "loaded", "banner_shown": true, "interstitial": 0, "video": "none", "video_seconds_left": 0, "notice": ""}
+tap-node banner_bg
+drag-node banner_bg __ads 0.1
+platform video-loaded
+platform video-complete
+platform video-closed
+shot first
+state
+tree
+expect scene 2
+)",
+                          {"--seed", "3", "--lang", "en"});
+    EXPECT_EQ(code, 0) << err.str();
+    std::istringstream lines(out.str());
+    std::string state;
+    std::string tree;
+    std::getline(lines, state);
+    std::getline(lines, tree);
+    EXPECT_EQ(state.find("{\"scene\":2,"), 0u) << state;
+    EXPECT_EQ(tree.find("{\"type\":\"Scene\""), 0u) << tree;
+
+    engine::Image picture;
+    ASSERT_TRUE(picture.initWithImageFile(dir.file("shots/first.png"))) << "a real PNG of the frame";
+    EXPECT_EQ(picture.getWidth(), 180);
+    EXPECT_EQ(picture.getHeight(), 320);
+}
+
+} // namespace
