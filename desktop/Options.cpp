@@ -78,6 +78,10 @@ OptionsResult parseOptions(const std::vector<std::string>& arguments) {
             options.headless = true;
             continue;
         }
+        if (argument == "--strict") {
+            options.strict = true;
+            continue;
+        }
         const auto option = valued.find(argument);
         if (option == valued.end()) return {std::nullopt, "unknown option " + argument};
         if (i + 1 >= arguments.size()) return {std::nullopt, argument + " wants a value"};
@@ -91,7 +95,7 @@ OptionsResult parseOptions(const std::vector<std::string>& arguments) {
 const char* usage() {
     return "usage: partysalon [--headless] [--size WxH] [--safe-top N] [--data DIR] [--content DIR]\n"
            "                  [--settings FILE] [--lang CODE] [--country CODE] [--seed N]\n"
-           "                  [--script FILE] [--out DIR]\n";
+           "                  [--script FILE] [--out DIR] [--strict]\n";
 }
 
 } // namespace desktop

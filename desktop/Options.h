@@ -28,6 +28,9 @@ struct Options {
     std::string scriptFile;
     // Where `shot` writes its pictures; the current directory unless given.
     std::string outDir = ".";
+    // Every diagnostic (a file, node or text the game looked for and did not find, or
+    // malformed content) is printed and fails a scripted run.
+    bool strict = false;
 };
 
 struct OptionsResult {

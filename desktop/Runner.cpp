@@ -108,6 +108,16 @@ int runPartysalon(const std::vector<std::string>& arguments, std::ostream& out, 
         return UNREADABLE;
     }
 
+    // Counted from before the launch, so a missing start-up picture fails a strict run too.
+    size_t strictFailures = 0;
+    if (options.strict) {
+        engine::setDiagnosticsEnabled(true);
+        engine::setDiagnosticSink([&err, &strictFailures](const std::string& line) {
+            ++strictFailures;
+            err << "diagnostic: " << line << '\n';
+        });
+    }
+
     Session session(config);
     std::string screenError;
     std::unique_ptr<Screen> screen =
@@ -122,7 +132,15 @@ int runPartysalon(const std::vector<std::string>& arguments, std::ostream& out, 
     if (scripted && !options.headless) session.setFrameHook(scriptedWindowFrame(session));
     session.launch();
 
-    if (scripted) return ScriptPlayer(session, options.outDir, out, err).play(script.commands);
+    if (scripted) {
+        const int result = ScriptPlayer(session, options.outDir, out, err).play(script.commands);
+        engine::setDiagnosticSink(nullptr);
+        if (result == PLAYED && strictFailures > 0) {
+            err << "partysalon: " << strictFailures << " diagnostic(s) in a strict run\n";
+            return FAILED;
+        }
+        return result;
+    }
     if (options.headless)
         playHeadless(session);
     else

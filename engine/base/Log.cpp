@@ -13,6 +13,11 @@ LogSink& sink() {
     return current;
 }
 
+LogSink& diagnosticSink() {
+    static LogSink current;
+    return current;
+}
+
 int& diagnosticsSetting() {
     static int setting = -1; // -1: not decided yet, read the environment
     return setting;
@@ -41,7 +46,13 @@ void diagnostic(const char* format, ...) {
     if (!diagnosticsEnabled()) return;
     va_list args;
     va_start(args, format);
-    emit(format, args);
+    if (diagnosticSink()) {
+        char buffer[4096];
+        std::vsnprintf(buffer, sizeof buffer, format, args);
+        diagnosticSink()(buffer);
+    } else {
+        emit(format, args);
+    }
     va_end(args);
 }
 
@@ -57,5 +68,7 @@ bool diagnosticsEnabled() {
 }
 
 void setLogSink(LogSink newSink) { sink() = std::move(newSink); }
+
+void setDiagnosticSink(LogSink newSink) { diagnosticSink() = std::move(newSink); }
 
 } // namespace engine

@@ -17,5 +17,8 @@ bool diagnosticsEnabled();
 // Replaces the output (standard error by default); tests capture lines with it.
 using LogSink = std::function<void(const std::string& line)>;
 void setLogSink(LogSink sink);
+// Where diagnostics go instead of the log's output while diagnostics are on; a strict run
+// counts them as failures this way.
+void setDiagnosticSink(LogSink sink);
 
 } // namespace engine

@@ -84,3 +84,16 @@ expect scene 2
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScriptPlay, AStrictRunFailsOnEveryLookupThatFoundNothing) {
+    // The pack is empty: the logo the game shows first is missing.
+    EXPECT_EQ(play("wait 1\n"), 0) << err.str();
+    err.str("");
+    EXPECT_EQ(play("wait 1\n", {"--strict"}), 1);
+    EXPECT_NE(err.str().find("diagnostic: "), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("loader/logo.png"), std::string::npos) << err.str();
+}
+
+} // namespace
