@@ -2,8 +2,7 @@
 
 #include "engine/scene/Node.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include "engine/base/RapidJson.h"
 
 #include <cxxabi.h>
 

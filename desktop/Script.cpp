@@ -1,6 +1,6 @@
 #include "desktop/Script.h"
 
-#include <rapidjson/document.h>
+#include "engine/base/RapidJson.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,7 +1,6 @@
 #include "desktop/Settings.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
+#include "engine/base/RapidJson.h"
 
 #include <fstream>
 #include <sstream>

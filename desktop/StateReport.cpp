@@ -16,9 +16,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include "engine/base/RapidJson.h"
 
 #include <functional>
 

@@ -2,23 +2,7 @@
 
 #include "engine/base/Log.h"
 
-// The packaged RapidJSON offsets a null pointer when its parse stacks first grow, which
-// clang's sanitizer rejects; the arithmetic is harmless, so that one check is off inside it.
-// The standard headers it uses come first, so that they keep their checks.
-#include <cstring>
-#include <istream>
-#include <iterator>
-#include <limits>
-#include <new>
-#include <utility>
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), apply_to = function)
-#endif
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
-#if defined(__clang__)
-#pragma clang attribute pop
-#endif
+#include "engine/base/RapidJson.h"
 
 #include <algorithm>
 #include <cctype>

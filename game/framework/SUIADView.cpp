@@ -2,23 +2,16 @@
 
 #include "game/framework/SUIManager.h"
 
-#include "engine/events/EventDispatcher.h"
-#include "engine/scene/Director.h"
-
 SUIADView* SUIADView::create() { return engine::createAutoreleased<SUIADView>(); }
 
 void SUIADView::onEnter() {
-    SUIManager* popups = SUIManager::getInstance();
     _fixedListener = makeTouchListener();
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(
-        _fixedListener.get(), FIRST_PRIORITY - popups->getSUIView_index());
-    popups->setSUIView_index(popups->getSUIView_index() + 1);
+    SUIManager::getInstance()->registerPopupListener(_fixedListener.get(), FIRST_PRIORITY);
     Node::onEnter();
 }
 
 void SUIADView::onExit() {
-    // Fixed-priority listeners outlive their node unless taken out by hand.
-    if (_fixedListener) engine::Director::getInstance()->getEventDispatcher()->removeEventListener(_fixedListener.get());
+    SUIManager::getInstance()->unregisterPopupListener(_fixedListener.get());
     _fixedListener.reset();
     Node::onExit();
 }

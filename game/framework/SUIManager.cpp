@@ -1,5 +1,8 @@
 #include "game/framework/SUIManager.h"
 
+#include "engine/events/EventDispatcher.h"
+#include "engine/scene/Director.h"
+
 SUIManager* SUIManager::getInstance() {
     static SUIManager* instance = new SUIManager();
     return instance;
@@ -8,3 +11,13 @@ SUIManager* SUIManager::getInstance() {
 int SUIManager::getSUIView_index() { return SUIView_index; }
 
 void SUIManager::setSUIView_index(int index) { SUIView_index = index; }
+
+void SUIManager::registerPopupListener(engine::TouchListener* listener, int firstPriority) {
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(
+        listener, firstPriority - getSUIView_index());
+    setSUIView_index(getSUIView_index() + 1);
+}
+
+void SUIManager::unregisterPopupListener(engine::TouchListener* listener) {
+    if (listener) engine::Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
+}

@@ -2,6 +2,10 @@
 // takes the next step, and a screen change starts the count again.
 #pragma once
 
+namespace engine {
+class TouchListener;
+}
+
 class SUIManager {
 public:
     static SUIManager* getInstance();
@@ -9,6 +13,12 @@ public:
 
     virtual int getSUIView_index();
     virtual void setSUIView_index(int index);
+
+    // A popup entering the scene: registers its listener at `firstPriority` minus the counter,
+    // then counts the popup. Leaving: takes the listener out again, since fixed-priority
+    // listeners outlive their node.
+    void registerPopupListener(engine::TouchListener* listener, int firstPriority);
+    void unregisterPopupListener(engine::TouchListener* listener);
 
 private:
     SUIManager() = default;

@@ -9,7 +9,7 @@
 #include "game/state/DataManager.h"
 
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
+#include "engine/base/RapidJson.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/scene/Sprite.h"
 
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
+#include "engine/base/RapidJson.h"
 
 using namespace desktop;
 using engine::Node;

@@ -8,7 +8,7 @@
 #include "engine/render/RenderTexture.h"
 
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
+#include "engine/base/RapidJson.h"
 
 #include <algorithm>
 

@@ -3,23 +3,7 @@
 // Recipes are written by hand, so unknown members are errors rather than silently ignored.
 #pragma once
 
-// The packaged RapidJSON offsets a null pointer when its parse stack first grows, which clang's
-// sanitizer rejects; the arithmetic is harmless, so that one check is off inside it. The
-// standard headers it uses come first, so that they keep their checks.
-#include <cstring>
-#include <istream>
-#include <iterator>
-#include <limits>
-#include <new>
-#include <utility>
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), apply_to = function)
-#endif
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
-#if defined(__clang__)
-#pragma clang attribute pop
-#endif
+#include "engine/base/RapidJson.h"
 
 #include <array>
 #include <initializer_list>

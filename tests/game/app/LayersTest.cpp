@@ -1,4 +1,5 @@
 #include "AppTestBed.h"
+#include "support/TouchCounter.h"
 
 #include "game/framework/BaseView.h"
 
@@ -9,16 +10,7 @@ using engine::Node;
 
 namespace {
 
-// A screen-sized view that takes every touch and counts them.
-class TouchCounter : public BaseView {
-public:
-    static TouchCounter* create() { return engine::createAutoreleased<TouchCounter>(); }
-    bool onTouchBegan(engine::Touch*, engine::Event*) override {
-        ++began;
-        return true;
-    }
-    int began = 0;
-};
+using testsupport::TouchCounter;
 
 } // namespace
 

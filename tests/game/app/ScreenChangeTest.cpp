@@ -1,3 +1,4 @@
+#include "support/TouchCounter.h"
 #include "AppTestBed.h"
 
 #include "game/app/LoadingView.h"
@@ -12,15 +13,7 @@ using engine::Node;
 
 namespace {
 
-class TouchCounter : public BaseView {
-public:
-    static TouchCounter* create() { return engine::createAutoreleased<TouchCounter>(); }
-    bool onTouchBegan(engine::Touch*, engine::Event*) override {
-        ++began;
-        return true;
-    }
-    int began = 0;
-};
+using testsupport::TouchCounter;
 
 // Home reached and its curtain gone; one marker in the main layer and one in the overlay layer
 // stand for the old screen.

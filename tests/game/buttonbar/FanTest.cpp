@@ -1,3 +1,4 @@
+#include "support/TouchCounter.h"
 #include "ButtonBarTestBed.h"
 
 #include "game/app/MainLayer.h"
@@ -11,16 +12,7 @@ using engine::Vec2;
 
 namespace {
 
-// Stands for the screen under the bar: counts the fingers that reach it.
-class TouchCounter : public BaseView {
-public:
-    static TouchCounter* create() { return engine::createAutoreleased<TouchCounter>(); }
-    bool onTouchBegan(engine::Touch*, engine::Event*) override {
-        ++began;
-        return true;
-    }
-    int began = 0;
-};
+using testsupport::TouchCounter;
 
 const char* const FOLDING_BUTTONS[] = {"mainbtn_home", "mainbtn_music_on", "mainbtn_music_off", "mainbtn_save",
                                        "mainbtn_common"};

@@ -1,5 +1,6 @@
 // The language bubble of the home screen: the one bubble of the current language, its fitting,
 // and a tap on it opening the picker on the overlay layer.
+#include "support/TouchCounter.h"
 #include "LanguageTestBed.h"
 
 #include "game/framework/BaseView.h"
@@ -13,15 +14,7 @@ using languagetest::LanguageTest;
 
 namespace {
 
-class TouchCounter : public BaseView {
-public:
-    static TouchCounter* create() { return engine::createAutoreleased<TouchCounter>(); }
-    bool onTouchBegan(engine::Touch*, engine::Event*) override {
-        ++began;
-        return true;
-    }
-    int began = 0;
-};
+using testsupport::TouchCounter;
 
 Node* bubbles(LanguagePaoPaoView* view) { return view->getUINode()->getChildByName("paopao"); }
 

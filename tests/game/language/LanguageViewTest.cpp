@@ -1,6 +1,7 @@
 // The language picker on a launched game: its layout, a choice that rebuilds the home screen in
 // the new language behind the curtain, the changed flag the curtain takes up, closing, and its
 // hold on every touch while it is open.
+#include "support/TouchCounter.h"
 #include "LanguageTestBed.h"
 
 #include "support/FreshLaunch.h"
@@ -15,16 +16,7 @@ using languagetest::LanguageTest;
 
 namespace {
 
-// A full-screen view beneath the picker that claims whatever reaches it.
-class TouchCounter : public BaseView {
-public:
-    static TouchCounter* create() { return engine::createAutoreleased<TouchCounter>(); }
-    bool onTouchBegan(engine::Touch*, engine::Event*) override {
-        ++began;
-        return true;
-    }
-    int began = 0;
-};
+using testsupport::TouchCounter;
 
 class Picker : public LanguageTest {
 protected:
