@@ -1,6 +1,7 @@
 #include "ParticleRecipe.h"
 
 #include "RecipeJson.h"
+#include "XmlText.h"
 
 #include <cstdio>
 #include <map>
@@ -52,19 +53,6 @@ const std::map<std::string, Key>& keys() {
 const char* const COLOURS[] = {"startColor", "startColorVariance", "finishColor", "finishColorVariance"};
 const char* const CHANNELS[] = {"Red", "Green", "Blue", "Alpha"};
 
-std::string escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string real(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.9g", value);
@@ -114,7 +102,7 @@ std::string ParticleRecipe::toPropertyList(const std::string& recipe) {
         case Kind::TEXT: {
             const std::string text = value.string();
             if (text.empty()) value.fail("empty file name");
-            entry(value, name, "<string>" + escape(text) + "</string>");
+            entry(value, name, "<string>" + escapeXml(text) + "</string>");
             break;
         }
         }

@@ -1,25 +1,13 @@
 #include "TextRecipe.h"
 
 #include "RecipeJson.h"
+#include "XmlText.h"
 
 #include <set>
 
 namespace contentgen {
 
 namespace {
-
-std::string escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 // Well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF) without control
 // characters other than a line break, which XML could not carry or the game would show as junk.
@@ -80,8 +68,8 @@ std::string TextRecipe::toPropertyList(const std::string& recipe) {
         const std::string text = value.string();
         if (text.empty()) value.fail("an empty text");
         if (!isCleanText(text)) value.fail("not clean UTF-8 text");
-        body += "\t<dict>\n\t\t<key>id</key>\n\t\t<string>" + escape(id) + "</string>\n\t\t<key>info</key>\n\t\t<string>" +
-                escape(text) + "</string>\n\t</dict>\n";
+        body += "\t<dict>\n\t\t<key>id</key>\n\t\t<string>" + escapeXml(id) + "</string>\n\t\t<key>info</key>\n\t\t<string>" +
+                escapeXml(text) + "</string>\n\t</dict>\n";
     }
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array>\n" + body + "</array>\n</plist>\n";
 }
