@@ -1,5 +1,7 @@
 #include "desktop/Screen.h"
 
+#include "game/app/AppDelegate.h"
+
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Node.h"
 
@@ -51,7 +53,16 @@ private:
 
 std::unique_ptr<Screen> Screen::open(Kind kind, const engine::Size& device, std::string& error) {
     const auto mode = kind == Kind::WINDOW ? engine::SdlRenderer::Mode::WINDOW : engine::SdlRenderer::Mode::OFFSCREEN;
-    std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::create(mode, device, WINDOW_TITLE);
+    const GLContextAttrs& asked = AppDelegate::getGLContextAttrs();
+    engine::RenderContextAttributes attributes;
+    attributes.redBits = asked.redBits;
+    attributes.greenBits = asked.greenBits;
+    attributes.blueBits = asked.blueBits;
+    attributes.alphaBits = asked.alphaBits;
+    attributes.depthBits = asked.depthBits;
+    attributes.stencilBits = asked.stencilBits;
+    attributes.multisamplingCount = asked.multisamplingCount;
+    std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::create(mode, device, WINDOW_TITLE, attributes);
     if (!renderer) {
         error = engine::SdlRenderer::lastError();
         return nullptr;

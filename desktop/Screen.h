@@ -21,6 +21,7 @@ public:
     enum class Kind { WINDOW, OFFSCREEN };
 
     // nullptr, with the reason in `error`, when SDL cannot give us an OpenGL renderer.
+    // The drawing context gets the bits the game's delegate asked for.
     static std::unique_ptr<Screen> open(Kind kind, const engine::Size& device, std::string& error);
     virtual ~Screen() = default;
 

@@ -271,7 +271,8 @@ void SdlRenderer::Context::present() {
 
 const std::string& SdlRenderer::lastError() { return lastErrorText(); }
 
-std::unique_ptr<SdlRenderer> SdlRenderer::create(Mode mode, const Size& size, const std::string& title) {
+std::unique_ptr<SdlRenderer> SdlRenderer::create(Mode mode, const Size& size, const std::string& title,
+                                                 const RenderContextAttributes& attributes) {
     auto fail = [](const std::string& why) {
         lastErrorText() = why;
         diagnostic("renderer: %s", why.c_str());
@@ -312,6 +313,14 @@ std::unique_ptr<SdlRenderer> SdlRenderer::create(Mode mode, const Size& size, co
             windowH = std::max(1, int(height * scale));
         }
     }
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attributes.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attributes.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attributes.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attributes.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attributes.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attributes.stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, attributes.multisamplingCount > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, attributes.multisamplingCount);
     context->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowW, windowH, flags);
     if (!context->window) return fail(std::string("no window: ") + SDL_GetError());
 

@@ -14,6 +14,13 @@ namespace engine {
 
 class Image;
 
+// Bits the drawing context is asked for; the defaults are what the game asks for.
+struct RenderContextAttributes {
+    int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8;
+    int depthBits = 24, stencilBits = 8;
+    int multisamplingCount = 0;
+};
+
 class SdlRenderer : public Renderer {
 public:
     enum class Mode { WINDOW, OFFSCREEN };
@@ -21,7 +28,8 @@ public:
     // `size` is the engine's window size in points, one frame pixel each. A window larger than
     // the desktop is shown scaled down. Null, with a diagnostic, when SDL's OpenGL renderer
     // cannot be had.
-    static std::unique_ptr<SdlRenderer> create(Mode mode, const Size& size, const std::string& title = "");
+    static std::unique_ptr<SdlRenderer> create(Mode mode, const Size& size, const std::string& title = "",
+                                               const RenderContextAttributes& attributes = RenderContextAttributes());
     // Why the last create() gave null, for callers that go on without drawing.
     static const std::string& lastError();
 
