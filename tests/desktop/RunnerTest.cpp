@@ -1,8 +1,5 @@
 // The runner from its command line, in this process: what it refuses before it launches.
-#include "desktop/Runner.h"
-
-#include "support/HeadlessFixture.h"
-#include "support/TempDir.h"
+#include "RunnerFixture.h"
 
 
 #include <gtest/gtest.h>
@@ -13,24 +10,7 @@
 
 namespace {
 
-class Runner : public ::testing::Test {
-protected:
-    // Plays `script` headless on a small screen; the output and errors are kept.
-    int play(const std::string& script, std::vector<std::string> extra = {}) {
-        std::ofstream(dir.file("test.script")) << script;
-        std::vector<std::string> arguments = {"partysalon", "--headless", "--size", "180x320", "--content",
-                                              content.path(), "--data", dir.file("data"), "--out", dir.file("shots"),
-                                              "--script", dir.file("test.script")};
-        arguments.insert(arguments.end(), extra.begin(), extra.end());
-        return desktop::runPartysalon(arguments, out, err);
-    }
-
-    testsupport::Headless bed;
-    testsupport::TempDir content;
-    testsupport::TempDir dir;
-    std::ostringstream out;
-    std::ostringstream err;
-};
+using Runner = desktoptest::RunnerFixture;
 
 TEST_F(Runner, AScriptItCannotReadExitsTwoWithTheLineNumber) {
     EXPECT_EQ(play("wait 1\n\ntap 1\nstate\n"), 2);

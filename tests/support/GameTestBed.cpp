@@ -3,6 +3,9 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/store/UserDefault.h"
 
+#include <algorithm>
+#include <filesystem>
+
 namespace testsupport {
 
 GameTestBed::GameTestBed(engine::Size screen, const std::string& resourceRoot)
@@ -17,6 +20,19 @@ GameTestBed::GameTestBed(engine::Size screen, const std::string& resourceRoot)
 GameTestBed::~GameTestBed() {
     engine::UserDefault::getInstance()->close();
     engine::PlatformBridge::setCurrent(nullptr);
+}
+
+std::vector<std::string> GameTestBed::effectsPlayed() const {
+    std::vector<std::string> names;
+    for (const engine::AudioCall& call : _audio->calls())
+        if (call.kind == engine::AudioCall::Kind::PlayEffect)
+            names.push_back(std::filesystem::path(call.path).filename().string());
+    return names;
+}
+
+size_t GameTestBed::timesPlayed(const std::string& fileName) const {
+    const std::vector<std::string> names = effectsPlayed();
+    return size_t(std::count(names.begin(), names.end(), fileName));
 }
 
 } // namespace testsupport

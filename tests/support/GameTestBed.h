@@ -10,6 +10,8 @@
 #include "engine/platform/RecordingPlatformBridge.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -20,6 +22,10 @@ public:
 
     engine::RecordingBackend& audio() { return *_audio; }
     engine::RecordingPlatformBridge& platform() { return *_platform; }
+
+    // The file names (without folders) of the sound effects started, in order.
+    std::vector<std::string> effectsPlayed() const;
+    size_t timesPlayed(const std::string& fileName) const;
 
 private:
     engine::RecordingBackend* _audio; // owned by the audio engine

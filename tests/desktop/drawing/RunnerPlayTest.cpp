@@ -1,9 +1,6 @@
 // Scripts played headless by the runner in this process, to their exit codes. Headless play
 // draws offscreen, so these load the GPU driver.
-#include "desktop/Runner.h"
-
-#include "support/HeadlessFixture.h"
-#include "support/TempDir.h"
+#include "../RunnerFixture.h"
 
 #include "engine/resources/Image.h"
 
@@ -15,24 +12,7 @@
 
 namespace {
 
-class ScriptPlay : public ::testing::Test {
-protected:
-    // Plays `script` headless on a small screen; the output and errors are kept.
-    int play(const std::string& script, std::vector<std::string> extra = {}) {
-        std::ofstream(dir.file("test.script")) << script;
-        std::vector<std::string> arguments = {"partysalon", "--headless", "--size", "180x320", "--content",
-                                              content.path(), "--data", dir.file("data"), "--out", dir.file("shots"),
-                                              "--script", dir.file("test.script")};
-        arguments.insert(arguments.end(), extra.begin(), extra.end());
-        return desktop::runPartysalon(arguments, out, err);
-    }
-
-    testsupport::Headless bed;
-    testsupport::TempDir content;
-    testsupport::TempDir dir;
-    std::ostringstream out;
-    std::ostringstream err;
-};
+using ScriptPlay = desktoptest::RunnerFixture;
 
 TEST_F(ScriptPlay, AFailedExpectationExitsOnePrintingExpectedAndActual) {
     EXPECT_EQ(play("expect star_count 99\nexpect scene 1\nexpect nothing_here 1\nstate\n"), 1);

@@ -96,12 +96,7 @@ protected:
     static int stars() { return DataManager::getInstance()->getstar_count(); }
     static int party() { return DataManager::getInstance()->getlast_message(); }
     static CURRENTSCENE scene() { return ScreenManager::getInstance()->curScene; }
-    size_t played(const std::string& file) {
-        size_t count = 0;
-        for (const engine::AudioCall& call : bed.audio().calls())
-            if (call.kind == engine::AudioCall::Kind::PlayEffect && call.path.find(file) != std::string::npos) ++count;
-        return count;
-    }
+    size_t played(const std::string& file) { return bed.timesPlayed(file); }
     size_t clicks() { return played("click_btn.mp3"); }
 };
 

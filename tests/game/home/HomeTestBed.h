@@ -119,15 +119,7 @@ protected:
         const engine::Rect box = node->getBoundingBox();
         return node->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
     }
-    // How often an effect of that file name was started.
-    size_t played(const std::string& file) {
-        size_t count = 0;
-        for (const engine::AudioCall& call : bed.audio().calls())
-            if (call.kind == engine::AudioCall::Kind::PlayEffect &&
-                std::filesystem::path(call.path).filename().string() == file)
-                ++count;
-        return count;
-    }
+    size_t played(const std::string& file) { return bed.timesPlayed(file); }
 
     HomeView* home = nullptr;
 };

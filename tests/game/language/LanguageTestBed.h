@@ -117,14 +117,7 @@ protected:
     }
 
     static engine::Node* curtain() { return EffectLayer::getInstance()->getChildByName("loading"); }
-    // The file names of the sound effects started, in order.
-    std::vector<std::string> effectsPlayed() {
-        std::vector<std::string> names;
-        for (const engine::AudioCall& call : bed.audio().calls())
-            if (call.kind == engine::AudioCall::Kind::PlayEffect)
-                names.push_back(std::filesystem::path(call.path).filename().string());
-        return names;
-    }
+    std::vector<std::string> effectsPlayed() { return bed.effectsPlayed(); }
 };
 
 } // namespace languagetest

@@ -172,14 +172,7 @@ protected:
         return node->convertToWorldSpace({size.width / 2, size.height / 2});
     }
     static CURRENTSCENE screen() { return ScreenManager::getInstance()->curScene; }
-    size_t played(const std::string& file) {
-        size_t count = 0;
-        for (const engine::AudioCall& call : bed.audio().calls())
-            if (call.kind == engine::AudioCall::Kind::PlayEffect &&
-                std::filesystem::path(call.path).filename().string() == file)
-                ++count;
-        return count;
-    }
+    size_t played(const std::string& file) { return bed.timesPlayed(file); }
 
     MapView* map = nullptr;
 };
