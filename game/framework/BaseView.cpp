@@ -40,11 +40,15 @@ Vec2 toParentSpace(Node* node, const Vec2& worldPoint) {
 }
 
 int countSolidSamples(const engine::Image& picture, const Vec2& local) {
+    // The finger's pixel first: offsetting before truncating would fold the samples left of
+    // the picture onto its first column and count that column twice.
+    const int x = int(local.x);
+    const int y = int(local.y);
     int solid = 0;
     for (int i = 0; i < PATCH_SIZE; ++i) {
         for (int j = 0; j < PATCH_SIZE; ++j) {
-            const int col = int(local.x + float(PATCH_FIRST + i));
-            const int row = int(local.y + float(PATCH_FIRST + j));
+            const int col = x + PATCH_FIRST + i;
+            const int row = y + PATCH_FIRST + j;
             // Node space counts rows from the bottom, the picture's buffer from the top.
             const int bufferRow = picture.getHeight() - row;
             if (col < 0 || col >= picture.getWidth() || bufferRow < 0 || bufferRow >= picture.getHeight()) continue;

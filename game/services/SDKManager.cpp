@@ -9,7 +9,6 @@
 #include "game/app/SoundManager.h"
 #include "game/meta/RewardVideoManager.h"
 
-#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -34,13 +33,14 @@ void setBannerStripVisible(bool visible) {
         if (engine::Node* node = scene->getChildByName(name)) node->setVisible(visible);
 }
 
-// The platform answers in decimal text. An answer that is not a height a banner can have
-// (negative, not finite, or beyond a quarter of the window) counts as no height at all, so the
-// layout never leaves the screen whatever the platform says.
-double bannerHeightFromText(const std::string& text) {
-    const double height = std::strtod(text.c_str(), nullptr);
+// The platform answers in decimal text, read up to the first character that is not a digit.
+// An answer that is not a height a banner can have (negative, or beyond a quarter of the
+// window) counts as no height at all, so the layout never leaves the screen whatever the
+// platform says.
+long bannerHeightFromText(const std::string& text) {
+    const long height = std::strtol(text.c_str(), nullptr, 10);
     const double limit = engine::Director::getInstance()->getWinSize().height * MAX_BANNER_SHARE_OF_HEIGHT;
-    if (!std::isfinite(height) || height < 0 || height > limit) return 0;
+    if (height < 0 || double(height) > limit) return 0;
     return height;
 }
 

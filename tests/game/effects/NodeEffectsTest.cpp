@@ -200,3 +200,36 @@ TEST_F(NodeEffectsTest, CameraFlashFlickersTwiceOverTheWholeScreenWithItsSound) 
     bed.advance(0.17f);
     EXPECT_TRUE(sprites().empty());
 }
+
+TEST_F(NodeEffectsTest, PopInOvershootsAndPopOutSwellsBeforeBothSettleInHalfASecond) {
+    Node* popIn = onScreen();
+    Node* popOut = onScreen();
+    EffectManager::getInstance()->playBySmallToBig(popIn, 2, 3);
+    EffectManager::getInstance()->playByBigToSmall(popOut, 2, 3);
+    EXPECT_EQ(popIn->getScaleX(), 0);
+    EXPECT_EQ(popIn->getScaleY(), 0);
+    EXPECT_EQ(popOut->getScaleX(), 2);
+    EXPECT_EQ(popOut->getScaleY(), 3);
+
+    bed.advance(0.1f); // back-in first pulls away from its target
+    EXPECT_GT(popOut->getScaleX(), 2);
+    bed.advance(0.35f); // 0.45 s: back-out is still past its target, the pop-out not yet gone
+    EXPECT_GT(popIn->getScaleX(), 2);
+    EXPECT_GT(popIn->getScaleY(), 3);
+    EXPECT_GT(popOut->getScaleX(), 0);
+    bed.advance(0.07f);
+    EXPECT_FLOAT_EQ(popIn->getScaleX(), 2);
+    EXPECT_FLOAT_EQ(popIn->getScaleY(), 3);
+    EXPECT_FLOAT_EQ(popOut->getScaleX(), 0);
+    EXPECT_FLOAT_EQ(popOut->getScaleY(), 0);
+}
+
+TEST_F(NodeEffectsTest, ShakeSwingsToMinusAndPlusFifteenDegreesEveryHalfSecondForever) {
+    Node* badge = onScreen();
+    EffectManager::getInstance()->playShake(badge);
+    const float swings[] = {-15, 15, -15, 15, -15};
+    for (float angle : swings) {
+        bed.advance(0.5f);
+        EXPECT_NEAR(badge->getRotation(), angle, 1.0f);
+    }
+}

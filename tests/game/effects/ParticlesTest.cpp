@@ -110,6 +110,18 @@ TEST_F(ParticlesTest, OneParticleOverTheNodeWithItsSound) {
     }
 }
 
+TEST_F(ParticlesTest, NodeParticleIsAChildAtAShareOfTheNodesSizeAndKeepsItsOwnScale) {
+    engine::ParticleSystem* particle =
+        ParManager::getInstance()->addNodeParticle("huanzhuang/huanxie.plist", toolA, 0.25f, 0.8f);
+    ASSERT_NE(particle, nullptr);
+    EXPECT_EQ(particle->getParent(), toolA);
+    EXPECT_EQ(fileOf(particle), "huanzhuang/huanxie.plist");
+    expectAt(particle, Vec2(25, 40));
+    EXPECT_FLOAT_EQ(particle->getScale(), 1);
+    EXPECT_EQ(layer()->getChildrenCount(), 0u);
+    EXPECT_TRUE(soundsPlayed().empty());
+}
+
 TEST_F(ParticlesTest, EarringsAndLensesTwinkleOnBothSides) {
     Node* head = Node::create();
     head->setPosition(300, 400);

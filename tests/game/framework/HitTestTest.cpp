@@ -135,6 +135,7 @@ TEST_F(PixelTest, NearThePictureEdgesOnlySamplesInsideThePictureCount) {
     const Case cases[] = {
         {10, 10, true},    // 36 samples
         {1, 1, false},     // columns 0..3, rows 1..3: 12
+        {1.5f, 10, false}, // columns 0..3, none twice: 24
         {18, 10, true},    // columns 15..19: 30
         {19.5f, 10, false}, // columns 16..19: 24
         {10, 19.5f, true}, // rows 16..20: 30

@@ -223,13 +223,14 @@ TEST_F(Bridge, HidingTheBannerPutsTheMainLayerDownAndShowingItPutsItBack) {
     EXPECT_EQ(mainLayerY(), 65);
 }
 
-// The platform's text is taken as a height only when it is one a banner can have on this
-// window (1920 points tall: at most a quarter of it); anything else leaves the bare margin.
+// The platform's text is read as a decimal number up to its first other character, and taken
+// as a height only when it is one a banner can have on this window (1920 points tall: at most
+// a quarter of it); anything else leaves the bare margin.
 TEST_F(Bridge, BannerHeightIsThePlatformsNumberPlusAMarginAndOddAnswersGiveTheMargin) {
     const std::vector<std::pair<std::string, int>> answers = {
-        {"50", 65},   {"50.9", 65}, {" 42", 57}, {"90dp", 105}, {"0", 15},    {"480", 495},
-        {"", 15},     {"abc", 15},  {"-50", 15}, {"-0.5", 15},  {"nan", 15},  {"inf", 15},
-        {"1e30", 15}, {"481", 15},  {"99999999999999999999", 15},
+        {"50", 65},   {"50.9", 65}, {" 42", 57}, {"90dp", 105}, {"0", 15},   {"480", 495},
+        {"", 15},     {"abc", 15},  {"-50", 15}, {"-0.5", 15},  {"nan", 15}, {"inf", 15},
+        {"1e30", 16}, {"5e1", 20},  {"0x32", 15}, {"481", 15},  {"99999999999999999999", 15},
     };
     for (const auto& [text, height] : answers) {
         bannerHeightAnswer(text);
@@ -243,7 +244,7 @@ TEST_F(Bridge, BannerHeightIsThePlatformsNumberPlusAMarginAndOddAnswersGiveTheMa
 
 TEST_F(Bridge, OddBannerHeightsKeepTheScreenInsideTheWindow) {
     sdk()->onBannerSuccess();
-    for (const char* text : {"-5000", "nan", "1e300", "garbage"}) {
+    for (const char* text : {"-5000", "nan", "99999999999999999999", "garbage"}) {
         bannerHeightAnswer(text);
         sdk()->showBanner();
         EXPECT_EQ(mainLayerY(), 15) << text;
