@@ -2,6 +2,7 @@
 // logo and curtain pictures, the music) written into a fresh resource folder.
 #pragma once
 
+#include "support/Files.h"
 #include "support/GameTestBed.h"
 #include "support/TempDir.h"
 
@@ -24,12 +25,7 @@ namespace apptest {
 // A one-colour PNG at `path` under `root`.
 inline void writePicture(const std::string& root, const std::string& path, int width, int height,
                          engine::Color4 colour) {
-    std::filesystem::create_directories(std::filesystem::path(root + path).parent_path());
-    std::vector<uint8_t> pixels;
-    for (int i = 0; i < width * height; ++i) pixels.insert(pixels.end(), {colour.r, colour.g, colour.b, colour.a});
-    engine::Image picture;
-    picture.initWithRawData(pixels.data(), width, height);
-    picture.saveToFile(root + path);
+    testsupport::writePicture(root + path, width, height, colour);
 }
 
 struct StartUpContent {

@@ -3,6 +3,7 @@
 // particle file has its own capacity, so a test can tell which file a system was made from.
 #pragma once
 
+#include "support/Files.h"
 #include "support/GameTestBed.h"
 #include "support/TempDir.h"
 
@@ -66,16 +67,10 @@ struct EffectsContent {
     }
 
     void picture(const std::string& path, int width, int height) const {
-        std::filesystem::create_directories(std::filesystem::path(dir.file(path)).parent_path());
-        const std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 200);
-        engine::Image image;
-        image.initWithRawData(pixels.data(), width, height);
-        image.saveToFile(dir.file(path));
+        testsupport::writePicture(dir.file(path), width, height, {200, 200, 200, 200});
     }
     void text(const std::string& path, const std::string& content) const {
-        std::filesystem::create_directories(std::filesystem::path(dir.file(path)).parent_path());
-        engine::FileUtils::getInstance()->writeDataToFile(std::vector<uint8_t>(content.begin(), content.end()),
-                                                          dir.file(path));
+        testsupport::writeFile(dir.file(path), content);
     }
 };
 

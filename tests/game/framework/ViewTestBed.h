@@ -2,6 +2,7 @@
 // small pictures and layouts, and views that count the touches they see.
 #pragma once
 
+#include "support/Files.h"
 #include "support/GameTestBed.h"
 #include "support/TempDir.h"
 
@@ -36,9 +37,7 @@ struct ContentFolder {
         image.saveToFile(dir.file(path));
     }
     void text(const std::string& path, const std::string& content) const {
-        std::filesystem::create_directories(std::filesystem::path(dir.file(path)).parent_path());
-        engine::FileUtils::getInstance()->writeDataToFile(std::vector<uint8_t>(content.begin(), content.end()),
-                                                          dir.file(path));
+        testsupport::writeFile(dir.file(path), content);
     }
 };
 

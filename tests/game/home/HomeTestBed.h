@@ -3,6 +3,7 @@
 // and sparkle effects of the opening. The tests rebuild the home screen at a known moment.
 #pragma once
 
+#include "support/Files.h"
 #include "support/GameTestBed.h"
 #include "support/TempDir.h"
 
@@ -24,18 +25,9 @@
 
 namespace hometest {
 
-inline void writeFile(const std::string& path, const std::string& content) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    engine::FileUtils::getInstance()->writeDataToFile(std::vector<uint8_t>(content.begin(), content.end()), path);
-}
+using testsupport::writeFile;
 
-inline void writePicture(const std::string& path, int width, int height) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::vector<uint8_t> pixels(size_t(width * height) * 4, 255);
-    engine::Image picture;
-    picture.initWithRawData(pixels.data(), width, height);
-    picture.saveToFile(path);
-}
+using testsupport::writePicture;
 
 // A small sparkle that dies out half a second after it stops.
 inline std::string sparkleFile() {

@@ -3,6 +3,7 @@
 // sounds and effects of a choice. The tests open the map through the screen manager.
 #pragma once
 
+#include "support/Files.h"
 #include "support/GameTestBed.h"
 #include "support/TempDir.h"
 
@@ -24,10 +25,7 @@
 
 namespace maptest {
 
-inline void writeFile(const std::string& path, const std::string& content) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    engine::FileUtils::getInstance()->writeDataToFile(std::vector<uint8_t>(content.begin(), content.end()), path);
-}
+using testsupport::writeFile;
 
 // An opaque picture, with a transparent square of side `hole` in its middle when asked.
 inline void writePicture(const std::string& path, int width, int height, int hole = 0) {

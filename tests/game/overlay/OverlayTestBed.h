@@ -4,6 +4,7 @@
 // screen it needs, over a plain screen view that counts the touches reaching it.
 #pragma once
 
+#include "support/Files.h"
 #include "support/GameTestBed.h"
 #include "support/TempDir.h"
 
@@ -29,18 +30,9 @@
 
 namespace overlaytest {
 
-inline void writeFile(const std::string& path, const std::string& content) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    engine::FileUtils::getInstance()->writeDataToFile(std::vector<uint8_t>(content.begin(), content.end()), path);
-}
+using testsupport::writeFile;
 
-inline void writePicture(const std::string& path, int width, int height) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::vector<uint8_t> pixels(size_t(width * height * 4), 255);
-    engine::Image picture;
-    picture.initWithRawData(pixels.data(), width, height);
-    picture.saveToFile(path);
-}
+using testsupport::writePicture;
 
 // Every text reads as its language's prefix and its id, so a test sees which id was shown.
 inline std::string echoTexts(const std::string& prefix) {
