@@ -53,8 +53,7 @@ const Method* findMethod(const std::string& classPath, const std::string& name, 
                          bool wantsString) {
     if (classPath != SDKManager::AD_VIEW_CLASS) return nullptr;
     for (const Method& method : METHODS)
-        if (name == method.name && signature == method.signature && method.returnsString == wantsString)
-            return &method;
+        if (name == method.name && signature == method.signature && method.returnsString == wantsString) return &method;
     return nullptr;
 }
 
@@ -81,8 +80,7 @@ DesktopPlatform::DesktopPlatform(Config config, Hooks hooks) : _config(std::move
 }
 
 engine::CallResult DesktopPlatform::callStaticVoid(const std::string& classPath, const std::string& method,
-                                                   const std::string& signature,
-                                                   const std::vector<std::string>& args) {
+                                                   const std::string& signature, const std::vector<std::string>& args) {
     if (!findMethod(classPath, method, signature, false)) return {engine::CallStatus::NoSuchMethod, ""};
     if (stringArguments(signature) != args.size()) return {engine::CallStatus::Failed, ""};
     return voidMethod(method, args);

@@ -47,8 +47,7 @@ public:
     DesktopPlatform(Config config, Hooks hooks);
 
     engine::CallResult callStaticVoid(const std::string& classPath, const std::string& method,
-                                      const std::string& signature,
-                                      const std::vector<std::string>& args = {}) override;
+                                      const std::string& signature, const std::vector<std::string>& args = {}) override;
     engine::CallResult callStaticString(const std::string& classPath, const std::string& method,
                                         const std::string& signature,
                                         const std::vector<std::string>& args = {}) override;

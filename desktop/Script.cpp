@@ -86,10 +86,11 @@ struct Grammar {
 
 const std::map<std::string, Grammar>& grammar() {
     static const std::map<std::string, Grammar> commands = {
-        {"wait", {Kind::WAIT, 1}},         {"tap", {Kind::TAP, 2}},     {"tap-node", {Kind::TAP_NODE, 1}},
-        {"drag", {Kind::DRAG, 5}},         {"drag-node", {Kind::DRAG_NODE, 3}},
-        {"key", {Kind::KEY_BACK, 1}},      {"platform", {Kind::PLATFORM, 1}},
-        {"shot", {Kind::SHOT, 1}},         {"state", {Kind::STATE, 0}}, {"tree", {Kind::TREE, 0}},
+        {"wait", {Kind::WAIT, 1}},           {"tap", {Kind::TAP, 2}},
+        {"tap-node", {Kind::TAP_NODE, 1}},   {"drag", {Kind::DRAG, 5}},
+        {"drag-node", {Kind::DRAG_NODE, 3}}, {"key", {Kind::KEY_BACK, 1}},
+        {"platform", {Kind::PLATFORM, 1}},   {"shot", {Kind::SHOT, 1}},
+        {"state", {Kind::STATE, 0}},         {"tree", {Kind::TREE, 0}},
         {"expect", {Kind::EXPECT, 2}},
     };
     return commands;
@@ -134,8 +135,7 @@ std::string readArguments(ScriptCommand& command, const Words& line) {
         }
         return "";
     }
-    case Kind::KEY_BACK:
-        return words[1] == "back" ? "" : "the only key is back";
+    case Kind::KEY_BACK: return words[1] == "back" ? "" : "the only key is back";
     case Kind::PLATFORM: {
         const auto event = platformEvents().find(words[1]);
         if (event == platformEvents().end())
@@ -147,8 +147,7 @@ std::string readArguments(ScriptCommand& command, const Words& line) {
         command.word = words[1];
         return pictureName(words[1]) ? "" : "a picture name is letters, digits, '-', '_' and '.'";
     case Kind::STATE:
-    case Kind::TREE:
-        return "";
+    case Kind::TREE: return "";
     case Kind::EXPECT: {
         command.word = words[1];
         command.value = line.rest[2];
@@ -179,8 +178,9 @@ ParsedScript parseScript(const std::string& text) {
         // An expected value may hold spaces: it is the rest of the line.
         const bool countFits = rule.kind == Kind::EXPECT ? given >= rule.arguments : given == rule.arguments;
         if (!countFits) {
-            script.error = ScriptError{number, words.words[0] + " takes " + std::to_string(rule.arguments) +
-                                                   " argument" + (rule.arguments == 1 ? "" : "s")};
+            script.error = ScriptError{number,
+                                       words.words[0] + " takes " + std::to_string(rule.arguments) + " argument" +
+                                           (rule.arguments == 1 ? "" : "s")};
             return script;
         }
         ScriptCommand command;

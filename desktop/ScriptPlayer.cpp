@@ -32,21 +32,15 @@ bool ScriptPlayer::run(const ScriptCommand& command) {
     using Kind = ScriptCommand::Kind;
     const std::vector<float>& n = command.numbers;
     switch (command.kind) {
-    case Kind::WAIT:
-        frames(Session::framesFor(n[0]));
-        return true;
-    case Kind::TAP:
-        tap({n[0], n[1]});
-        return true;
+    case Kind::WAIT: frames(Session::framesFor(n[0])); return true;
+    case Kind::TAP: tap({n[0], n[1]}); return true;
     case Kind::TAP_NODE: {
         engine::Vec2 centre;
         if (!nodeCentre(command, command.targets[0], centre)) return false;
         tap(centre);
         return true;
     }
-    case Kind::DRAG:
-        drag({n[0], n[1]}, {n[2], n[3]}, n[4]);
-        return true;
+    case Kind::DRAG: drag({n[0], n[1]}, {n[2], n[3]}, n[4]); return true;
     case Kind::DRAG_NODE: {
         engine::Vec2 from;
         engine::Vec2 to;
@@ -68,17 +62,10 @@ bool ScriptPlayer::run(const ScriptCommand& command) {
         case PlatformEvent::VIDEO_CLOSED: _session.platform().videoClosed(); break;
         }
         return true;
-    case Kind::SHOT:
-        return shot(command);
-    case Kind::STATE:
-        _out << stateJson(&_session.platform()) << '\n';
-        return true;
-    case Kind::TREE:
-        _out << treeJson(engine::Director::getInstance()->getRunningScene()) << '\n';
-        return true;
-    case Kind::EXPECT:
-        expect(command);
-        return true;
+    case Kind::SHOT: return shot(command);
+    case Kind::STATE: _out << stateJson(&_session.platform()) << '\n'; return true;
+    case Kind::TREE: _out << treeJson(engine::Director::getInstance()->getRunningScene()) << '\n'; return true;
+    case Kind::EXPECT: expect(command); return true;
     }
     return true;
 }

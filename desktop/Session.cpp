@@ -53,9 +53,10 @@ Session::Session(Config config) : _config(std::move(config)), _app(std::make_uni
     platform.picturesDir = _dataDir + PICTURES_FOLDER;
     platform.automatic = !_config.scripted;
     AppDelegate* app = _app.get();
-    _platform = std::make_shared<DesktopPlatform>(
-        platform, DesktopPlatform::Hooks{[app] { app->applicationDidEnterBackground(); },
-                                         [app] { app->applicationWillEnterForeground(); }});
+    _platform =
+        std::make_shared<DesktopPlatform>(platform,
+                                          DesktopPlatform::Hooks{[app] { app->applicationDidEnterBackground(); },
+                                                                 [app] { app->applicationWillEnterForeground(); }});
     engine::PlatformBridge::setCurrent(_platform);
     _app->initGLContextAttrs();
 }

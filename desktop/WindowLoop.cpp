@@ -24,11 +24,10 @@ bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKS
 void handle(Session& session, const SDL_Event& event) {
     const Screen* screen = session.screen();
     switch (event.type) {
-    case SDL_QUIT:
-        session.requestStop();
-        break;
+    case SDL_QUIT: session.requestStop(); break;
     case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button == SDL_BUTTON_LEFT) session.fingerDown(screen->toDevice(event.button.x, event.button.y));
+        if (event.button.button == SDL_BUTTON_LEFT)
+            session.fingerDown(screen->toDevice(event.button.x, event.button.y));
         break;
     case SDL_MOUSEMOTION:
         if (event.motion.state & SDL_BUTTON_LMASK) session.fingerMove(screen->toDevice(event.motion.x, event.motion.y));
@@ -42,8 +41,7 @@ void handle(Session& session, const SDL_Event& event) {
     case SDL_KEYUP:
         if (isBackKey(event.key.keysym.sym)) session.backKey(false);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -76,9 +76,9 @@ struct ActionManager::Impl {
             if (element->retired || !element->dirty) continue;
             element->dirty = false;
             auto& actions = element->actions;
-            actions.erase(std::remove_if(actions.begin(), actions.end(),
-                                         [](const Entry& e) { return e.action == nullptr; }),
-                          actions.end());
+            actions.erase(
+                std::remove_if(actions.begin(), actions.end(), [](const Entry& e) { return e.action == nullptr; }),
+                actions.end());
             for (Entry& entry : actions) entry.fresh = false;
         }
         if (!anyRetired) return;
@@ -237,8 +237,7 @@ void ActionManager::update(float dt) {
             if (!action || element->actions[j].fresh) continue;
             action->retain();
             action->step(dt);
-            if (element->actions[j].action == action && action->isDone())
-                _impl->removeAt(element, j);
+            if (element->actions[j].action == action && action->isDone()) _impl->removeAt(element, j);
             action->release();
         }
         target->release();

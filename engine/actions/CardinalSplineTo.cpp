@@ -6,8 +6,7 @@
 
 namespace engine {
 
-CardinalSplineTo* CardinalSplineTo::create(float duration, std::vector<Vec2> points,
-                                           float tension) {
+CardinalSplineTo* CardinalSplineTo::create(float duration, std::vector<Vec2> points, float tension) {
     auto* action = new CardinalSplineTo(duration, std::move(points), tension);
     action->autorelease();
     return action;

@@ -25,8 +25,7 @@ FiniteTimeAction* finiteOrNull(Action* action) { return dynamic_cast<FiniteTimeA
 
 // Sequence ------------------------------------------------------------------------------------
 
-Sequence::Sequence(std::vector<FiniteTimeAction*> steps)
-    : ActionInterval(0), _steps(std::move(steps)) {
+Sequence::Sequence(std::vector<FiniteTimeAction*> steps) : ActionInterval(0), _steps(std::move(steps)) {
     float start = 0;
     for (FiniteTimeAction* step : _steps) {
         step->retain();
@@ -115,8 +114,7 @@ Sequence* Sequence::reverse() const {
 
 // Spawn ---------------------------------------------------------------------------------------
 
-Spawn::Spawn(std::vector<FiniteTimeAction*> actions)
-    : ActionInterval(0), _actions(std::move(actions)) {
+Spawn::Spawn(std::vector<FiniteTimeAction*> actions) : ActionInterval(0), _actions(std::move(actions)) {
     for (FiniteTimeAction* action : _actions) {
         action->retain();
         _duration = std::max(_duration, action->getDuration());

@@ -26,8 +26,7 @@ ActionInterval* reversedInner(const ActionEase& ease) {
 
 } // namespace
 
-ActionEase::ActionEase(ActionInterval* inner)
-    : ActionInterval(inner->getDuration()), _inner(inner) {
+ActionEase::ActionEase(ActionInterval* inner) : ActionInterval(inner->getDuration()), _inner(inner) {
     _inner->retain();
 }
 
@@ -96,9 +95,7 @@ EaseBackIn* EaseBackIn::create(ActionInterval* action) {
     return action ? autoreleased(new EaseBackIn(action)) : nullptr;
 }
 
-float EaseBackIn::ease(float t) const {
-    return t * t * ((BACK_OVERSHOOT + 1) * t - BACK_OVERSHOOT);
-}
+float EaseBackIn::ease(float t) const { return t * t * ((BACK_OVERSHOOT + 1) * t - BACK_OVERSHOOT); }
 
 EaseBackIn* EaseBackIn::clone() const { return create(_inner->clone()); }
 
@@ -123,9 +120,7 @@ EaseExponentialOut* EaseExponentialOut::create(ActionInterval* action) {
     return action ? autoreleased(new EaseExponentialOut(action)) : nullptr;
 }
 
-float EaseExponentialOut::ease(float t) const {
-    return t >= 1.0f ? 1.0f : 1 - std::pow(2.0f, -10 * t);
-}
+float EaseExponentialOut::ease(float t) const { return t >= 1.0f ? 1.0f : 1 - std::pow(2.0f, -10 * t); }
 
 EaseExponentialOut* EaseExponentialOut::clone() const { return create(_inner->clone()); }
 

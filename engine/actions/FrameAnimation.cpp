@@ -10,8 +10,7 @@ namespace {
 constexpr size_t NONE_SHOWN = size_t(-1);
 }
 
-FrameAnimation::FrameAnimation(std::vector<SpriteFrame*> frames, float delayPerFrame,
-                               unsigned loops, bool restore)
+FrameAnimation::FrameAnimation(std::vector<SpriteFrame*> frames, float delayPerFrame, unsigned loops, bool restore)
     : ActionInterval(std::max(0.0f, delayPerFrame) * float(frames.size()) * float(loops)),
       _frames(std::move(frames)),
       _delay(std::max(0.0f, delayPerFrame)),
@@ -24,8 +23,8 @@ FrameAnimation::~FrameAnimation() {
     for (SpriteFrame* frame : _frames) frame->release();
 }
 
-FrameAnimation* FrameAnimation::create(const std::vector<SpriteFrame*>& frames, float delayPerFrame,
-                                       unsigned loops, bool restoreOriginalFrame) {
+FrameAnimation* FrameAnimation::create(const std::vector<SpriteFrame*>& frames, float delayPerFrame, unsigned loops,
+                                       bool restoreOriginalFrame) {
     std::vector<SpriteFrame*> kept;
     for (SpriteFrame* frame : frames)
         if (frame) kept.push_back(frame);
@@ -79,8 +78,7 @@ void FrameAnimation::update(float t) {
 FrameAnimation* FrameAnimation::clone() const { return create(_frames, _delay, _loops, _restore); }
 
 FrameAnimation* FrameAnimation::reverse() const {
-    return create(std::vector<SpriteFrame*>(_frames.rbegin(), _frames.rend()), _delay, _loops,
-                  _restore);
+    return create(std::vector<SpriteFrame*>(_frames.rbegin(), _frames.rend()), _delay, _loops, _restore);
 }
 
 } // namespace engine

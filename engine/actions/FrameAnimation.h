@@ -17,8 +17,8 @@ class SpriteFrame;
 class FrameAnimation : public ActionInterval {
 public:
     // Null frames are left out.
-    static FrameAnimation* create(const std::vector<SpriteFrame*>& frames, float delayPerFrame,
-                                  unsigned loops = 1, bool restoreOriginalFrame = false);
+    static FrameAnimation* create(const std::vector<SpriteFrame*>& frames, float delayPerFrame, unsigned loops = 1,
+                                  bool restoreOriginalFrame = false);
     ~FrameAnimation() override;
 
     void startWithTarget(Node* target) override;
@@ -33,8 +33,7 @@ public:
     FrameAnimation* reverse() const override;
 
 private:
-    FrameAnimation(std::vector<SpriteFrame*> frames, float delayPerFrame, unsigned loops,
-                   bool restore);
+    FrameAnimation(std::vector<SpriteFrame*> frames, float delayPerFrame, unsigned loops, bool restore);
 
     std::vector<SpriteFrame*> _frames;
     float _delay;

@@ -16,8 +16,7 @@ public:
     ScaleTo* clone() const override;
 
 protected:
-    ScaleTo(float duration, float scaleX, float scaleY)
-        : ActionInterval(duration), _endX(scaleX), _endY(scaleY) {}
+    ScaleTo(float duration, float scaleX, float scaleY) : ActionInterval(duration), _endX(scaleX), _endY(scaleY) {}
 
     float _startX = 1;
     float _startY = 1;

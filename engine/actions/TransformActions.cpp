@@ -17,9 +17,7 @@ namespace {
 
 float lerp(float from, float to, float t) { return t == 1.0f ? to : from + (to - from) * t; }
 
-Vec2 lerp(const Vec2& from, const Vec2& to, float t) {
-    return {lerp(from.x, to.x, t), lerp(from.y, to.y, t)};
-}
+Vec2 lerp(const Vec2& from, const Vec2& to, float t) { return {lerp(from.x, to.x, t), lerp(from.y, to.y, t)}; }
 
 template <class T>
 T* autoreleased(T* action) {
@@ -49,9 +47,7 @@ float shortestTurn(float from, float to) {
 
 // MoveTo, MoveBy ------------------------------------------------------------------------------
 
-MoveTo* MoveTo::create(float duration, const Vec2& position) {
-    return autoreleased(new MoveTo(duration, position));
-}
+MoveTo* MoveTo::create(float duration, const Vec2& position) { return autoreleased(new MoveTo(duration, position)); }
 
 void MoveTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -64,9 +60,7 @@ void MoveTo::update(float t) {
 
 MoveTo* MoveTo::clone() const { return create(_duration, _end); }
 
-MoveBy* MoveBy::create(float duration, const Vec2& delta) {
-    return autoreleased(new MoveBy(duration, delta));
-}
+MoveBy* MoveBy::create(float duration, const Vec2& delta) { return autoreleased(new MoveBy(duration, delta)); }
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -161,9 +155,7 @@ ScaleBy* ScaleBy::reverse() const {
 
 // RotateTo, RotateBy --------------------------------------------------------------------------
 
-RotateTo* RotateTo::create(float duration, float degrees) {
-    return autoreleased(new RotateTo(duration, degrees));
-}
+RotateTo* RotateTo::create(float duration, float degrees) { return autoreleased(new RotateTo(duration, degrees)); }
 
 void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -184,9 +176,7 @@ void RotateTo::update(float t) {
 
 RotateTo* RotateTo::clone() const { return create(_duration, _end); }
 
-RotateBy* RotateBy::create(float duration, float degrees) {
-    return autoreleased(new RotateBy(duration, degrees));
-}
+RotateBy* RotateBy::create(float duration, float degrees) { return autoreleased(new RotateBy(duration, degrees)); }
 
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

@@ -42,10 +42,14 @@ template <class T>
 class RefPtr {
 public:
     RefPtr() = default;
-    RefPtr(T* object) : _object(object) { if (_object) _object->retain(); }
+    RefPtr(T* object) : _object(object) {
+        if (_object) _object->retain();
+    }
     RefPtr(const RefPtr& other) : RefPtr(other._object) {}
     RefPtr(RefPtr&& other) noexcept : _object(other._object) { other._object = nullptr; }
-    ~RefPtr() { if (_object) _object->release(); }
+    ~RefPtr() {
+        if (_object) _object->release();
+    }
     RefPtr& operator=(RefPtr other) noexcept {
         T* old = _object;
         _object = other._object;

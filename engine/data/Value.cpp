@@ -96,9 +96,7 @@ Value Value::date(std::string iso8601) {
 
 Value::Value(const Value& other) : _type(Type::Null) { copyFrom(other); }
 
-Value::Value(Value&& other) noexcept : _scalar(other._scalar), _type(other._type) {
-    other._type = Type::Null;
-}
+Value::Value(Value&& other) noexcept : _scalar(other._scalar), _type(other._type) { other._type = Type::Null; }
 
 Value& Value::operator=(const Value& other) {
     if (this != &other) *this = Value(other);

@@ -15,8 +15,7 @@ namespace {
 void collectDrawOrder(Node* node, std::unordered_map<const Node*, size_t>& order) {
     const auto& children = node->getChildren();
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        collectDrawOrder(children[i], order);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collectDrawOrder(children[i], order);
     order.emplace(node, order.size());
     for (; i < children.size(); ++i) collectDrawOrder(children[i], order);
 }
@@ -100,8 +99,8 @@ std::vector<EventListener*> EventDispatcher::listenersInOrder(bool touch) const 
 
     struct Ranked {
         EventListener* listener;
-        int group;      // 0 fixed negative, 1 scene graph, 2 fixed positive
-        long long key;  // priority, or the negated drawing position
+        int group;     // 0 fixed negative, 1 scene graph, 2 fixed positive
+        long long key; // priority, or the negated drawing position
         uint64_t order;
     };
     std::vector<Ranked> ranked;
@@ -113,8 +112,8 @@ std::vector<EventListener*> EventDispatcher::listenersInOrder(bool touch) const 
             if (found == drawOrder.end()) continue; // running, but not in the running scene
             ranked.push_back({listener, 1, -static_cast<long long>(found->second), listener->_order});
         } else {
-            ranked.push_back({listener, listener->_fixedPriority < 0 ? 0 : 2,
-                              listener->_fixedPriority, listener->_order});
+            ranked.push_back(
+                {listener, listener->_fixedPriority < 0 ? 0 : 2, listener->_fixedPriority, listener->_order});
         }
     }
     std::sort(ranked.begin(), ranked.end(), [](const Ranked& l, const Ranked& r) {

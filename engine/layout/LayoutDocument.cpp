@@ -147,9 +147,10 @@ bool kindFromName(const std::string& name, Kind& kind) {
     static const struct {
         const char* name;
         Kind kind;
-    } kinds[] = {{"node", Kind::Node},           {"sprite", Kind::Sprite},   {"text", Kind::Text},
-                 {"loadingBar", Kind::LoadingBar}, {"panel", Kind::Panel},   {"scrollView", Kind::ScrollView},
-                 {"particle", Kind::Particle},   {"layout", Kind::Layout}};
+    } kinds[] = {{"node", Kind::Node},         {"sprite", Kind::Sprite},
+                 {"text", Kind::Text},         {"loadingBar", Kind::LoadingBar},
+                 {"panel", Kind::Panel},       {"scrollView", Kind::ScrollView},
+                 {"particle", Kind::Particle}, {"layout", Kind::Layout}};
     for (const auto& k : kinds)
         if (name == k.name) {
             kind = k.kind;
@@ -194,11 +195,9 @@ bool Reader::node(const Json& v, const std::string& where, int depth, NodeSpec& 
 
 bool Reader::kindFields(const Json& v, const std::string& where, NodeSpec& out) {
     switch (out.kind) {
-    case Kind::Node:
-        return true;
+    case Kind::Node: return true;
     case Kind::Sprite:
-    case Kind::Particle:
-        return member(v, "file", where, out.file, &Reader::string);
+    case Kind::Particle: return member(v, "file", where, out.file, &Reader::string);
     case Kind::Layout:
         if (!member(v, "file", where, out.file, &Reader::string)) return false;
         if (out.file.empty()) return fail(where + ".file", "a nested layout needs a file");
@@ -238,10 +237,14 @@ bool Reader::kindFields(const Json& v, const std::string& where, NodeSpec& out) 
         if (out.kind == Kind::Panel) {
             std::string type = "absolute";
             if (!member(v, "layoutType", where, type, &Reader::string)) return false;
-            if (type == "absolute") p.layout = PanelLayout::Absolute;
-            else if (type == "horizontal") p.layout = PanelLayout::Horizontal;
-            else if (type == "vertical") p.layout = PanelLayout::Vertical;
-            else return fail(where + ".layoutType", "unknown layout type");
+            if (type == "absolute")
+                p.layout = PanelLayout::Absolute;
+            else if (type == "horizontal")
+                p.layout = PanelLayout::Horizontal;
+            else if (type == "vertical")
+                p.layout = PanelLayout::Vertical;
+            else
+                return fail(where + ".layoutType", "unknown layout type");
             return true;
         }
         std::string direction = "vertical";
@@ -249,11 +252,16 @@ bool Reader::kindFields(const Json& v, const std::string& where, NodeSpec& out) 
         if (!optional(v, "innerSize", where, s.innerSize, &Reader::size) ||
             !member(v, "direction", where, direction, &Reader::string))
             return false;
-        if (direction == "none") s.direction = ScrollDirection::None;
-        else if (direction == "vertical") s.direction = ScrollDirection::Vertical;
-        else if (direction == "horizontal") s.direction = ScrollDirection::Horizontal;
-        else if (direction == "both") s.direction = ScrollDirection::Both;
-        else return fail(where + ".direction", "unknown scroll direction");
+        if (direction == "none")
+            s.direction = ScrollDirection::None;
+        else if (direction == "vertical")
+            s.direction = ScrollDirection::Vertical;
+        else if (direction == "horizontal")
+            s.direction = ScrollDirection::Horizontal;
+        else if (direction == "both")
+            s.direction = ScrollDirection::Both;
+        else
+            return fail(where + ".direction", "unknown scroll direction");
         return true;
     }
     }
@@ -347,11 +355,16 @@ bool Reader::keyframe(const Json& v, const std::string& where, Property property
     }
     std::string ease = "linear";
     if (!member(v, "ease", where, ease, &Reader::string)) return false;
-    if (ease == "linear") out.ease = Ease::Linear;
-    else if (ease == "easeIn") out.ease = Ease::In;
-    else if (ease == "easeOut") out.ease = Ease::Out;
-    else if (ease == "easeInOut") out.ease = Ease::InOut;
-    else return fail(where + ".ease", "unknown ease");
+    if (ease == "linear")
+        out.ease = Ease::Linear;
+    else if (ease == "easeIn")
+        out.ease = Ease::In;
+    else if (ease == "easeOut")
+        out.ease = Ease::Out;
+    else if (ease == "easeInOut")
+        out.ease = Ease::InOut;
+    else
+        return fail(where + ".ease", "unknown ease");
     return true;
 }
 
@@ -369,8 +382,7 @@ bool Reader::track(const Json& v, const std::string& where, Track& out) {
         return fail(where + ".keyframes", "not a non-empty array");
     out.keyframes.resize(keys->value.Size());
     for (unsigned i = 0; i < keys->value.Size(); ++i) {
-        if (!keyframe(keys->value[i], where + ".keyframes[" + std::to_string(i) + "]", out.property,
-                      out.keyframes[i]))
+        if (!keyframe(keys->value[i], where + ".keyframes[" + std::to_string(i) + "]", out.property, out.keyframes[i]))
             return false;
         if (i > 0 && out.keyframes[i].frame <= out.keyframes[i - 1].frame)
             return fail(where + ".keyframes", "frames not strictly increasing");
@@ -431,11 +443,10 @@ std::shared_ptr<const Document> parseDocument(const uint8_t* data, size_t size, 
     }
     rapidjson::Document json;
     // Iterative parsing: a deeply nested file must not exhaust the stack.
-    json.Parse<rapidjson::kParseIterativeFlag>(
-        reinterpret_cast<const char*>(data), size);
+    json.Parse<rapidjson::kParseIterativeFlag>(reinterpret_cast<const char*>(data), size);
     if (json.HasParseError()) {
-        diagnostic("layout %s: not JSON (%s at byte %zu)", source.c_str(), rapidjson::GetParseError_En(json.GetParseError()),
-                   json.GetErrorOffset());
+        diagnostic("layout %s: not JSON (%s at byte %zu)", source.c_str(),
+                   rapidjson::GetParseError_En(json.GetParseError()), json.GetErrorOffset());
         return nullptr;
     }
 

@@ -102,8 +102,10 @@ Node* Builder::build(const NodeSpec& spec) {
         scroll->setInnerContainerSize(*spec.scroll.innerSize);
     for (const NodeSpec& childSpec : spec.children) {
         Node* child = build(childSpec);
-        if (scroll) scroll->addChild(child);
-        else node->addChild(child);
+        if (scroll)
+            scroll->addChild(child);
+        else
+            node->addChild(child);
     }
     if (auto* panel = dynamic_cast<Panel*>(node); panel && !scroll) panel->doLayout();
     return node;
@@ -130,20 +132,22 @@ Node* Builder::create(const NodeSpec& spec) {
     case Kind::Layout: return nested(spec);
     case Kind::Text: return createText(spec.text);
     case Kind::LoadingBar:
-        return LoadingBar::create(spec.file, spec.bar.rightToLeft ? LoadingBar::Direction::RIGHT : LoadingBar::Direction::LEFT,
+        return LoadingBar::create(spec.file,
+                                  spec.bar.rightToLeft ? LoadingBar::Direction::RIGHT : LoadingBar::Direction::LEFT,
                                   spec.bar.percent);
     case Kind::Panel: {
         Panel* panel = Panel::create();
-        panel->setLayoutType(spec.panel.layout == layout::PanelLayout::Horizontal ? Panel::LayoutType::HORIZONTAL
-                             : spec.panel.layout == layout::PanelLayout::Vertical ? Panel::LayoutType::VERTICAL
-                                                                                  : Panel::LayoutType::ABSOLUTE);
+        panel->setLayoutType(spec.panel.layout == layout::PanelLayout::Horizontal     ? Panel::LayoutType::HORIZONTAL
+                                 : spec.panel.layout == layout::PanelLayout::Vertical ? Panel::LayoutType::VERTICAL
+                                                                                      : Panel::LayoutType::ABSOLUTE);
         applyPanel(panel, spec.panel);
         return panel;
     }
     case Kind::ScrollView: {
         ScrollView* scroll = ScrollView::create();
         static const ScrollView::Direction directions[] = {ScrollView::Direction::NONE, ScrollView::Direction::VERTICAL,
-                                                           ScrollView::Direction::HORIZONTAL, ScrollView::Direction::BOTH};
+                                                           ScrollView::Direction::HORIZONTAL,
+                                                           ScrollView::Direction::BOTH};
         scroll->setDirection(directions[int(spec.scroll.direction)]);
         applyPanel(scroll, spec.panel);
         return scroll;

@@ -202,8 +202,10 @@ void Timeline::apply() {
             if (binding.applied && binding.lastKey == index) continue;
             binding.applied = true;
             binding.lastKey = index;
-            if (track.property == Property::Visible) node->setVisible(from.value[0] != 0);
-            else if (binding.sprite) binding.sprite->setTexture(from.texture);
+            if (track.property == Property::Visible)
+                node->setVisible(from.value[0] != 0);
+            else if (binding.sprite)
+                binding.sprite->setTexture(from.texture);
             continue;
         }
 
@@ -223,8 +225,8 @@ void Timeline::apply() {
         case Property::Rotation: node->setRotation(value[0]); break;
         case Property::Opacity: node->setOpacity(uint8_t(std::lround(value[0]))); break;
         case Property::Color:
-            node->setColor(Color3(uint8_t(std::lround(value[0])), uint8_t(std::lround(value[1])),
-                                  uint8_t(std::lround(value[2]))));
+            node->setColor(
+                Color3(uint8_t(std::lround(value[0])), uint8_t(std::lround(value[1])), uint8_t(std::lround(value[2]))));
             break;
         case Property::Visible:
         case Property::Texture: break;

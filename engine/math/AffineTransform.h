@@ -13,9 +13,7 @@ struct AffineTransform {
     constexpr AffineTransform(float a_, float b_, float c_, float d_, float tx_, float ty_)
         : a(a_), b(b_), c(c_), d(d_), tx(tx_), ty(ty_) {}
 
-    constexpr Vec2 apply(const Vec2& p) const {
-        return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty};
-    }
+    constexpr Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // The smallest axis-aligned rectangle holding the transformed corners of r.
     Rect apply(const Rect& r) const;
 
@@ -29,9 +27,8 @@ struct AffineTransform {
 inline constexpr AffineTransform AffineTransform::IDENTITY{};
 
 inline AffineTransform AffineTransform::then(const AffineTransform& t) const {
-    return {a * t.a + b * t.c,           a * t.b + b * t.d,
-            c * t.a + d * t.c,           c * t.b + d * t.d,
-            tx * t.a + ty * t.c + t.tx,  tx * t.b + ty * t.d + t.ty};
+    return {a * t.a + b * t.c, a * t.b + b * t.d,          c * t.a + d * t.c,
+            c * t.b + d * t.d, tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
 }
 
 inline AffineTransform AffineTransform::inverse() const {

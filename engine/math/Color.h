@@ -28,9 +28,7 @@ struct Color4 {
     constexpr Color4(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_) : r(r_), g(g_), b(b_), a(a_) {}
     constexpr Color4(const Color3& c, uint8_t a_) : r(c.r), g(c.g), b(c.b), a(a_) {}
     constexpr Color3 rgb() const { return {r, g, b}; }
-    constexpr bool operator==(const Color4& o) const {
-        return r == o.r && g == o.g && b == o.b && a == o.a;
-    }
+    constexpr bool operator==(const Color4& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
     constexpr bool operator!=(const Color4& o) const { return !(*this == o); }
 
     static const Color4 WHITE, BLACK, TRANSPARENT;

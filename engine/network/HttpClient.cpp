@@ -269,8 +269,7 @@ bool HttpClient::Impl::beginTransfer(Job& job) {
     if (guard == CURLE_OK) guard = curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
 #else
     if (guard == CURLE_OK) guard = curl_easy_setopt(easy, CURLOPT_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS);
-    if (guard == CURLE_OK)
-        guard = curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS);
+    if (guard == CURLE_OK) guard = curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS);
 #endif
     if (guard == CURLE_OK) guard = curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     if (guard == CURLE_OK) guard = curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);

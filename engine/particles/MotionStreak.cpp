@@ -27,8 +27,7 @@ MotionStreak* MotionStreak::create(float fadeTime, float minSegment, float strok
     return createAutoreleased<MotionStreak>(fadeTime, minSegment, strokeWidth, color, texture);
 }
 
-bool MotionStreak::init(float fadeTime, float minSegment, float strokeWidth, const Color3& color,
-                        Texture2D* texture) {
+bool MotionStreak::init(float fadeTime, float minSegment, float strokeWidth, const Color3& color, Texture2D* texture) {
     _fadeTime = std::max(0.0f, fadeTime);
     _minSegment = std::max(0.0f, minSegment);
     _strokeWidth = strokeWidth;
@@ -85,7 +84,8 @@ void MotionStreak::draw(Renderer& renderer, const AffineTransform&) {
         const Vec2 along = _points[std::min(i + 1, n - 1)].position - _points[i == 0 ? 0 : i - 1].position;
         const float length = along.length();
         if (length > 0) normal = Vec2(-along.y, along.x) * (half / length);
-        const Color4 color(_displayedColor, uint8_t(std::lround(getPointOpacity(_points[i]) * float(_displayedOpacity))));
+        const Color4 color(_displayedColor,
+                           uint8_t(std::lround(getPointOpacity(_points[i]) * float(_displayedOpacity))));
         const float u = float(i) / float(n - 1);
         left = {_points[i].position + normal, Vec2(u, 0), color};
         right = {_points[i].position - normal, Vec2(u, 1), color};

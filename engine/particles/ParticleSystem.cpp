@@ -142,7 +142,8 @@ void ParticleSystem::readConfiguration(const ValueMap& d) {
     _finishColor.variance = color(d, "finishColorVariance", {0, 0, 0, 0});
 
     _startSize = {number(d, "startParticleSize"), number(d, "startParticleSizeVariance")};
-    _finishSize = {number(d, "finishParticleSize", START_SIZE_EQUAL_TO_END_SIZE), number(d, "finishParticleSizeVariance")};
+    _finishSize = {number(d, "finishParticleSize", START_SIZE_EQUAL_TO_END_SIZE),
+                   number(d, "finishParticleSizeVariance")};
     _startSpin = {number(d, "rotationStart"), number(d, "rotationStartVariance")};
     _finishSpin = {number(d, "rotationEnd"), number(d, "rotationEndVariance")};
 
@@ -183,8 +184,10 @@ void ParticleSystem::loadTexture(const ValueMap& d, const std::string& directory
         }
     }
     if (_texture) return;
-    if (!name.empty()) diagnostic("particles: no texture \"%s\"", name.c_str());
-    else if (!data.empty()) diagnostic("particles: the embedded texture is unusable");
+    if (!name.empty())
+        diagnostic("particles: no texture \"%s\"", name.c_str());
+    else if (!data.empty())
+        diagnostic("particles: the embedded texture is unusable");
 }
 
 void ParticleSystem::setTexture(Texture2D* texture) { _texture = texture; }

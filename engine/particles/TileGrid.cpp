@@ -25,7 +25,8 @@ float TileGrid::getTileScale(int column, int row) const {
 }
 
 void TileGrid::setTileScale(int column, int row, float scale) {
-    if (contains(column, row)) _scales[size_t(row) * size_t(_size.columns) + size_t(column)] = std::clamp(scale, 0.0f, 1.0f);
+    if (contains(column, row))
+        _scales[size_t(row) * size_t(_size.columns) + size_t(column)] = std::clamp(scale, 0.0f, 1.0f);
 }
 
 Rect TileGrid::getTileRect(int column, int row) const {

@@ -50,7 +50,8 @@ std::string takeException(JNIEnv* env) {
     if (!thrown || !diagnosticsEnabled()) return {};
     std::string text = "?";
     const jclass objectClass = env->FindClass("java/lang/Object");
-    const jmethodID toString = objectClass ? env->GetMethodID(objectClass, "toString", "()Ljava/lang/String;") : nullptr;
+    const jmethodID toString =
+        objectClass ? env->GetMethodID(objectClass, "toString", "()Ljava/lang/String;") : nullptr;
     if (toString) {
         const auto description = static_cast<jstring>(env->CallObjectMethod(thrown, toString));
         if (description && !env->ExceptionCheck()) text = stringText(env, description);
@@ -187,8 +188,8 @@ bool JniPlatformBridge::registerNatives(const std::string& classPath, const std:
             diagnostic("platform: no function for native %s.%s", classPath.c_str(), method.name.c_str());
             return false;
         }
-        table.push_back({const_cast<char*>(method.name.c_str()), const_cast<char*>(method.signature.c_str()),
-                         method.function});
+        table.push_back(
+            {const_cast<char*>(method.name.c_str()), const_cast<char*>(method.signature.c_str()), method.function});
     }
     JNIEnv* jni = _impl->env();
     if (!jni) return false;

@@ -30,8 +30,7 @@ CallResult RecordingPlatformBridge::answer(const std::string& method) const {
 }
 
 CallResult RecordingPlatformBridge::callStaticVoid(const std::string& classPath, const std::string& method,
-                                                   const std::string& signature,
-                                                   const std::vector<std::string>& args) {
+                                                   const std::string& signature, const std::vector<std::string>& args) {
     _calls.push_back({classPath, method, signature, args, false});
     if (!isStringOnlySignature(signature, args.size(), false)) return {CallStatus::Failed, {}};
     return {answer(method).status, {}};

@@ -110,14 +110,14 @@ public:
     // The rectangle `source` of the texture (pixels from its top-left corner) on the rectangle
     // `quad` of node space, mirrored within it when flipped, blended NORMAL. The tint multiplies
     // every pixel; its alpha is the node's displayed opacity.
-    virtual void drawTexture(Texture2D& texture, const Rect& source, const Rect& quad, const AffineTransform& nodeToWorld,
-                             const Color4& tint, bool flipX, bool flipY) {
+    virtual void drawTexture(Texture2D& texture, const Rect& source, const Rect& quad,
+                             const AffineTransform& nodeToWorld, const Color4& tint, bool flipX, bool flipY) {
         (void)texture, (void)source, (void)quad, (void)nodeToWorld, (void)tint, (void)flipX, (void)flipY;
     }
     // Triangles, three vertices each (a trailing partial triangle is ignored), textured or,
     // with no texture, in their vertex colours.
-    virtual void drawTriangles(Texture2D* texture, const Vertex* vertices, size_t count, const AffineTransform& nodeToWorld,
-                               const BlendFunc& blend) {
+    virtual void drawTriangles(Texture2D* texture, const Vertex* vertices, size_t count,
+                               const AffineTransform& nodeToWorld, const BlendFunc& blend) {
         (void)texture, (void)vertices, (void)count, (void)nodeToWorld, (void)blend;
     }
     // A rectangle of node space in one colour, blended NORMAL.

@@ -136,8 +136,8 @@ namespace {
 // renderer goes first (destroying SDL's renderer destroys its textures).
 class GpuTexture : public Texture2D::RendererData {
 public:
-    GpuTexture(std::weak_ptr<SdlRenderer::Context> owner, const SdlRenderer::Context* id, SDL_Texture* texture, int width,
-               int height)
+    GpuTexture(std::weak_ptr<SdlRenderer::Context> owner, const SdlRenderer::Context* id, SDL_Texture* texture,
+               int width, int height)
         : owner(std::move(owner)), ownerId(id), texture(texture), width(width), height(height) {}
     ~GpuTexture() override {
         if (!owner.expired()) SDL_DestroyTexture(texture);
@@ -321,7 +321,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::create(Mode mode, const Size& size, co
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attributes.stencilBits);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, attributes.multisamplingCount > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, attributes.multisamplingCount);
-    context->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowW, windowH, flags);
+    context->window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowW, windowH, flags);
     if (!context->window) return fail(std::string("no window: ") + SDL_GetError());
 
     // Overridden, so that no environment setting can put us on the software renderer.
@@ -461,8 +462,8 @@ void SdlRenderer::endRenderTarget(Image& result) {
     c.popTarget();
 }
 
-void SdlRenderer::drawTexture(Texture2D& texture, const Rect& source, const Rect& quad, const AffineTransform& nodeToWorld,
-                              const Color4& tint, bool flipX, bool flipY) {
+void SdlRenderer::drawTexture(Texture2D& texture, const Rect& source, const Rect& quad,
+                              const AffineTransform& nodeToWorld, const Color4& tint, bool flipX, bool flipY) {
     Context& c = *_context;
     if (tint.a == 0 || !c.drawable() || quad.size.width == 0 || quad.size.height == 0) return;
     SDL_Texture* gpu = c.textureFor(texture);
@@ -484,8 +485,8 @@ void SdlRenderer::drawTexture(Texture2D& texture, const Rect& source, const Rect
     SDL_RenderGeometry(c.renderer, gpu, corners, 4, order, 6);
 }
 
-void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, size_t count, const AffineTransform& nodeToWorld,
-                                const BlendFunc& blend) {
+void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, size_t count,
+                                const AffineTransform& nodeToWorld, const BlendFunc& blend) {
     Context& c = *_context;
     count -= count % 3;
     if (count == 0 || !vertices || !c.drawable() || count > size_t(1) << 30) return;
@@ -494,7 +495,8 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, size
     c.vertices.resize(count);
     for (size_t i = 0; i < count; ++i) {
         const Vertex& v = vertices[i];
-        c.vertices[i] = {c.toPixels(nodeToWorld, v.position), premultipliedColor(v.color), {v.texCoord.x, v.texCoord.y}};
+        c.vertices[i] = {
+            c.toPixels(nodeToWorld, v.position), premultipliedColor(v.color), {v.texCoord.x, v.texCoord.y}};
     }
     const SDL_BlendMode mode = sdlBlend(blend);
     if (gpu)
@@ -547,7 +549,10 @@ bool SdlRenderer::beginLayer() {
     Context::Target& layer = c.layerPool[c.layerDepth];
     if (!layer.texture || layer.width != under.width || layer.height != under.height) {
         if (layer.texture) SDL_DestroyTexture(layer.texture);
-        layer = {c.createTexture(SDL_TEXTUREACCESS_TARGET, under.width, under.height, "layer"), under.width, under.height, {}};
+        layer = {c.createTexture(SDL_TEXTUREACCESS_TARGET, under.width, under.height, "layer"),
+                 under.width,
+                 under.height,
+                 {}};
         if (!layer.texture) return false;
     }
     layer.clips = under.clips;
@@ -588,7 +593,8 @@ void SdlRenderer::endLayer(const LayerTile* tiles, size_t count) {
     }
     if (c.vertices.empty()) return;
     SDL_SetTextureBlendMode(layer, c.normal);
-    SDL_RenderGeometry(c.renderer, layer, c.vertices.data(), int(c.vertices.size()), c.indices.data(), int(c.indices.size()));
+    SDL_RenderGeometry(c.renderer, layer, c.vertices.data(), int(c.vertices.size()), c.indices.data(),
+                       int(c.indices.size()));
 }
 
 } // namespace engine

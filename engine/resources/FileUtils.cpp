@@ -132,9 +132,7 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     return found;
 }
 
-bool FileUtils::isFileExist(const std::string& filename) const {
-    return !fullPathForFilename(filename).empty();
-}
+bool FileUtils::isFileExist(const std::string& filename) const { return !fullPathForFilename(filename).empty(); }
 
 void FileUtils::purgeCachedEntries() { _fullPathCache.clear(); }
 

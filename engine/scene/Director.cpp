@@ -18,9 +18,7 @@ Director* Director::getInstance() {
 }
 
 Director::Director()
-    : _scheduler(new Scheduler()),
-      _actionManager(new ActionManager()),
-      _eventDispatcher(new EventDispatcher()) {}
+    : _scheduler(new Scheduler()), _actionManager(new ActionManager()), _eventDispatcher(new EventDispatcher()) {}
 
 void Director::setWinSize(const Size& size) { _winSize = size; }
 
@@ -29,9 +27,7 @@ void Director::setSafeAreaRect(const Rect& rect) {
     _safeAreaSet = true;
 }
 
-Rect Director::getSafeAreaRect() const {
-    return _safeAreaSet ? _safeArea : Rect(Vec2::ZERO, _winSize);
-}
+Rect Director::getSafeAreaRect() const { return _safeAreaSet ? _safeArea : Rect(Vec2::ZERO, _winSize); }
 
 void Director::runWithScene(Scene* scene) {
     if (scene == _runningScene) return;

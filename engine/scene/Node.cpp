@@ -105,8 +105,8 @@ const AffineTransform& Node::getNodeToParentTransform() const {
         const float c = -std::sin(rx) * _scaleY;
         const float d = std::cos(rx) * _scaleY;
         const Vec2 anchor = getAnchorPointInPoints();
-        _transform = {a, b, c, d, _position.x - (a * anchor.x + c * anchor.y),
-                      _position.y - (b * anchor.x + d * anchor.y)};
+        _transform = {
+            a, b, c, d, _position.x - (a * anchor.x + c * anchor.y), _position.y - (b * anchor.x + d * anchor.y)};
         _transformDirty = false;
     }
     return _transform;
@@ -126,13 +126,9 @@ Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().apply(Rect(0, 0, _contentSize.width, _contentSize.height));
 }
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
-    return getWorldToNodeTransform().apply(worldPoint);
-}
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
-    return getNodeToWorldTransform().apply(nodePoint);
-}
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
 
 Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
     return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
@@ -142,13 +138,9 @@ Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
     return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
 }
 
-Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
-    return convertToNodeSpace(touch->getLocation());
-}
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
 
-Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const {
-    return convertToNodeSpaceAR(touch->getLocation());
-}
+Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const { return convertToNodeSpaceAR(touch->getLocation()); }
 
 // Appearance ----------------------------------------------------------------------------------
 
@@ -174,8 +166,7 @@ void Node::setColor(const Color3& color) {
 }
 
 void Node::updateDisplayedColor(const Color3& parentColor) {
-    _displayedColor = {uint8_t(_realColor.r * parentColor.r / 255),
-                       uint8_t(_realColor.g * parentColor.g / 255),
+    _displayedColor = {uint8_t(_realColor.r * parentColor.r / 255), uint8_t(_realColor.g * parentColor.g / 255),
                        uint8_t(_realColor.b * parentColor.b / 255)};
     const Color3 passed = _cascadeColor ? _displayedColor : Color3::WHITE;
     for (Node* child : _children) child->updateDisplayedColor(passed);
@@ -378,9 +369,7 @@ void Node::stopAllActionsByTag(int tag) { actionManager()->removeAllActionsByTag
 
 Action* Node::getActionByTag(int tag) const { return actionManager()->getActionByTag(tag, this); }
 
-size_t Node::getNumberOfRunningActions() const {
-    return actionManager()->getNumberOfRunningActionsInTarget(this);
-}
+size_t Node::getNumberOfRunningActions() const { return actionManager()->getNumberOfRunningActionsInTarget(this); }
 
 void Node::pause() {
     _paused = true;
@@ -401,8 +390,7 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     const AffineTransform toWorld = getNodeToParentTransform().then(parentToWorld);
     sortChildrenIfNeeded();
     size_t i = 0;
-    for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i)
-        _children[i]->visit(renderer, toWorld);
+    for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i) _children[i]->visit(renderer, toWorld);
     draw(renderer, toWorld);
     for (; i < _children.size(); ++i) _children[i]->visit(renderer, toWorld);
 }

@@ -26,11 +26,10 @@ void Scheduler::unscheduleUpdate(Node* node) {
     compact();
 }
 
-void Scheduler::schedule(Callback callback, const void* target, float interval, unsigned repeat,
-                         float delay, const std::string& key) {
+void Scheduler::schedule(Callback callback, const void* target, float interval, unsigned repeat, float delay,
+                         const std::string& key) {
     unschedule(key, target);
-    _timers.push_back({target, key, std::move(callback), std::max(0.0f, interval), repeat,
-                       std::max(0.0f, delay)});
+    _timers.push_back({target, key, std::move(callback), std::max(0.0f, interval), repeat, std::max(0.0f, delay)});
 }
 
 void Scheduler::unschedule(const std::string& key, const void* target) {
@@ -55,9 +54,8 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
-    return std::any_of(_timers.begin(), _timers.end(), [&](const Timer& t) {
-        return t.target == target && t.key == key && !t.removed;
-    });
+    return std::any_of(_timers.begin(), _timers.end(),
+                       [&](const Timer& t) { return t.target == target && t.key == key && !t.removed; });
 }
 
 void Scheduler::pauseTarget(const void* target) { _paused.insert(target); }
@@ -112,11 +110,9 @@ void Scheduler::runTimer(Timer& timer, float dt) {
 
 void Scheduler::compact() {
     if (_updating > 0 || !_needsCompaction) return;
-    _updates.erase(std::remove_if(_updates.begin(), _updates.end(),
-                                  [](const UpdateEntry& e) { return e.removed; }),
+    _updates.erase(std::remove_if(_updates.begin(), _updates.end(), [](const UpdateEntry& e) { return e.removed; }),
                    _updates.end());
-    _timers.erase(std::remove_if(_timers.begin(), _timers.end(),
-                                 [](const Timer& t) { return t.removed; }),
+    _timers.erase(std::remove_if(_timers.begin(), _timers.end(), [](const Timer& t) { return t.removed; }),
                   _timers.end());
     _needsCompaction = false;
 }

@@ -23,8 +23,8 @@ public:
     // Calls `callback` every `interval` seconds (0: every frame) after an initial `delay`,
     // `repeat` more times after the first call (REPEAT_FOREVER: until unscheduled). Scheduling
     // an existing key of the target replaces it.
-    void schedule(Callback callback, const void* target, float interval, unsigned repeat,
-                  float delay, const std::string& key);
+    void schedule(Callback callback, const void* target, float interval, unsigned repeat, float delay,
+                  const std::string& key);
     void unschedule(const std::string& key, const void* target);
     void unscheduleAllForTarget(const void* target);
     bool isScheduled(const std::string& key, const void* target) const;

@@ -47,9 +47,7 @@ Sprite* Sprite::create(const std::string& file, const Rect& rect) {
     return sprite;
 }
 
-Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    return createWithTexture(texture, wholeTexture(texture));
-}
+Sprite* Sprite::createWithTexture(Texture2D* texture) { return createWithTexture(texture, wholeTexture(texture)); }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
     Sprite* sprite = create();
@@ -101,9 +99,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     initWithTexture(frame->getTexture(), frame->getRect());
 }
 
-SpriteFrame* Sprite::getSpriteFrame() const {
-    return SpriteFrame::createWithTexture(_texture.get(), _textureRect);
-}
+SpriteFrame* Sprite::getSpriteFrame() const { return SpriteFrame::createWithTexture(_texture.get(), _textureRect); }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (!_texture || _displayedOpacity == 0) return;

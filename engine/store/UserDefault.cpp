@@ -77,10 +77,8 @@ bool isTransient(int code) {
     case SQLITE_LOCKED:
     case SQLITE_NOMEM:
     case SQLITE_INTERRUPT:
-    case SQLITE_FULL:
-        return true;
-    default:
-        return false;
+    case SQLITE_FULL: return true;
+    default: return false;
     }
 }
 
@@ -263,8 +261,8 @@ const std::string& UserDefault::getFilePath() const { return _filePath; }
 
 UserDefault::Database* UserDefault::database() {
     if (_opensLazily) {
-        const std::string wanted = resolveFilePath(
-            storePath().empty() ? FileUtils::getInstance()->getWritablePath() : storePath());
+        const std::string wanted =
+            resolveFilePath(storePath().empty() ? FileUtils::getInstance()->getWritablePath() : storePath());
         if (wanted != _filePath) close();
         if (!_database && !_lazyOpenTried) open(wanted);
     }
@@ -276,18 +274,15 @@ bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) {
     if (!store) return defaultValue;
     const Database::Stored stored = store->read(key);
     switch (stored.type) {
-    case SQLITE_INTEGER:
-        return stored.integer != 0;
-    case SQLITE_FLOAT:
-        return stored.real != 0.0;
+    case SQLITE_INTEGER: return stored.integer != 0;
+    case SQLITE_FLOAT: return stored.real != 0.0;
     case SQLITE_TEXT: {
         if (stored.text == "true") return true;
         if (stored.text == "false") return false;
         double number = 0.0;
         return parseReal(stored.text, number) ? number != 0.0 : defaultValue;
     }
-    default:
-        return defaultValue;
+    default: return defaultValue;
     }
 }
 
@@ -297,9 +292,7 @@ int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
     const Database::Stored stored = store->read(key);
     std::int64_t number = 0;
     switch (stored.type) {
-    case SQLITE_INTEGER:
-        number = stored.integer;
-        break;
+    case SQLITE_INTEGER: number = stored.integer; break;
     case SQLITE_FLOAT:
         // Checked as a double first: converting an out-of-range double to an integer is undefined.
         if (!(std::fabs(stored.real) < 4294967296.0)) return defaultValue;
@@ -308,8 +301,7 @@ int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
     case SQLITE_TEXT:
         if (!parseInteger(stored.text, number)) return defaultValue;
         break;
-    default:
-        return defaultValue;
+    default: return defaultValue;
     }
     if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) return defaultValue;
     return static_cast<int>(number);
@@ -321,16 +313,12 @@ float UserDefault::getFloatForKey(const std::string& key, float defaultValue) {
     const Database::Stored stored = store->read(key);
     double number = 0.0;
     switch (stored.type) {
-    case SQLITE_INTEGER:
-        return static_cast<float>(stored.integer);
-    case SQLITE_FLOAT:
-        number = stored.real;
-        break;
+    case SQLITE_INTEGER: return static_cast<float>(stored.integer);
+    case SQLITE_FLOAT: number = stored.real; break;
     case SQLITE_TEXT:
         if (!parseReal(stored.text, number)) return defaultValue;
         break;
-    default:
-        return defaultValue;
+    default: return defaultValue;
     }
     if (std::isfinite(number) && std::fabs(number) > std::numeric_limits<float>::max()) return defaultValue;
     return static_cast<float>(number);
@@ -341,15 +329,12 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
     if (!store) return defaultValue;
     Database::Stored stored = store->read(key);
     switch (stored.type) {
-    case SQLITE_TEXT:
-        return std::move(stored.text);
-    case SQLITE_INTEGER:
-        return formatNumber(stored.integer);
+    case SQLITE_TEXT: return std::move(stored.text);
+    case SQLITE_INTEGER: return formatNumber(stored.integer);
     case SQLITE_FLOAT:
         // Reals come from setFloatForKey, so the float's shortest spelling is the exact one.
         return formatNumber(static_cast<float>(stored.real));
-    default:
-        return defaultValue;
+    default: return defaultValue;
     }
 }
 

@@ -26,7 +26,7 @@ constexpr float ESTIMATE_HEIGHT = 1.2f;
 
 bool isArabic(char32_t c) {
     return (c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) || (c >= 0x08A0 && c <= 0x08FF) ||
-           (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
+        (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
 }
 
 bool isThai(char32_t c) { return c >= 0x0E00 && c <= 0x0E7F; }
@@ -69,7 +69,8 @@ void paint(std::vector<uint8_t>& pixels, int width, int height, const Coverage& 
         for (int x = 0; x < ink.width; ++x) {
             const int px = left + x;
             if (px < 0 || px >= width) continue;
-            const float sa = float(ink.alpha[size_t(y) * size_t(ink.width) + size_t(x)]) * float(color.a) / (255.0f * 255.0f);
+            const float sa =
+                float(ink.alpha[size_t(y) * size_t(ink.width) + size_t(x)]) * float(color.a) / (255.0f * 255.0f);
             if (sa <= 0) continue;
             uint8_t* p = &pixels[(size_t(py) * size_t(width) + size_t(px)) * 4];
             const float da = float(p[3]) / 255.0f;
@@ -102,9 +103,7 @@ std::unique_ptr<Font> Font::open(const std::string& path, int points) {
     return std::unique_ptr<Font>(new Font(path, float(points), std::make_unique<Handle>(face)));
 }
 
-std::unique_ptr<Font> Font::estimate(int points) {
-    return std::unique_ptr<Font>(new Font("", float(points), nullptr));
-}
+std::unique_ptr<Font> Font::estimate(int points) { return std::unique_ptr<Font>(new Font("", float(points), nullptr)); }
 
 void Font::shapeFor(const std::string& line) const {
     const char* script = "Latn";

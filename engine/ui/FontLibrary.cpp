@@ -23,13 +23,13 @@ int toPoints(float size) {
 
 bool isCjk(char32_t c) {
     return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xA960 && c <= 0xA97F) ||
-           (c >= 0xAC00 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
-           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+        (c >= 0xAC00 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+        (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
 bool isArabic(char32_t c) {
     return (c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) || (c >= 0x08A0 && c <= 0x08FF) ||
-           (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
+        (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
 }
 
 bool isThai(char32_t c) { return c >= 0x0E00 && c <= 0x0E7F; }
@@ -37,7 +37,7 @@ bool isThai(char32_t c) { return c >= 0x0E00 && c <= 0x0E7F; }
 // Spaces, controls, invisible formatting and the stand-in for malformed bytes need no glyph.
 bool needsGlyph(char32_t c) {
     return c > 0x20 && !(c >= 0x7F && c <= 0xA0) && !(c >= 0x200B && c <= 0x200F) && !(c >= 0x2028 && c <= 0x202F) &&
-           !(c >= 0x2060 && c <= 0x206F) && c != 0xFEFF && c != 0xFFFD;
+        !(c >= 0x2060 && c <= 0x206F) && c != 0xFEFF && c != 0xFFFD;
 }
 
 } // namespace

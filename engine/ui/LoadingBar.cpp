@@ -37,9 +37,7 @@ void LoadingBar::loadTexture(const std::string& textureFile) {
     setContentSize(_texture ? _texture->getContentSize() : Size::ZERO);
 }
 
-void LoadingBar::setPercent(float percent) {
-    _percent = percent >= 0 ? std::min(percent, 100.0f) : 0;
-}
+void LoadingBar::setPercent(float percent) { _percent = percent >= 0 ? std::min(percent, 100.0f) : 0; }
 
 Rect LoadingBar::share(const Size& whole) const {
     const float width = whole.width * _percent / 100;
@@ -47,9 +45,7 @@ Rect LoadingBar::share(const Size& whole) const {
     return {x, 0, width, whole.height};
 }
 
-Rect LoadingBar::getVisibleTextureRect() const {
-    return share(_texture ? _texture->getContentSize() : Size::ZERO);
-}
+Rect LoadingBar::getVisibleTextureRect() const { return share(_texture ? _texture->getContentSize() : Size::ZERO); }
 
 Rect LoadingBar::getVisibleRect() const { return share(getContentSize()); }
 

@@ -59,8 +59,7 @@ MenuItem* Menu::itemAt(const Vec2& worldPoint) const {
     // Last drawn is on top and is asked first.
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);
-        if (item && item->isVisible() && item->isEnabled() && item->getBoundingBox().containsPoint(point))
-            return item;
+        if (item && item->isVisible() && item->isEnabled() && item->getBoundingBox().containsPoint(point)) return item;
     }
     return nullptr;
 }

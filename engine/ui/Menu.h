@@ -45,7 +45,7 @@ private:
 
     bool _enabled = true;
     RefPtr<TouchListener> _listener; // while the menu is in the scene
-    RefPtr<MenuItem> _pressed;          // the item the finger came down on
+    RefPtr<MenuItem> _pressed;       // the item the finger came down on
 };
 
 } // namespace engine

@@ -45,7 +45,8 @@ void Panel::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (!_hasBackground) return;
     const Color3& tint = _displayedColor;
     const Color4 fill(uint8_t(_backgroundColor.r * tint.r / 255), uint8_t(_backgroundColor.g * tint.g / 255),
-                      uint8_t(_backgroundColor.b * tint.b / 255), uint8_t(_backgroundOpacity * _displayedOpacity / 255));
+                      uint8_t(_backgroundColor.b * tint.b / 255),
+                      uint8_t(_backgroundOpacity * _displayedOpacity / 255));
     renderer.fillRect(Rect(Vec2::ZERO, _contentSize), nodeToWorld, fill);
 }
 

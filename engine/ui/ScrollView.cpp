@@ -36,21 +36,16 @@ bool ScrollView::init() {
     return true;
 }
 
-bool ScrollView::axisX() const {
-    return _direction == Direction::HORIZONTAL || _direction == Direction::BOTH;
-}
+bool ScrollView::axisX() const { return _direction == Direction::HORIZONTAL || _direction == Direction::BOTH; }
 
-bool ScrollView::axisY() const {
-    return _direction == Direction::VERTICAL || _direction == Direction::BOTH;
-}
+bool ScrollView::axisY() const { return _direction == Direction::VERTICAL || _direction == Direction::BOTH; }
 
 // Size and position ----------------------------------------------------------------------------
 
 void ScrollView::resizeInner() {
     const Size view = getContentSize();
     const Size old = _inner->getContentSize();
-    const Size size(std::max(_requestedInnerSize.width, view.width),
-                    std::max(_requestedInnerSize.height, view.height));
+    const Size size(std::max(_requestedInnerSize.width, view.width), std::max(_requestedInnerSize.height, view.height));
     _inner->setContentSize(size);
     // The top edge stays put: lists grow downward.
     const Vec2 pos = _inner->getPosition();

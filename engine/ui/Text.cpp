@@ -132,8 +132,7 @@ void Text::relayout() {
 
     float widest = 0;
     for (const std::string& line : _lines) widest = std::max(widest, font.measure(line).width);
-    const float height =
-        _lines.empty() ? 0 : font.getLineHeight() + float(_lines.size() - 1) * font.getLineSkip();
+    const float height = _lines.empty() ? 0 : font.getLineHeight() + float(_lines.size() - 1) * font.getLineSkip();
     _textSize = _lines.empty() ? Size::ZERO : Size(widest + outline, height + outline);
     Node::setContentSize(_ignoreSize ? _textSize : _customSize);
 }
@@ -176,8 +175,8 @@ void Text::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (!texture) return;
     const Size size = texture->getContentSize();
     const Rect quad(0, getContentSize().height - size.height, size.width, size.height);
-    renderer.drawTexture(*texture, Rect(Vec2::ZERO, size), quad, nodeToWorld, Color4(_displayedColor, _displayedOpacity),
-                         false, false);
+    renderer.drawTexture(*texture, Rect(Vec2::ZERO, size), quad, nodeToWorld,
+                         Color4(_displayedColor, _displayedOpacity), false, false);
 }
 
 } // namespace engine

@@ -22,11 +22,12 @@ void EffectLayer::onEnter() {
         return getChildByName(DRAG_MARKER_NAME) != nullptr;
     };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(_touchListener.get(),
-                                                                                            DRAG_FILTER_PRIORITY);
+                                                                                             DRAG_FILTER_PRIORITY);
 }
 
 void EffectLayer::onExit() {
-    if (_touchListener) engine::Director::getInstance()->getEventDispatcher()->removeEventListener(_touchListener.get());
+    if (_touchListener)
+        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(_touchListener.get());
     _touchListener.reset();
     Layer::onExit();
 }

@@ -193,11 +193,12 @@ void EffectManager::percentTo(engine::LoadingBar* bar, float target, float durat
     }
     const unsigned steps = unsigned(std::min(duration, BAR_LONGEST_SECONDS) / BAR_STEP_SECONDS + STEP_COUNT_SLACK);
     const float step = (target - bar->getPercent()) / float(steps);
-    bar->runAction(engine::Repeat::create(
-        engine::Sequence::create({
-            engine::CallBack::create(
-                [bar, step] { bar->setPercent(std::clamp(bar->getPercent() + step, BAR_MIN, BAR_MAX)); }),
-            engine::Delay::create(BAR_STEP_SECONDS),
-        }),
-        steps));
+    bar->runAction(engine::Repeat::create(engine::Sequence::create({
+                                              engine::CallBack::create([bar, step] {
+                                                  bar->setPercent(
+                                                      std::clamp(bar->getPercent() + step, BAR_MIN, BAR_MAX));
+                                              }),
+                                              engine::Delay::create(BAR_STEP_SECONDS),
+                                          }),
+                                          steps));
 }

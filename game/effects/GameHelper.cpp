@@ -46,7 +46,8 @@ Node* GameHelper::getChildFromNodeByName(Node* node, std::string name) {
 }
 
 Node* GameHelper::getChildFromNodeByNameAndTag(Node* node, std::string name, int tag) {
-    return findDescendant(node, [&name, tag](Node* child) { return child->getName() == name && child->getTag() == tag; });
+    return findDescendant(node,
+                          [&name, tag](Node* child) { return child->getName() == name && child->getTag() == tag; });
 }
 
 void GameHelper::add_tishi_text(const std::string& id) {

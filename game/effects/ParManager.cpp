@@ -43,7 +43,9 @@ constexpr float EARRING_SPREAD = 0.45f;
 constexpr float EYE_SPREAD = 0.25f;
 constexpr float EYE_DROP = 0.11f;
 
-float smallScale() { return ScreenManager::getScreenSmallScale(ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT); }
+float smallScale() {
+    return ScreenManager::getScreenSmallScale(ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT);
+}
 
 // A point of the node's parent space in window coordinates.
 Vec2 parentToWorld(Node* node, const Vec2& point) {
@@ -94,7 +96,9 @@ ParManager* ParManager::getInstance() {
     return instance;
 }
 
-ParticleSystem* ParManager::addParticle(const char* file, const Vec2& pos) { return onEffectLayer(file, pos, smallScale()); }
+ParticleSystem* ParManager::addParticle(const char* file, const Vec2& pos) {
+    return onEffectLayer(file, pos, smallScale());
+}
 
 ParticleSystem* ParManager::addParticle(const char* file, Node* node) { return addParticle(file, worldPosition(node)); }
 

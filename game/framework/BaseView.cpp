@@ -115,7 +115,8 @@ bool BaseView::getIsClickNode(Node* node, const Vec2& p) {
 
 bool BaseView::getIsClickNodeRect(Node* node, const Vec2& p, float size) {
     if (!isShown(node)) return false;
-    const float side = size * ScreenManager::getScreenSmallScale(ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT);
+    const float side =
+        size * ScreenManager::getScreenSmallScale(ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT);
     const Vec2 centre = toParentSpace(node, p);
     const engine::Rect finger(centre.x - side / 2, centre.y - side / 2, side, side);
     return finger.intersectsRect(node->getBoundingBox());

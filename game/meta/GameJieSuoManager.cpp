@@ -19,18 +19,12 @@ constexpr std::initializer_list<int> EVERY_THIRD = {3, 6, 9, 12, 15, 18, 21, 24}
 
 std::vector<GAMEJIESUO_TYPE> builtInList() {
     const LockGroup groups[] = {
-        {"icon_QIRAGAMEHuaZhuang_tongkong", EVERY_FOURTH, 5},
-        {"icon_QIRAGAMEHuaZhuang_yanying", EVERY_FOURTH, 5},
-        {"icon_QIRAGAMEHuaZhuang_meimao", EVERY_FOURTH, 5},
-        {"icon_QIRAGAMEHuaZhuang_jiemao", EVERY_FOURTH, 5},
-        {"icon_QIRAGAMEHuaZhuang_saihong", EVERY_FOURTH, 5},
-        {"icon_QIRAGAMEHuaZhuang_kouhong", EVERY_FOURTH, 5},
-        {"icon_QIRAGAMEHuaZhuang_toufa", EVERY_FOURTH, 12},
-        {"icon_QIRAGAMEHuaZhuang_toushi", EVERY_FOURTH, 8},
-        {"icon_QIRAGAMEHuaZhuang_xianglian", EVERY_FOURTH, 8},
-        {"icon_QIRAGAMEHuaZhuang_erhuan", EVERY_FOURTH, 8},
-        {"icon_QIRAGAMEHuaZhuang_lianyi", EVERY_THIRD, 15},
-        {"icon_QIRAGAMEHuaZhuang_xiezi", EVERY_THIRD, 12},
+        {"icon_QIRAGAMEHuaZhuang_tongkong", EVERY_FOURTH, 5},  {"icon_QIRAGAMEHuaZhuang_yanying", EVERY_FOURTH, 5},
+        {"icon_QIRAGAMEHuaZhuang_meimao", EVERY_FOURTH, 5},    {"icon_QIRAGAMEHuaZhuang_jiemao", EVERY_FOURTH, 5},
+        {"icon_QIRAGAMEHuaZhuang_saihong", EVERY_FOURTH, 5},   {"icon_QIRAGAMEHuaZhuang_kouhong", EVERY_FOURTH, 5},
+        {"icon_QIRAGAMEHuaZhuang_toufa", EVERY_FOURTH, 12},    {"icon_QIRAGAMEHuaZhuang_toushi", EVERY_FOURTH, 8},
+        {"icon_QIRAGAMEHuaZhuang_xianglian", EVERY_FOURTH, 8}, {"icon_QIRAGAMEHuaZhuang_erhuan", EVERY_FOURTH, 8},
+        {"icon_QIRAGAMEHuaZhuang_lianyi", EVERY_THIRD, 15},    {"icon_QIRAGAMEHuaZhuang_xiezi", EVERY_THIRD, 12},
         {"icon_QIRAGAMEHuaZhuang_shouna", EVERY_FOURTH, 10},
     };
     std::vector<GAMEJIESUO_TYPE> list;

@@ -315,9 +315,9 @@ void QIRAGAMEUIView::setUIVisible(bool visible) {
         Node* node = findIn(UINode, part.name);
         if (!node) continue;
         engine::MoveTo* slide = engine::MoveTo::create(SLIDE_SECONDS, Vec2(part.x, y));
-        engine::ActionInterval* eased =
-            visible ? static_cast<engine::ActionInterval*>(engine::EaseOut::create(slide, SLIDE_EASE_RATE))
-                    : static_cast<engine::ActionInterval*>(engine::EaseIn::create(slide, SLIDE_EASE_RATE));
+        engine::ActionInterval* eased = visible
+            ? static_cast<engine::ActionInterval*>(engine::EaseOut::create(slide, SLIDE_EASE_RATE))
+            : static_cast<engine::ActionInterval*>(engine::EaseIn::create(slide, SLIDE_EASE_RATE));
         eased->setTag(SLIDE_ACTION_TAG);
         // A quick second call turns the slide round instead of fighting it.
         node->stopActionByTag(SLIDE_ACTION_TAG);

@@ -18,11 +18,11 @@ std::vector<REWARDVIDEO_TYPE> builtInList() {
     // Even numbers up to 24 that are not multiples of 3, so none is also sold for stars.
     const std::initializer_list<int> evenNotThirds = {2, 4, 8, 10, 14, 16, 20, 22};
     const std::pair<const char*, std::initializer_list<int>> groups[] = {
-        {"icon_QIRAGAMEHuaZhuang_tongkong", fourApart},  {"icon_QIRAGAMEHuaZhuang_yanying", fourApart},
-        {"icon_QIRAGAMEHuaZhuang_meimao", fourApart},    {"icon_QIRAGAMEHuaZhuang_jiemao", fourApart},
-        {"icon_QIRAGAMEHuaZhuang_saihong", fourApart},   {"icon_QIRAGAMEHuaZhuang_kouhong", fourApart},
-        {"icon_QIRAGAMEHuaZhuang_toufa", fourApart},     {"icon_QIRAGAMEHuaZhuang_toushi", fourApart},
-        {"icon_QIRAGAMEHuaZhuang_xianglian", fourApart}, {"icon_QIRAGAMEHuaZhuang_erhuan", fourApart},
+        {"icon_QIRAGAMEHuaZhuang_tongkong", fourApart},   {"icon_QIRAGAMEHuaZhuang_yanying", fourApart},
+        {"icon_QIRAGAMEHuaZhuang_meimao", fourApart},     {"icon_QIRAGAMEHuaZhuang_jiemao", fourApart},
+        {"icon_QIRAGAMEHuaZhuang_saihong", fourApart},    {"icon_QIRAGAMEHuaZhuang_kouhong", fourApart},
+        {"icon_QIRAGAMEHuaZhuang_toufa", fourApart},      {"icon_QIRAGAMEHuaZhuang_toushi", fourApart},
+        {"icon_QIRAGAMEHuaZhuang_xianglian", fourApart},  {"icon_QIRAGAMEHuaZhuang_erhuan", fourApart},
         {"icon_QIRAGAMEHuaZhuang_lianyi", evenNotThirds}, {"icon_QIRAGAMEHuaZhuang_xiezi", evenNotThirds},
         {"icon_QIRAGAMEHuaZhuang_shouna", fourApart},
     };

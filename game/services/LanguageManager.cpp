@@ -31,8 +31,7 @@ LanguageManager::LanguageManager() { setCurrentLanguage(LANGUAGE_FROM_DEVICE); }
 
 LANGUAGE_TYPE LanguageManager::getDeviceLanguage(const std::string& code) {
     if (code.size() < LANGUAGE_CODE_PREFIX_LENGTH) return LANGUAGE_ENGLISH;
-    return code.compare(0, LANGUAGE_CODE_PREFIX_LENGTH, CHINESE_CODE_PREFIX) == 0 ? LANGUAGE_CHINESE
-                                                                                : LANGUAGE_ENGLISH;
+    return code.compare(0, LANGUAGE_CODE_PREFIX_LENGTH, CHINESE_CODE_PREFIX) == 0 ? LANGUAGE_CHINESE : LANGUAGE_ENGLISH;
 }
 
 std::string LanguageManager::getLanguageName(LANGUAGE_TYPE language) {

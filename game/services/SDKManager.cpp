@@ -73,9 +73,7 @@ void SDKManager::hideBanner() {
     callPlatform("hideBanner", VOID_CALL);
 }
 
-int SDKManager::getBannerHeight() {
-    return int(bannerHeightFromText(askPlatform("getBannerHeight"))) + BANNER_MARGIN;
-}
+int SDKManager::getBannerHeight() { return int(bannerHeightFromText(askPlatform("getBannerHeight"))) + BANNER_MARGIN; }
 
 void SDKManager::changeBanner() {
     setBannerStripVisible(true);

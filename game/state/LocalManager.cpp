@@ -16,9 +16,7 @@ LocalManager* LocalManager::getInstance() {
     return instance;
 }
 
-std::string LocalManager::lockKey(const std::string& lockName, int number) {
-    return lockName + std::to_string(number);
-}
+std::string LocalManager::lockKey(const std::string& lockName, int number) { return lockName + std::to_string(number); }
 
 std::string LocalManager::achievementKey(int n) { return "chengjiu" + std::to_string(n); }
 

@@ -16,10 +16,10 @@ std::vector<std::string> line(std::vector<std::string> arguments) {
 }
 
 TEST(CommandLine, EveryOptionIsRead) {
-    const OptionsResult result = parseOptions(line({"--headless", "--size", "720x1280", "--safe-top", "44",
-                                                    "--data", "/tmp/d", "--content", "/tmp/c", "--settings", "s.json",
-                                                    "--lang", "pt-BR", "--country", "BR", "--seed", "-7",
-                                                    "--script", "a.script", "--out", "shots"}));
+    const OptionsResult result =
+        parseOptions(line({"--headless", "--size", "720x1280",   "--safe-top", "44",       "--data", "/tmp/d",
+                           "--content",  "/tmp/c", "--settings", "s.json",     "--lang",   "pt-BR",  "--country",
+                           "BR",         "--seed", "-7",         "--script",   "a.script", "--out",  "shots"}));
     ASSERT_TRUE(result.options) << result.error;
     const Options& o = *result.options;
     EXPECT_TRUE(o.headless);
@@ -46,9 +46,10 @@ TEST(CommandLine, DefaultsAreAPhoneScreenInAWindow) {
 
 TEST(CommandLine, MalformedOptionsAreRefusedWithTheirName) {
     const std::vector<std::vector<std::string>> refused = {
-        {"--size", "1080"},      {"--size", "0x100"},       {"--size", "20000x100"}, {"--size", "10x10x"},
-        {"--safe-top", "-1"},    {"--safe-top", "2000"},    {"--seed", "12a"},       {"--seed"},
-        {"--frobnicate"},        {"--data", ""},            {"headless"},
+        {"--size", "1080"},   {"--size", "0x100"},  {"--size", "20000x100"},
+        {"--size", "10x10x"}, {"--safe-top", "-1"}, {"--safe-top", "2000"},
+        {"--seed", "12a"},    {"--seed"},           {"--frobnicate"},
+        {"--data", ""},       {"headless"},
     };
     for (const auto& arguments : refused) {
         const OptionsResult result = parseOptions(line(arguments));
@@ -79,9 +80,14 @@ TEST(Settings, AFileThatCannotBeTrustedIsRefusedWhole) {
 
 TEST(DeviceLocale, ComesFromThePosixLocaleName) {
     const std::map<std::string, std::pair<std::string, std::string>> cases = {
-        {"pt_BR.UTF-8", {"pt-BR", "BR"}}, {"de_DE@euro", {"de-DE", "DE"}}, {"zh_cn", {"zh-CN", "CN"}},
-        {"fr", {"fr", ""}},               {"C", {"en", "US"}},             {"POSIX", {"en", "US"}},
-        {"C.UTF-8", {"en", "US"}},        {"", {"en", "US"}},
+        {"pt_BR.UTF-8", {"pt-BR", "BR"}},
+        {"de_DE@euro", {"de-DE", "DE"}},
+        {"zh_cn", {"zh-CN", "CN"}},
+        {"fr", {"fr", ""}},
+        {"C", {"en", "US"}},
+        {"POSIX", {"en", "US"}},
+        {"C.UTF-8", {"en", "US"}},
+        {"", {"en", "US"}},
     };
     for (const auto& [name, expected] : cases) {
         const DeviceLocale locale = DeviceLocale::fromPosixName(name);

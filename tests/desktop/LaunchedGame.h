@@ -24,8 +24,7 @@ inline desktop::Session::Config launchConfig(const std::string& content, const s
 
 class LaunchedGame {
 public:
-    explicit LaunchedGame(bool scripted)
-        : session(launchConfig(content.path(), data.path(), scripted)) {
+    explicit LaunchedGame(bool scripted) : session(launchConfig(content.path(), data.path(), scripted)) {
         session.launch();
     }
 

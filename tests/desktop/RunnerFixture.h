@@ -20,9 +20,9 @@ class RunnerFixture : public ::testing::Test {
 protected:
     int play(const std::string& script, std::vector<std::string> extra = {}) {
         std::ofstream(dir.file("test.script")) << script;
-        std::vector<std::string> arguments = {"partysalon", "--headless", "--size", "180x320", "--content",
-                                              content.path(), "--data", dir.file("data"), "--out", dir.file("shots"),
-                                              "--script", dir.file("test.script")};
+        std::vector<std::string> arguments = {"partysalon", "--headless",      "--size",   "180x320",
+                                              "--content",  content.path(),    "--data",   dir.file("data"),
+                                              "--out",      dir.file("shots"), "--script", dir.file("test.script")};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         return desktop::runPartysalon(arguments, out, err);
     }

@@ -1,7 +1,6 @@
 // The runner from its command line, in this process: what it refuses before it launches.
 #include "RunnerFixture.h"
 
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,7 +18,8 @@ TEST_F(Runner, AScriptItCannotReadExitsTwoWithTheLineNumber) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("data"))) << "nor launched";
 
     err.str("");
-    EXPECT_EQ(desktop::runPartysalon({"partysalon", "--headless", "--script", dir.file("missing.script")}, out, err), 2);
+    EXPECT_EQ(desktop::runPartysalon({"partysalon", "--headless", "--script", dir.file("missing.script")}, out, err),
+              2);
     EXPECT_NE(err.str().find("missing.script"), std::string::npos);
 }
 

@@ -71,11 +71,10 @@ TEST(ScriptParser, CommentsBlankLinesAndLineNumbers) {
 
 TEST(ScriptParser, ABadLineIsReportedWithItsNumber) {
     const char* bad[] = {
-        "jump 1",           "wait",          "wait soon",        "wait -1",       "wait 1 2",
-        "tap 1",            "tap x 2",       "tap-node",         "tap-node a:b",  "tap-node :3",
-        "drag 1 2 3 4",     "drag-node a b", "drag-node a b -1", "key home",      "platform rain",
-        "shot ../escape",   "shot a/b",      "shot",             "state now",     "tree 1",
-        "expect scene",     "expect scene [1,", "expect scene two",
+        "jump 1",           "wait",     "wait soon",     "wait -1",          "wait 1 2",         "tap 1",
+        "tap x 2",          "tap-node", "tap-node a:b",  "tap-node :3",      "drag 1 2 3 4",     "drag-node a b",
+        "drag-node a b -1", "key home", "platform rain", "shot ../escape",   "shot a/b",         "shot",
+        "state now",        "tree 1",   "expect scene",  "expect scene [1,", "expect scene two",
     };
     for (const char* line : bad) {
         const ParsedScript script = parseScript(std::string("wait 1\n# fine so far\n") + line + "\nwait 1\n");

@@ -34,12 +34,13 @@ TEST_F(State, HoldsEveryFieldOfTheGameStateStoreUnderItsOwnName) {
     const rapidjson::Document state = parsedState(&game.session.platform());
     ASSERT_TRUE(state.IsObject());
     for (const char* field :
-         {"_message_index", "star_count", "last_message", "message_type", "_jiangbeiIsGet", "_gk2_win_count",
-          "_gk3_win_count", "_gk4_win_count", "_gk5_win_count", "FirstHome", "_hudie_tishi", "_haibian_tishi",
-          "_tangguo_tishi", "_shuiyi_tishi", "TongKongQIRAGAME", "YanYingQIRAGAME", "JieMaoQIRAGAME",
-          "MeiBiQIRAGAME", "SaiHongQIRAGAME", "KouHongQIRAGAME", "TrueYanYingQIRAGAME", "TouFaQIRAGAME",
-          "ErHuanQIRAGAME", "XiangLianQIRAGAME", "TouShiQIRAGAME", "LianYiQIRAGAME", "XieZiQIRAGAME",
-          "ShouNaQIRAGAME", "FirstTiShi", "LastRoomQIRAGAME", "SaveFaceQIRAGAME"})
+         {"_message_index",      "star_count",     "last_message",   "message_type",      "_jiangbeiIsGet",
+          "_gk2_win_count",      "_gk3_win_count", "_gk4_win_count", "_gk5_win_count",    "FirstHome",
+          "_hudie_tishi",        "_haibian_tishi", "_tangguo_tishi", "_shuiyi_tishi",     "TongKongQIRAGAME",
+          "YanYingQIRAGAME",     "JieMaoQIRAGAME", "MeiBiQIRAGAME",  "SaiHongQIRAGAME",   "KouHongQIRAGAME",
+          "TrueYanYingQIRAGAME", "TouFaQIRAGAME",  "ErHuanQIRAGAME", "XiangLianQIRAGAME", "TouShiQIRAGAME",
+          "LianYiQIRAGAME",      "XieZiQIRAGAME",  "ShouNaQIRAGAME", "FirstTiShi",        "LastRoomQIRAGAME",
+          "SaveFaceQIRAGAME"})
         EXPECT_TRUE(state.HasMember(field)) << field;
 
     // A fresh install, as the store restores it.

@@ -36,7 +36,8 @@ std::vector<std::string> manifest() {
 std::vector<std::string> packFiles(const std::string& extension) {
     std::vector<std::string> names;
     for (const std::string& name : manifest())
-        if (name.size() > extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+        if (name.size() > extension.size() &&
+            name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
             names.push_back(name);
     return names;
 }
@@ -127,8 +128,11 @@ TEST_F(ContentPackTest, ResolvesTheNamesTheGameStartsWith) {
         int width, height; // 0 × 0: any
     };
     const Expected table[] = {
-        {"hei.png", 10, 10},           {"ads.png", 0, 0},           {"common/hui.png", 0, 0},
-        {"loader/logo.png", 680, 1210}, {"loader/loading.png", 680, 1210},
+        {"hei.png", 10, 10},
+        {"ads.png", 0, 0},
+        {"common/hui.png", 0, 0},
+        {"loader/logo.png", 680, 1210},
+        {"loader/loading.png", 680, 1210},
     };
     for (const Expected& e : table) {
         engine::Image image;
@@ -201,7 +205,8 @@ TEST_F(ContentPackTest, EverySoundIsAStreamOfWholeMp3Frames) {
     EXPECT_FALSE(sounds.empty());
     for (const std::string& name : sounds) {
         std::string problem;
-        EXPECT_GT(countMp3Frames(FileUtils::getInstance()->getDataFromFile(name), problem), 1) << name << ": " << problem;
+        EXPECT_GT(countMp3Frames(FileUtils::getInstance()->getDataFromFile(name), problem), 1)
+            << name << ": " << problem;
     }
 }
 

@@ -10,15 +10,15 @@ namespace contentcheck {
 
 inline std::vector<std::string> gameTextIds() {
     std::vector<std::string> ids = {
-        "0_0",   // not enough stars for a party
-        "0_2",   // a locked tool in a tray
-        "0_6_5", // first tap on a locked item
-        "0_6_3", // not enough stars for it
-        "0_6_2", // bought
-        "0_6_4", // a butterfly tap that sets no group free
-        "6_1",   // the outfit check failed
-        "6_2",   // ... passed, first line
-        "6_3",   // ... passed, second line
+        "0_0",                              // not enough stars for a party
+        "0_2",                              // a locked tool in a tray
+        "0_6_5",                            // first tap on a locked item
+        "0_6_3",                            // not enough stars for it
+        "0_6_2",                            // bought
+        "0_6_4",                            // a butterfly tap that sets no group free
+        "6_1",                              // the outfit check failed
+        "6_2",                              // ... passed, first line
+        "6_3",                              // ... passed, second line
         "7_1_1", "7_1_2", "7_2_1", "7_2_2", // what earns a badge and a trophy
     };
     const int PARTIES = 4;

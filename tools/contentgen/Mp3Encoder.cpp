@@ -27,12 +27,12 @@ std::vector<uint8_t> Mp3Encoder::encode(const std::vector<float>& samples, int s
                                  std::to_string(kbps) + " kbps");
 
     std::vector<short> pcm(samples.size());
-    std::transform(samples.begin(), samples.end(), pcm.begin(), [](float s) {
-        return short(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767));
-    });
+    std::transform(samples.begin(), samples.end(), pcm.begin(),
+                   [](float s) { return short(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767)); });
     // The encoder's own bound on its output: 1.25 bytes per sample plus 7200.
     std::vector<uint8_t> out(pcm.size() * 5 / 4 + 7200 + 7200);
-    const int written = lame_encode_buffer(lame.get(), pcm.data(), pcm.data(), int(pcm.size()), out.data(), int(out.size()));
+    const int written =
+        lame_encode_buffer(lame.get(), pcm.data(), pcm.data(), int(pcm.size()), out.data(), int(out.size()));
     if (written < 0) throw std::runtime_error("the MP3 encoder failed (" + std::to_string(written) + ")");
     const int flushed = lame_encode_flush(lame.get(), out.data() + written, int(out.size()) - written);
     if (flushed < 0) throw std::runtime_error("the MP3 encoder failed to finish (" + std::to_string(flushed) + ")");

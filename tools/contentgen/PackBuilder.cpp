@@ -44,7 +44,8 @@ std::vector<uint8_t> makeLayout(const std::string& source) {
     if (!top.isObject()) top.fail("expected a layout object");
     if (top["format"].integer(1, 1) != 1) top["format"].fail("format 1");
     const Field root = top["root"];
-    if (root["name"].string().empty()) root["name"].fail("the root needs a name (the content check tells a loaded file by it)");
+    if (root["name"].string().empty())
+        root["name"].fail("the root needs a name (the content check tells a loaded file by it)");
     return bytesOf(source);
 }
 
@@ -101,8 +102,8 @@ std::vector<std::string> PackBuilder::build(const std::string& sourceDir, const 
     if (!fs::is_directory(sourceDir, error)) return {sourceDir + ": no such folder"};
 
     std::vector<fs::path> sources;
-    for (auto it = fs::recursive_directory_iterator(sourceDir, error); !error && it != fs::recursive_directory_iterator();
-         it.increment(error))
+    for (auto it = fs::recursive_directory_iterator(sourceDir, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error))
         if (it->is_regular_file(error)) sources.push_back(it->path());
     if (error) return {sourceDir + ": " + error.message()};
     // Directory order differs between machines; the pack must not.
@@ -150,7 +151,8 @@ std::vector<std::string> PackBuilder::build(const std::string& sourceDir, const 
     if (readFile(out / MANIFEST, previous)) {
         std::istringstream lines(previous);
         for (std::string line; std::getline(lines, line);)
-            if (!line.empty() && line.find("..") == std::string::npos && !pack.count(line)) removeWithEmptyFolders(out, line);
+            if (!line.empty() && line.find("..") == std::string::npos && !pack.count(line))
+                removeWithEmptyFolders(out, line);
     }
     std::string manifest;
     for (const auto& entry : pack) manifest += entry.first + "\n";

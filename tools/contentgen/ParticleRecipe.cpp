@@ -34,13 +34,32 @@ const std::map<std::string, Key>& keys() {
             {"blendFuncDestination", {Kind::INTEGER, 0, 0x308}},
             {"textureFileName", {Kind::TEXT, 0, 0}},
         };
-        for (const char* name :
-             {"sourcePositionVariancex", "sourcePositionVariancey", "angle", "angleVariance", "speed", "speedVariance",
-              "gravityx", "gravityy", "radialAcceleration", "radialAccelVariance", "tangentialAcceleration",
-              "tangentialAccelVariance", "maxRadius", "maxRadiusVariance", "minRadius", "minRadiusVariance",
-              "rotatePerSecond", "rotatePerSecondVariance", "startParticleSize", "startParticleSizeVariance",
-              "finishParticleSize", "finishParticleSizeVariance", "rotationStart", "rotationStartVariance",
-              "rotationEnd", "rotationEndVariance"})
+        for (const char* name : {"sourcePositionVariancex",
+                                 "sourcePositionVariancey",
+                                 "angle",
+                                 "angleVariance",
+                                 "speed",
+                                 "speedVariance",
+                                 "gravityx",
+                                 "gravityy",
+                                 "radialAcceleration",
+                                 "radialAccelVariance",
+                                 "tangentialAcceleration",
+                                 "tangentialAccelVariance",
+                                 "maxRadius",
+                                 "maxRadiusVariance",
+                                 "minRadius",
+                                 "minRadiusVariance",
+                                 "rotatePerSecond",
+                                 "rotatePerSecondVariance",
+                                 "startParticleSize",
+                                 "startParticleSizeVariance",
+                                 "finishParticleSize",
+                                 "finishParticleSizeVariance",
+                                 "rotationStart",
+                                 "rotationStartVariance",
+                                 "rotationEnd",
+                                 "rotationEndVariance"})
             t[name] = {Kind::REAL, -BIG, BIG};
         for (const char* colour : {"startColor", "startColorVariance", "finishColor", "finishColorVariance"})
             for (const char* channel : {"Red", "Green", "Blue", "Alpha"})
@@ -86,14 +105,17 @@ std::string ParticleRecipe::toPropertyList(const std::string& recipe) {
         const Field value(m->value, name);
         if (isColourArray(name)) {
             const std::vector<Field> parts = value.elements(4, 4);
-            for (int i = 0; i < 4; ++i) entry(parts[i], name + CHANNELS[i], "<real>" + real(parts[i].number(0, 1)) + "</real>");
+            for (int i = 0; i < 4; ++i)
+                entry(parts[i], name + CHANNELS[i], "<real>" + real(parts[i].number(0, 1)) + "</real>");
             continue;
         }
         auto key = keys().find(name);
         if (key == keys().end()) top.fail("unknown particle key \"" + name + "\"");
         switch (key->second.kind) {
         case Kind::INTEGER:
-            entry(value, name, "<integer>" + std::to_string(value.integer(int(key->second.min), int(key->second.max))) + "</integer>");
+            entry(value, name,
+                  "<integer>" + std::to_string(value.integer(int(key->second.min), int(key->second.max))) +
+                      "</integer>");
             break;
         case Kind::REAL:
         case Kind::COLOR_PART:
@@ -107,7 +129,8 @@ std::string ParticleRecipe::toPropertyList(const std::string& recipe) {
         }
         }
     }
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" + body + "</dict>\n</plist>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" + body +
+        "</dict>\n</plist>\n";
 }
 
 } // namespace contentgen

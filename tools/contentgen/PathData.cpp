@@ -16,8 +16,7 @@ public:
     explicit Reader(const std::string& text) : _text(text) {}
 
     void skipSeparators() {
-        while (_at < _text.size() && (std::isspace(static_cast<unsigned char>(_text[_at])) || _text[_at] == ','))
-            ++_at;
+        while (_at < _text.size() && (std::isspace(static_cast<unsigned char>(_text[_at])) || _text[_at] == ',')) ++_at;
     }
     bool done() {
         skipSeparators();
@@ -67,10 +66,14 @@ private:
 // How many numbers one repetition of each command takes.
 int argumentCount(char command) {
     switch (std::toupper(static_cast<unsigned char>(command))) {
-    case 'M': case 'L': case 'T': return 2;
-    case 'H': case 'V': return 1;
+    case 'M':
+    case 'L':
+    case 'T': return 2;
+    case 'H':
+    case 'V': return 1;
     case 'C': return 6;
-    case 'S': case 'Q': return 4;
+    case 'S':
+    case 'Q': return 4;
     case 'Z': return 0;
     default: return -1;
     }
@@ -110,7 +113,8 @@ bool PathData::parse(const std::string& data, std::vector<Segment>& segments, st
             once = false;
             double a[6] = {0, 0, 0, 0, 0, 0};
             for (int i = 0; i < count; ++i)
-                if (!reader.number(a[i])) return fail(std::string("expected a number after '") + command + "'", reader.offset());
+                if (!reader.number(a[i]))
+                    return fail(std::string("expected a number after '") + command + "'", reader.offset());
             const double ox = relative ? x : 0, oy = relative ? y : 0;
             Segment s{Segment::LINE};
             switch (current) {
@@ -124,7 +128,8 @@ bool PathData::parse(const std::string& data, std::vector<Segment>& segments, st
             case 'V': s.x = x, s.y = oy + a[0]; break;
             case 'C':
                 s.kind = Segment::CURVE;
-                s.x1 = ox + a[0], s.y1 = oy + a[1], s.x2 = ox + a[2], s.y2 = oy + a[3], s.x = ox + a[4], s.y = oy + a[5];
+                s.x1 = ox + a[0], s.y1 = oy + a[1], s.x2 = ox + a[2], s.y2 = oy + a[3], s.x = ox + a[4],
+                s.y = oy + a[5];
                 break;
             case 'S': {
                 s.kind = Segment::CURVE;

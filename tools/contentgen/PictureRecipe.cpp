@@ -28,8 +28,12 @@ constexpr double PI = 3.14159265358979323846;
 const std::vector<std::string> COMMON = {"type", "translate", "rotate", "scale", "about", "opacity", "repeat"};
 const std::vector<std::string> PAINT = {"fill", "stroke", "strokeWidth", "lineJoin", "lineCap", "dash"};
 const std::map<std::string, std::vector<std::string>> GEOMETRY = {
-    {"rect", {"at", "size", "radius"}},     {"circle", {"center", "radius"}}, {"ellipse", {"center", "radii"}},
-    {"polygon", {"points"}},                {"line", {"points"}},             {"path", {"d"}},
+    {"rect", {"at", "size", "radius"}},
+    {"circle", {"center", "radius"}},
+    {"ellipse", {"center", "radii"}},
+    {"polygon", {"points"}},
+    {"line", {"points"}},
+    {"path", {"d"}},
     {"star", {"center", "tips", "radius", "inner"}},
 };
 
@@ -78,7 +82,8 @@ Rgba parseColor(const Field& field) {
         if (digits == 3) {
             for (int v : values) channels.push_back((v * 17) / 255.0);
         } else {
-            for (size_t i = 0; i + 1 < values.size(); i += 2) channels.push_back((values[i] * 16 + values[i + 1]) / 255.0);
+            for (size_t i = 0; i + 1 < values.size(); i += 2)
+                channels.push_back((values[i] * 16 + values[i + 1]) / 255.0);
         }
         if (channels.size() == 3) channels.push_back(1.0);
         return {channels[0], channels[1], channels[2], channels[3]};
@@ -183,7 +188,8 @@ public:
 
 private:
     void drawOnce(const Field& element, int depth) {
-        if (++_shapes > MAX_SHAPES) element.fail("the picture draws more than " + std::to_string(MAX_SHAPES) + " shapes");
+        if (++_shapes > MAX_SHAPES)
+            element.fail("the picture draws more than " + std::to_string(MAX_SHAPES) + " shapes");
         const std::string type = element["type"].string();
         auto allowed = allowedMembers().find(type);
         if (allowed == allowedMembers().end()) element["type"].fail("unknown shape type \"" + type + "\"");
@@ -207,8 +213,7 @@ private:
             const std::string name = ref.string();
             auto def = _defs.find(name);
             if (def == _defs.end()) ref.fail("no definition named \"" + name + "\"");
-            if (std::find(_using.begin(), _using.end(), name) != _using.end())
-                ref.fail("\"" + name + "\" uses itself");
+            if (std::find(_using.begin(), _using.end(), name) != _using.end()) ref.fail("\"" + name + "\" uses itself");
             place(element, {0, 0});
             beginOpacity(opacity);
             const bool gives = givesPaint(element);
@@ -252,7 +257,8 @@ private:
     void clipTo(const Field& clip) {
         const std::string type = clip["type"].string();
         auto geometry = GEOMETRY.find(type);
-        if (geometry == GEOMETRY.end() || type == "line") clip["type"].fail("a clip is a closed shape, not \"" + type + "\"");
+        if (geometry == GEOMETRY.end() || type == "line")
+            clip["type"].fail("a clip is a closed shape, not \"" + type + "\"");
         std::vector<std::string> allowed = {"type", "translate", "rotate", "scale", "about"};
         allowed.insert(allowed.end(), geometry->second.begin(), geometry->second.end());
         clip.allowOnly(allowed);

@@ -42,8 +42,7 @@ void Field::allowOnly(const std::vector<std::string>& allowed) const {
     if (!_value->IsObject()) fail("expected an object, found " + describe(*_value));
     for (auto member = _value->MemberBegin(); member != _value->MemberEnd(); ++member) {
         const std::string name(member->name.GetString(), member->name.GetStringLength());
-        if (std::find(allowed.begin(), allowed.end(), name) == allowed.end())
-            fail("unknown member \"" + name + "\"");
+        if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) fail("unknown member \"" + name + "\"");
     }
 }
 
@@ -59,8 +58,7 @@ int Field::integer(int min, int max) const {
     if (!_value->IsInt()) fail("expected an integer, found " + describe(*_value));
     const int value = _value->GetInt();
     if (value < min || value > max)
-        fail("integer " + std::to_string(value) + " out of range " + std::to_string(min) + " … " +
-             std::to_string(max));
+        fail("integer " + std::to_string(value) + " out of range " + std::to_string(min) + " … " + std::to_string(max));
     return value;
 }
 
@@ -104,9 +102,7 @@ double Field::numberOr(const char* name, double fallback, double min, double max
     return has(name) ? (*this)[name].number(min, max) : fallback;
 }
 
-bool Field::booleanOr(const char* name, bool fallback) const {
-    return has(name) ? (*this)[name].boolean() : fallback;
-}
+bool Field::booleanOr(const char* name, bool fallback) const { return has(name) ? (*this)[name].boolean() : fallback; }
 
 std::string Field::stringOr(const char* name, const std::string& fallback) const {
     return has(name) ? (*this)[name].string() : fallback;

@@ -54,8 +54,7 @@ public:
     std::array<double, 2> numberOrPair(double min = -MAX_MAGNITUDE, double max = MAX_MAGNITUDE) const;
 
     // The optional member or `fallback` when it is absent.
-    double numberOr(const char* name, double fallback, double min = -MAX_MAGNITUDE,
-                    double max = MAX_MAGNITUDE) const;
+    double numberOr(const char* name, double fallback, double min = -MAX_MAGNITUDE, double max = MAX_MAGNITUDE) const;
     bool booleanOr(const char* name, bool fallback) const;
     std::string stringOr(const char* name, const std::string& fallback) const;
 

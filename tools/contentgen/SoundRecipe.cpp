@@ -59,12 +59,16 @@ struct Tone {
 double noteFrequency(const Field& where, const std::string& name) {
     // Letter, optional sharp or flat, octave: "A4" is 440 Hz, "C#5", "Bb3".
     static const int SEMITONES[] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
-    auto refuse = [&] { where.fail("\"" + name + "\" is not a note (like \"C5\", \"F#4\", \"Bb3\") or a number of Hz"); };
+    auto refuse = [&] {
+        where.fail("\"" + name + "\" is not a note (like \"C5\", \"F#4\", \"Bb3\") or a number of Hz");
+    };
     if (name.size() < 2 || name[0] < 'A' || name[0] > 'G') refuse();
     int semitone = SEMITONES[name[0] - 'A'];
     size_t i = 1;
-    if (name[i] == '#') ++semitone, ++i;
-    else if (name[i] == 'b') --semitone, ++i;
+    if (name[i] == '#')
+        ++semitone, ++i;
+    else if (name[i] == 'b')
+        --semitone, ++i;
     if (i + 1 != name.size() || name[i] < '0' || name[i] > '9') refuse();
     const int fromA4 = (name[i] - '0' - 4) * 12 + semitone - 9;
     return 440.0 * std::pow(2.0, fromA4 / 12.0);
@@ -85,12 +89,18 @@ Voice readVoice(const Field& field) {
     field.allowOnly({"wave", "harmonics", "volume", "envelope", "start", "lowpass", "seed", "notes"});
     Voice voice;
     const std::string wave = field.stringOr("wave", "sine");
-    if (wave == "sine") voice.wave = Wave::SINE;
-    else if (wave == "triangle") voice.wave = Wave::TRIANGLE;
-    else if (wave == "square") voice.wave = Wave::SQUARE;
-    else if (wave == "saw") voice.wave = Wave::SAW;
-    else if (wave == "noise") voice.wave = Wave::NOISE;
-    else field["wave"].fail("\"sine\", \"triangle\", \"square\", \"saw\" or \"noise\", not \"" + wave + "\"");
+    if (wave == "sine")
+        voice.wave = Wave::SINE;
+    else if (wave == "triangle")
+        voice.wave = Wave::TRIANGLE;
+    else if (wave == "square")
+        voice.wave = Wave::SQUARE;
+    else if (wave == "saw")
+        voice.wave = Wave::SAW;
+    else if (wave == "noise")
+        voice.wave = Wave::NOISE;
+    else
+        field["wave"].fail("\"sine\", \"triangle\", \"square\", \"saw\" or \"noise\", not \"" + wave + "\"");
     if (field.has("harmonics")) {
         if (voice.wave != Wave::SINE) field["harmonics"].fail("only a sine voice has harmonics");
         voice.harmonics.clear();
@@ -156,7 +166,8 @@ void readNotes(const Field& field, const Voice& voice, double offset, double bea
             tones.push_back({&voice, t, length, from, to, volume});
         }
         t += length;
-        if (t > SoundRecipe::MAX_SECONDS) note.fail("the sound is longer than " + std::to_string(int(SoundRecipe::MAX_SECONDS)) + " s");
+        if (t > SoundRecipe::MAX_SECONDS)
+            note.fail("the sound is longer than " + std::to_string(int(SoundRecipe::MAX_SECONDS)) + " s");
     }
     end = std::max(end, t);
 }
@@ -186,7 +197,8 @@ void renderTone(const Tone& tone, int rate, bool loop, std::vector<double>& mix,
             const double p = phase - std::floor(phase);
             switch (v.wave) {
             case Wave::SINE:
-                for (size_t k = 0; k < v.harmonics.size(); ++k) wave += v.harmonics[k] * std::sin(2 * PI * double(k + 1) * p);
+                for (size_t k = 0; k < v.harmonics.size(); ++k)
+                    wave += v.harmonics[k] * std::sin(2 * PI * double(k + 1) * p);
                 break;
             case Wave::TRIANGLE: wave = 4 * std::fabs(p - 0.5) - 1; break;
             case Wave::SQUARE: wave = p < 0.5 ? 1 : -1; break;
@@ -214,7 +226,8 @@ SoundRecipe::Sound SoundRecipe::synthesize(const std::string& recipe) {
     top.allowOnly({"sampleRate", "bitrate", "tempo", "length", "loop", "peak", "voices"});
     Sound sound;
     sound.sampleRate = top.has("sampleRate") ? top["sampleRate"].integer(8000, 48000) : 44100;
-    if (sound.sampleRate != 22050 && sound.sampleRate != 44100 && sound.sampleRate != 48000 && sound.sampleRate != 32000)
+    if (sound.sampleRate != 22050 && sound.sampleRate != 44100 && sound.sampleRate != 48000 &&
+        sound.sampleRate != 32000)
         top["sampleRate"].fail("22050, 32000, 44100 or 48000");
     sound.bitrate = top.has("bitrate") ? top["bitrate"].integer(32, 192) : 64;
     static const int BITRATES[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192};

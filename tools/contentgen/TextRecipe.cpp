@@ -68,10 +68,11 @@ std::string TextRecipe::toPropertyList(const std::string& recipe) {
         const std::string text = value.string();
         if (text.empty()) value.fail("an empty text");
         if (!isCleanText(text)) value.fail("not clean UTF-8 text");
-        body += "\t<dict>\n\t\t<key>id</key>\n\t\t<string>" + escapeXml(id) + "</string>\n\t\t<key>info</key>\n\t\t<string>" +
-                escapeXml(text) + "</string>\n\t</dict>\n";
+        body += "\t<dict>\n\t\t<key>id</key>\n\t\t<string>" + escapeXml(id) +
+            "</string>\n\t\t<key>info</key>\n\t\t<string>" + escapeXml(text) + "</string>\n\t</dict>\n";
     }
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array>\n" + body + "</array>\n</plist>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array>\n" + body +
+        "</array>\n</plist>\n";
 }
 
 } // namespace contentgen

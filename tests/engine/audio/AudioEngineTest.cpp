@@ -51,18 +51,19 @@ TEST_F(AudioEngineTest, RequestsReachTheBackEndInOrderWithTheirArguments) {
     audio->stopAllEffects();
 
     EXPECT_NE(click, rain);
-    EXPECT_EQ(recorder->descriptions(), (Lines{
-                                            "playMusic bg.mp3 loop",
-                                            "playEffect click.mp3 once -> " + std::to_string(click),
-                                            "playEffect rain.mp3 loop -> " + std::to_string(rain),
-                                            "stopEffect " + std::to_string(rain),
-                                            "pauseMusic",
-                                            "resumeMusic",
-                                            "stopMusic keep",
-                                            "playMusic jingle.mp3 once",
-                                            "stopMusic release",
-                                            "stopAllEffects",
-                                        }));
+    EXPECT_EQ(recorder->descriptions(),
+              (Lines{
+                  "playMusic bg.mp3 loop",
+                  "playEffect click.mp3 once -> " + std::to_string(click),
+                  "playEffect rain.mp3 loop -> " + std::to_string(rain),
+                  "stopEffect " + std::to_string(rain),
+                  "pauseMusic",
+                  "resumeMusic",
+                  "stopMusic keep",
+                  "playMusic jingle.mp3 once",
+                  "stopMusic release",
+                  "stopAllEffects",
+              }));
 }
 
 TEST_F(AudioEngineTest, VolumesAreClampedToTheUnitRange) {
@@ -70,8 +71,8 @@ TEST_F(AudioEngineTest, VolumesAreClampedToTheUnitRange) {
     const struct {
         float asked;
         float applied;
-    } cases[] = {{-1.0f, 0.0f}, {0.0f, 0.0f}, {0.25f, 0.25f}, {1.0f, 1.0f}, {3.0f, 1.0f},
-                 {std::nanf(""), 0.0f}, {inf, 1.0f}, {-inf, 0.0f}};
+    } cases[] = {{-1.0f, 0.0f}, {0.0f, 0.0f},          {0.25f, 0.25f}, {1.0f, 1.0f},
+                 {3.0f, 1.0f},  {std::nanf(""), 0.0f}, {inf, 1.0f},    {-inf, 0.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked);
         recorder->clear();

@@ -23,9 +23,7 @@ namespace {
 using engine::SdlMixerBackend;
 using testsupport::TempDir;
 
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -120,31 +120,41 @@ std::vector<KindCase> pngKinds() {
     PngDescription palette = describe(3, 2, PNG_COLOR_TYPE_PALETTE, 4, {0x01, 0x20, 0x32, 0x10});
     palette.palette = {{{255, 0, 0}}, {{0, 255, 0}}, {{0, 0, 255}}, {{10, 20, 30}}};
     palette.paletteAlpha = {0, 128};
-    cases.push_back({"palette with transparency", palette,
-                     {{255, 0, 0, 0}, {0, 255, 0, 128}, {0, 0, 255, 255},
-                      {10, 20, 30, 255}, {0, 0, 255, 255}, {0, 255, 0, 128}},
-                     true});
+    cases.push_back(
+        {"palette with transparency",
+         palette,
+         {{255, 0, 0, 0}, {0, 255, 0, 128}, {0, 0, 255, 255}, {10, 20, 30, 255}, {0, 0, 255, 255}, {0, 255, 0, 128}},
+         true});
 
     PngDescription opaquePalette = describe(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {1, 0});
     opaquePalette.palette = {{{1, 2, 3}}, {{4, 5, 6}}};
     cases.push_back({"palette without transparency", opaquePalette, {{4, 5, 6, 255}, {1, 2, 3, 255}}, false});
 
-    cases.push_back({"grey", describe(2, 2, PNG_COLOR_TYPE_GRAY, 8, {0, 100, 200, 255}),
+    cases.push_back({"grey",
+                     describe(2, 2, PNG_COLOR_TYPE_GRAY, 8, {0, 100, 200, 255}),
                      {{0, 0, 0, 255}, {100, 100, 100, 255}, {200, 200, 200, 255}, {255, 255, 255, 255}},
                      false});
-    cases.push_back({"1-bit grey", describe(3, 1, PNG_COLOR_TYPE_GRAY, 1, {0xa0}),
-                     {{255, 255, 255, 255}, {0, 0, 0, 255}, {255, 255, 255, 255}}, false});
+    cases.push_back({"1-bit grey",
+                     describe(3, 1, PNG_COLOR_TYPE_GRAY, 1, {0xa0}),
+                     {{255, 255, 255, 255}, {0, 0, 0, 255}, {255, 255, 255, 255}},
+                     false});
 
     PngDescription greyKey = describe(2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 9});
     greyKey.transparentColor = {{9, 0, 0}};
     cases.push_back({"grey with a transparent value", greyKey, {{7, 7, 7, 255}, {9, 9, 9, 0}}, true});
 
-    cases.push_back({"grey with alpha", describe(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {50, 60, 70, 0}),
-                     {{50, 50, 50, 60}, {70, 70, 70, 0}}, true});
-    cases.push_back({"16-bit grey", describe(2, 1, PNG_COLOR_TYPE_GRAY, 16, {0x12, 0x12, 0xfe, 0xfe}),
-                     {{0x12, 0x12, 0x12, 255}, {0xfe, 0xfe, 0xfe, 255}}, false});
-    cases.push_back({"RGB without alpha", describe(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 250, 251, 252}),
-                     {{1, 2, 3, 255}, {250, 251, 252, 255}}, false});
+    cases.push_back({"grey with alpha",
+                     describe(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {50, 60, 70, 0}),
+                     {{50, 50, 50, 60}, {70, 70, 70, 0}},
+                     true});
+    cases.push_back({"16-bit grey",
+                     describe(2, 1, PNG_COLOR_TYPE_GRAY, 16, {0x12, 0x12, 0xfe, 0xfe}),
+                     {{0x12, 0x12, 0x12, 255}, {0xfe, 0xfe, 0xfe, 255}},
+                     false});
+    cases.push_back({"RGB without alpha",
+                     describe(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 250, 251, 252}),
+                     {{1, 2, 3, 255}, {250, 251, 252, 255}},
+                     false});
 
     PngDescription rgbKey = describe(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6});
     rgbKey.transparentColor = {{4, 5, 6}};
@@ -153,9 +163,12 @@ std::vector<KindCase> pngKinds() {
     cases.push_back({"16-bit RGB",
                      describe(1, 2, PNG_COLOR_TYPE_RGB, 16,
                               {0x01, 0x01, 0x80, 0x80, 0xff, 0xff, 0x00, 0x00, 0x40, 0x40, 0x20, 0x20}),
-                     {{1, 128, 255, 255}, {0, 64, 32, 255}}, false});
-    cases.push_back({"16-bit RGBA", describe(1, 1, PNG_COLOR_TYPE_RGBA, 16, {0x11, 0x11, 0x22, 0x22, 0x33, 0x33, 0x7f, 0x7f}),
-                     {{0x11, 0x22, 0x33, 0x7f}}, true});
+                     {{1, 128, 255, 255}, {0, 64, 32, 255}},
+                     false});
+    cases.push_back({"16-bit RGBA",
+                     describe(1, 1, PNG_COLOR_TYPE_RGBA, 16, {0x11, 0x11, 0x22, 0x22, 0x33, 0x33, 0x7f, 0x7f}),
+                     {{0x11, 0x22, 0x33, 0x7f}},
+                     true});
 
     // Odd sizes so that every Adam7 pass holds pixels and some passes have short rows.
     std::vector<uint8_t> interlacedPixels = randomRgba(5, 7, 11);
@@ -194,13 +207,27 @@ TEST_F(ImageTest, LoadsCommittedPicturesByName) {
         int width, height;
         std::vector<Color4> expected;
     } pictures[] = {
-        {"rgba_3x2.png", 3, 2,
-         {{255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 0},
-          {10, 20, 30, 40}, {255, 255, 255, 255}, {200, 100, 50, 0}}},
-        {"palette_trns_interlaced_3x3.png", 3, 3,
-         {{0, 0, 0, 0}, {255, 0, 0, 255}, {0, 255, 0, 100},
-          {0, 0, 255, 255}, {0, 0, 0, 0}, {255, 0, 0, 255},
-          {0, 255, 0, 100}, {0, 0, 255, 255}, {0, 0, 0, 0}}},
+        {"rgba_3x2.png",
+         3,
+         2,
+         {{255, 0, 0, 255},
+          {0, 255, 0, 128},
+          {0, 0, 255, 0},
+          {10, 20, 30, 40},
+          {255, 255, 255, 255},
+          {200, 100, 50, 0}}},
+        {"palette_trns_interlaced_3x3.png",
+         3,
+         3,
+         {{0, 0, 0, 0},
+          {255, 0, 0, 255},
+          {0, 255, 0, 100},
+          {0, 0, 255, 255},
+          {0, 0, 0, 0},
+          {255, 0, 0, 255},
+          {0, 255, 0, 100},
+          {0, 0, 255, 255},
+          {0, 0, 0, 0}}},
     };
     for (const auto& picture : pictures) {
         SCOPED_TRACE(picture.file);
@@ -282,7 +309,8 @@ TEST_F(ImageTest, RefusesPicturesWiderOrTallerThanTheCap) {
     for (const auto& size : sizes) {
         SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
         std::vector<uint8_t> pixels(size_t(size.width) * size_t(size.height) * 4, 0x80);
-        std::vector<uint8_t> file = pngfixtures::encode(describe(size.width, size.height, PNG_COLOR_TYPE_RGBA, 8, pixels));
+        std::vector<uint8_t> file =
+            pngfixtures::encode(describe(size.width, size.height, PNG_COLOR_TYPE_RGBA, 8, pixels));
         ASSERT_FALSE(file.empty());
         Image decoded;
         EXPECT_EQ(decoded.initWithImageData(file.data(), file.size()), size.accepted);
@@ -292,8 +320,8 @@ TEST_F(ImageTest, RefusesPicturesWiderOrTallerThanTheCap) {
 }
 
 TEST_F(ImageTest, RawDataIsCopiedAndPixelsAreAddressedFromTheTopRow) {
-    std::vector<uint8_t> pixels = bytesOf({{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12},
-                                           {13, 14, 15, 16}, {17, 18, 19, 20}, {21, 22, 23, 24}});
+    std::vector<uint8_t> pixels =
+        bytesOf({{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}, {17, 18, 19, 20}, {21, 22, 23, 24}});
     Image image;
     ASSERT_TRUE(image.initWithRawData(pixels.data(), 3, 2));
     pixels[0] = 99;

@@ -187,8 +187,7 @@ TEST_F(ActionManagement, ActionsRunFromACallBackStartInTheNextFrame) {
 
 TEST_F(ActionManagement, CallBackMayRemoveANodeWhoseActionsComeLaterInTheFrame) {
     RefPtr<Node> other(addNode());
-    node->runAction(Sequence::create(
-        {Delay::create(0.5f), CallBack::create([&] { other->removeFromParent(); })}));
+    node->runAction(Sequence::create({Delay::create(0.5f), CallBack::create([&] { other->removeFromParent(); })}));
     other->runAction(MoveBy::create(1, {60, 0}));
     frames(60);
     EXPECT_EQ(bed.scene()->getChildrenCount(), 1u);

@@ -63,25 +63,20 @@ std::vector<TimedCase> timedCases() {
          y, 60, 5, 0},
         {"ScaleToUniform", nothing, [] { return ScaleTo::create(0.5f, 2); }, scaleX, 30, 1.5f, 2},
         {"ScaleToPerAxis", nothing, [] { return ScaleTo::create(0.5f, 2, 3); }, scaleY, 30, 2, 3},
-        {"ScaleBy", [](Node* n) { n->setScale(2); }, [] { return ScaleBy::create(1, 0.5f); },
-         scaleX, 60, 1.5f, 1},
+        {"ScaleBy", [](Node* n) { n->setScale(2); }, [] { return ScaleBy::create(1, 0.5f); }, scaleX, 60, 1.5f, 1},
         {"RotateTo", nothing, [] { return RotateTo::create(1, 90); }, rotation, 60, 45, 90},
-        {"RotateToTurnsTheShortWay", [](Node* n) { n->setRotation(350); },
-         [] { return RotateTo::create(1, 10); }, rotation, 60, 360, 10},
-        {"RotateToHalfTurnGoesClockwise", [](Node* n) { n->setRotation(180); },
-         [] { return RotateTo::create(1, 360); }, rotation, 60, 270, 360},
-        {"RotateByManyTurns", nothing, [] { return RotateBy::create(2, 720); }, rotation, 120, 360,
-         720},
+        {"RotateToTurnsTheShortWay", [](Node* n) { n->setRotation(350); }, [] { return RotateTo::create(1, 10); },
+         rotation, 60, 360, 10},
+        {"RotateToHalfTurnGoesClockwise", [](Node* n) { n->setRotation(180); }, [] { return RotateTo::create(1, 360); },
+         rotation, 60, 270, 360},
+        {"RotateByManyTurns", nothing, [] { return RotateBy::create(2, 720); }, rotation, 120, 360, 720},
         {"FadeTo", nothing, [] { return FadeTo::create(1, 55); }, opacity, 60, 155, 55, 1},
-        {"FadeIn", [](Node* n) { n->setOpacity(0); }, [] { return FadeIn::create(0.5f); }, opacity,
-         30, 127.5f, 255, 1},
+        {"FadeIn", [](Node* n) { n->setOpacity(0); }, [] { return FadeIn::create(0.5f); }, opacity, 30, 127.5f, 255, 1},
         {"FadeOut", nothing, [] { return FadeOut::create(0.5f); }, opacity, 30, 127.5f, 0, 1},
-        {"Delay", [](Node* n) { n->setPosition(7, 0); }, [] { return Delay::create(0.5f); }, x, 30,
-         7, 7},
+        {"Delay", [](Node* n) { n->setPosition(7, 0); }, [] { return Delay::create(0.5f); }, x, 30, 7, 7},
         {"SequenceRunsStepsInTurn", nothing,
          [] {
-             return Sequence::create(
-                 {MoveBy::create(0.5f, {10, 0}), MoveBy::create(0.5f, {0, 10})});
+             return Sequence::create({MoveBy::create(0.5f, {10, 0}), MoveBy::create(0.5f, {0, 10})});
          },
          x, 60, 10, 10},
         {"SpawnLastsAsLongAsItsLongest", nothing,
@@ -102,8 +97,7 @@ std::vector<TimedCase> timedCases() {
     };
 }
 
-class ActionTable : public testsupport::ActionTest,
-                    public ::testing::WithParamInterface<TimedCase> {};
+class ActionTable : public testsupport::ActionTest, public ::testing::WithParamInterface<TimedCase> {};
 
 TEST_P(ActionTable, ReachesHalfwayThenEndsExactlyAtItsEndState) {
     const TimedCase& c = GetParam();
@@ -128,10 +122,8 @@ TEST_F(ActionTiming, InstantAndZeroLengthStepsRunTogetherInOneFrameInOrder) {
         CallBack::create([&] { log.push_back("first"); }),
         Show::create(),
         MoveTo::create(0, {5, 5}),
-        CallBack::create([&] {
-            log.push_back(node->isVisible() && node->getPosition() == Vec2(5, 5) ? "saw both"
-                                                                                 : "early");
-        }),
+        CallBack::create(
+            [&] { log.push_back(node->isVisible() && node->getPosition() == Vec2(5, 5) ? "saw both" : "early"); }),
         Repeat::create(CallBack::create([&] { log.push_back("again"); }), 3),
         Hide::create(),
         nullptr,
@@ -139,8 +131,7 @@ TEST_F(ActionTiming, InstantAndZeroLengthStepsRunTogetherInOneFrameInOrder) {
         CallBack::create([&] { log.push_back("last"); }),
     }));
     frames(1);
-    EXPECT_EQ(log,
-              (std::vector<std::string>{"first", "saw both", "again", "again", "again", "last"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "saw both", "again", "again", "again", "last"}));
     EXPECT_FALSE(node->isVisible());
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 }
@@ -153,12 +144,11 @@ TEST_F(ActionTiming, CallBackAfterADelayFiresInTheFrameThatReachesIt) {
     };
     const float f = testsupport::Headless::FRAME;
     // 50 frames of 0.01 s add up to a little less than 0.5 in floating point.
-    for (Case c : {Case{0, f, 1}, Case{f, f, 1}, Case{0.1f, f, 6}, Case{0.5f, f, 30},
-                   Case{1.5f, f, 90}, Case{0.5f, 0.01f, 50}}) {
+    for (Case c : {Case{0, f, 1}, Case{f, f, 1}, Case{0.1f, f, 6}, Case{0.5f, f, 30}, Case{1.5f, f, 90},
+                   Case{0.5f, 0.01f, 50}}) {
         int firedAt = 0;
         int frame = 0;
-        node->runAction(
-            Sequence::create({Delay::create(c.delay), CallBack::create([&] { firedAt = frame; })}));
+        node->runAction(Sequence::create({Delay::create(c.delay), CallBack::create([&] { firedAt = frame; })}));
         while (firedAt == 0 && frame < 200) {
             ++frame;
             Director::getInstance()->mainLoop(c.frameTime);
@@ -176,8 +166,8 @@ TEST_F(ActionTiming, TimeLeftOverByAStepGoesToTheNextInTheSameFrame) {
 
 TEST_F(ActionTiming, RepeatRunsExactlyItsRoundsAndRestartsEachOne) {
     int rounds = 0;
-    node->runAction(Repeat::create(
-        Sequence::create({MoveBy::create(0.1f, {10, 0}), CallBack::create([&] { ++rounds; })}), 3));
+    node->runAction(
+        Repeat::create(Sequence::create({MoveBy::create(0.1f, {10, 0}), CallBack::create([&] { ++rounds; })}), 3));
     frames(6);
     EXPECT_EQ(rounds, 1);
     EXPECT_NEAR(node->getPositionX(), 10, 1e-4f);
@@ -191,8 +181,7 @@ TEST_F(ActionTiming, RepeatRunsExactlyItsRoundsAndRestartsEachOne) {
 
 TEST_F(ActionTiming, RepeatForeverKeepsGoingAndCarriesTimeIntoTheNextRound) {
     int ticks = 0;
-    node->runAction(RepeatForever::create(
-        Sequence::create({Delay::create(0.1f), CallBack::create([&] { ++ticks; })})));
+    node->runAction(RepeatForever::create(Sequence::create({Delay::create(0.1f), CallBack::create([&] { ++ticks; })})));
     frames(600);
     EXPECT_EQ(ticks, 100);
     EXPECT_EQ(node->getNumberOfRunningActions(), 1u);

@@ -26,16 +26,11 @@ std::vector<EaseCase> easeCases() {
         {"EaseInCube", [](ActionInterval* a) { return EaseIn::create(a, 3); }, 0.015625f, 0.125f},
         {"EaseOutSquare", [](ActionInterval* a) { return EaseOut::create(a, 2); }, 0.4375f, 0.75f},
         {"EaseOutCube", [](ActionInterval* a) { return EaseOut::create(a, 3); }, 0.578125f, 0.875f},
-        {"EaseInOutSquare", [](ActionInterval* a) { return EaseInOut::create(a, 2); }, 0.125f,
-         0.5f},
-        {"EaseInOutFifth", [](ActionInterval* a) { return EaseInOut::create(a, 5); }, 0.015625f,
-         0.5f},
-        {"EaseBackInWindsUp", [](ActionInterval* a) { return EaseBackIn::create(a); }, -0.0641366f,
-         -0.0876975f},
-        {"EaseBackOutOvershoots", [](ActionInterval* a) { return EaseBackOut::create(a); },
-         0.8174103f, 1.0876975f},
-        {"EaseExponentialOut", [](ActionInterval* a) { return EaseExponentialOut::create(a); },
-         0.8232233f, 0.96875f},
+        {"EaseInOutSquare", [](ActionInterval* a) { return EaseInOut::create(a, 2); }, 0.125f, 0.5f},
+        {"EaseInOutFifth", [](ActionInterval* a) { return EaseInOut::create(a, 5); }, 0.015625f, 0.5f},
+        {"EaseBackInWindsUp", [](ActionInterval* a) { return EaseBackIn::create(a); }, -0.0641366f, -0.0876975f},
+        {"EaseBackOutOvershoots", [](ActionInterval* a) { return EaseBackOut::create(a); }, 0.8174103f, 1.0876975f},
+        {"EaseExponentialOut", [](ActionInterval* a) { return EaseExponentialOut::create(a); }, 0.8232233f, 0.96875f},
     };
 }
 
@@ -83,8 +78,7 @@ TEST_F(EaseComposition, EasedFadeStaysWithinOpacityRange) {
 }
 
 TEST_F(EaseComposition, ReverseOfAnEaseInIsAnEaseOutOfTheReversedAction) {
-    auto* reversed =
-        dynamic_cast<EaseOut*>(EaseIn::create(MoveBy::create(1, {10, 0}), 3)->reverse());
+    auto* reversed = dynamic_cast<EaseOut*>(EaseIn::create(MoveBy::create(1, {10, 0}), 3)->reverse());
     ASSERT_NE(reversed, nullptr);
     EXPECT_EQ(reversed->getRate(), 3);
     node->runAction(reversed);

@@ -126,9 +126,9 @@ TEST_F(NodeTree, LifecycleHooksFollowTheRunningScene) {
     bed.scene()->addChild(parent);
     AutoreleasePool::getInstance()->clear();
     parent->removeFromParent();
-    EXPECT_EQ(log, (std::vector<std::string>{"enter child", "enter parent", "exit parent",
-                                             "exit child", "cleanup parent", "cleanup child",
-                                             "destroyed parent", "destroyed child"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"enter child", "enter parent", "exit parent", "exit child", "cleanup parent",
+                                        "cleanup child", "destroyed parent", "destroyed child"}));
 }
 
 TEST_F(NodeTree, RemoveAllChildrenEmptiesTheNode) {

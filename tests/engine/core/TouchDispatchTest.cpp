@@ -53,9 +53,9 @@ TEST_F(TouchDispatch, FixedNegativeThenSceneGraphTopMostFirstThenFixedPositive) 
     events()->addEventListenerWithFixedPriority(listener("-1", false), -1);
 
     bed.touchDown({10, 10});
-    EXPECT_EQ(log, (std::vector<std::string>{"-1000 began", "-1 began", "front began",
-                                             "back's child began", "back began",
-                                             "below back began", "+1 began", "+5 began"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"-1000 began", "-1 began", "front began", "back's child began", "back began",
+                                        "below back began", "+1 began", "+5 began"}));
 }
 
 TEST_F(TouchDispatch, OnlyClaimantsFollowTheFinger) {
@@ -64,8 +64,7 @@ TEST_F(TouchDispatch, OnlyClaimantsFollowTheFinger) {
     bed.touchDown({1, 1});
     bed.touchMove({2, 2});
     bed.touchUp({3, 3});
-    EXPECT_EQ(log, (std::vector<std::string>{"passes began", "claims began", "claims moved",
-                                             "claims ended"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"passes began", "claims began", "claims moved", "claims ended"}));
     log.clear();
     bed.touchDown({1, 1});
     bed.touchCancel({1, 1});
@@ -91,8 +90,7 @@ TEST_F(TouchDispatch, NonSwallowingClaimsShareTheFinger) {
     nodeWith(listener("below", true), bed.scene(), 0);
     nodeWith(listener("above", true), bed.scene(), 1);
     bed.tap({5, 5});
-    EXPECT_EQ(log, (std::vector<std::string>{"above began", "below began", "above ended",
-                                             "below ended"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"above began", "below began", "above ended", "below ended"}));
 }
 
 TEST_F(TouchDispatch, PausedOffStageAndDisabledListenersGetNothing) {
@@ -112,8 +110,7 @@ TEST_F(TouchDispatch, PausedOffStageAndDisabledListenersGetNothing) {
     paused->resume();
     disabled->setEnabled(true);
     bed.tap({1, 1});
-    EXPECT_EQ(log, (std::vector<std::string>{"disabled began", "paused began", "disabled ended",
-                                             "paused ended"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"disabled began", "paused began", "disabled ended", "paused ended"}));
 }
 
 TEST_F(TouchDispatch, AClaimantPausedMidTouchHearsNoMore) {
@@ -171,8 +168,7 @@ TEST_F(TouchDispatch, TouchesCarryLocationsInWindowPoints) {
     events()->addEventListenerWithFixedPriority(l, -1);
     bed.scene();
     bed.drag({100, 200}, {300, 400}, 2 * testsupport::Headless::FRAME);
-    EXPECT_EQ(seen, (std::vector<Vec2>{{100, 200}, {100, 200}, {200, 300}, {200, 300}, {300, 400},
-                                       {100, 200}}));
+    EXPECT_EQ(seen, (std::vector<Vec2>{{100, 200}, {100, 200}, {200, 300}, {200, 300}, {300, 400}, {100, 200}}));
 }
 
 TEST_F(TouchDispatch, InputWaitsForTheNextFrame) {

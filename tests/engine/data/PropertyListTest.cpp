@@ -91,8 +91,9 @@ TEST(PropertyList, ReadsEveryValueType) {
         {"nothing", Value::data({})},
         {"when", Value::date("2024-05-01T10:00:00Z")},
         {"", Value("empty key")},
-        {"list", Value(ValueVector{Value(1), Value(ValueVector{}), Value(ValueMap{{"inner", Value("deep")}}),
-                                   Value(ValueMap{})})},
+        {"list",
+         Value(ValueVector{Value(1), Value(ValueVector{}), Value(ValueMap{{"inner", Value("deep")}}),
+                           Value(ValueMap{})})},
     });
     ASSERT_TRUE(parsed.isMap());
     for (const auto& entry : expected.asMap()) {

@@ -44,7 +44,7 @@ size_t countNodes(Node* node) {
 
 bool isEmptyNode(Node* node) {
     return node && typeid(*node) == typeid(Node) && node->getChildrenCount() == 0 && node->getName().empty() &&
-           node->getTag() == Node::INVALID_TAG;
+        node->getTag() == Node::INVALID_TAG;
 }
 
 class LayoutReaderTest : public LayoutFilesTest {};
@@ -246,7 +246,8 @@ TEST_F(LayoutReaderTest, ANestedLayoutStandsInPlaceWithTheEntrysFieldsOverItsRoo
 
 TEST_F(LayoutReaderTest, ALayoutThatContainsItselfLoadsOnceWithAnEmptyNodeWhereItRecurs) {
     write("a.csb", layoutWithRoot(R"({"name": "a", "children": [{"kind": "layout", "file": "b.csb"}]})"));
-    write("b.csb", layoutWithRoot(R"({"name": "b", "children": [{"kind": "layout", "file": "a.csb", "name": "again"}]})"));
+    write("b.csb",
+          layoutWithRoot(R"({"name": "b", "children": [{"kind": "layout", "file": "a.csb", "name": "again"}]})"));
     Node* root = LayoutReader::createNode("a.csb");
     EXPECT_EQ(root->getName(), "a");
     Node* b = root->getChildByName("b");
@@ -274,7 +275,8 @@ TEST_F(LayoutReaderTest, NestingFansOutOnlyUpToTheNodeLimit) {
     for (int level = 0; level < 9; ++level) {
         std::string children;
         for (int i = 0; i < 10; ++i)
-            children += std::string(i ? "," : "") + R"({"kind": "layout", "file": "l)" + std::to_string(level + 1) + R"(.csb"})";
+            children += std::string(i ? "," : "") + R"({"kind": "layout", "file": "l)" + std::to_string(level + 1) +
+                R"(.csb"})";
         write("l" + std::to_string(level) + ".csb", layoutWithRoot(R"({"children": [)" + children + "]}"));
     }
     write("l9.csb", layoutWithRoot("{}"));
@@ -390,21 +392,24 @@ const Malformed malformedInputs[] = {
      layoutWithRoot("{}", R"({"animations": [{"name": "a", "start": 10, "end": 5}]})")},
     {"animation without a name", layoutWithRoot("{}", R"({"animations": [{"start": 0, "end": 5}]})")},
     {"two animations of one name",
-     layoutWithRoot("{}", R"({"animations": [{"name": "a", "start": 0, "end": 5}, {"name": "a", "start": 0, "end": 9}]})")},
+     layoutWithRoot("{}",
+                    R"({"animations": [{"name": "a", "start": 0, "end": 5}, {"name": "a", "start": 0, "end": 9}]})")},
     {"negative frame",
-     layoutWithRoot("{}", R"({"tracks": [{"node": "", "property": "opacity", "keyframes": [{"frame": -1, "value": 0}]}]})")},
+     layoutWithRoot("{}",
+                    R"({"tracks": [{"node": "", "property": "opacity", "keyframes": [{"frame": -1, "value": 0}]}]})")},
     {"unknown property",
-     layoutWithRoot("{}", R"({"tracks": [{"node": "", "property": "skew", "keyframes": [{"frame": 0, "value": 0}]}]})")},
+     layoutWithRoot("{}",
+                    R"({"tracks": [{"node": "", "property": "skew", "keyframes": [{"frame": 0, "value": 0}]}]})")},
     {"no keyframes", layoutWithRoot("{}", R"({"tracks": [{"node": "", "property": "opacity", "keyframes": []}]})")},
-    {"frames out of order",
-     layoutWithRoot("{}", R"({"tracks": [{"node": "", "property": "opacity", "keyframes": [
+    {"frames out of order", layoutWithRoot("{}", R"({"tracks": [{"node": "", "property": "opacity", "keyframes": [
         {"frame": 10, "value": 0}, {"frame": 5, "value": 255}]}]})")},
     {"value of the wrong type",
-     layoutWithRoot("{}", R"({"tracks": [{"node": "", "property": "position", "keyframes": [{"frame": 0, "value": 3}]}]})")},
+     layoutWithRoot("{}",
+                    R"({"tracks": [{"node": "", "property": "position", "keyframes": [{"frame": 0, "value": 3}]}]})")},
     {"empty step in a node path",
-     layoutWithRoot("{}", R"({"tracks": [{"node": "a//b", "property": "opacity", "keyframes": [{"frame": 0, "value": 1}]}]})")},
-    {"unknown ease",
-     layoutWithRoot("{}", R"({"tracks": [{"node": "", "property": "opacity", "keyframes": [
+     layoutWithRoot(
+         "{}", R"({"tracks": [{"node": "a//b", "property": "opacity", "keyframes": [{"frame": 0, "value": 1}]}]})")},
+    {"unknown ease", layoutWithRoot("{}", R"({"tracks": [{"node": "", "property": "opacity", "keyframes": [
         {"frame": 0, "value": 1, "ease": "bounce"}]}]})")},
 };
 
@@ -428,8 +433,6 @@ INSTANTIATE_TEST_SUITE_P(Inputs, MalformedLayoutTest, ::testing::ValuesIn(malfor
                              return name;
                          });
 
-TEST_F(LayoutReaderTest, TheDeepestAllowedTreeStillLoads) {
-    EXPECT_EQ(countNodes(load(deeplyNested(63))), 64u);
-}
+TEST_F(LayoutReaderTest, TheDeepestAllowedTreeStillLoads) { EXPECT_EQ(countNodes(load(deeplyNested(63))), 64u); }
 
 } // namespace

@@ -100,9 +100,8 @@ protected:
         readTimeout = client->getTimeoutForRead();
         maxResponseSize = client->getMaxResponseSize();
 
-        server.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("hello", "text/plain");
-        });
+        server.Get("/hello",
+                   [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
         server.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             res.status = std::stoi(req.matches[1]);
             res.set_content("status " + std::string(req.matches[1]), "text/plain");
@@ -335,9 +334,8 @@ TEST_F(HttpClientTest, HttpsRefusesAnUntrustedCertificate) {
     std::ofstream(dir.file("key.pem")) << kUntrustedKey;
     httplib::SSLServer tlsServer(dir.file("cert.pem").c_str(), dir.file("key.pem").c_str());
     ASSERT_TRUE(tlsServer.is_valid());
-    tlsServer.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("hello", "text/plain");
-    });
+    tlsServer.Get("/hello",
+                  [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
     tlsServer.set_keep_alive_max_count(1);
     const int tlsPort = tlsServer.bind_to_any_port("127.0.0.1");
     std::thread tlsThread([&] { tlsServer.listen_after_bind(); });

@@ -14,7 +14,8 @@ namespace {
 class Streak : public testsupport::HeadlessTest {
 protected:
     MotionStreak* add(float fadeTime, float minSegment) {
-        MotionStreak* streak = MotionStreak::create(fadeTime, minSegment, 10, Color3(255, 200, 0), "no-such-streak.png");
+        MotionStreak* streak =
+            MotionStreak::create(fadeTime, minSegment, 10, Color3(255, 200, 0), "no-such-streak.png");
         streak->setPosition(100, 100);
         bed.scene()->addChild(streak);
         return streak;

@@ -95,31 +95,37 @@ TEST_P(Emission, CountsParticlesAfterVirtualTime) {
 
 const Keys endless = base({{"maxParticles", "50"}, {"emissionRate", "30"}, {"duration", "-1"}});
 const Keys finite = base({{"maxParticles", "50"}, {"emissionRate", "20"}, {"duration", "0.5"}});
-const Keys radius = base({{"emitterType", "1"}, {"maxParticles", "50"}, {"emissionRate", "30"}, {"maxRadius", "100"},
-                          {"minRadius", "0"}, {"rotatePerSecond", "90"}});
+const Keys radius = base({{"emitterType", "1"},
+                          {"maxParticles", "50"},
+                          {"emissionRate", "30"},
+                          {"maxRadius", "100"},
+                          {"minRadius", "0"},
+                          {"rotatePerSecond", "90"}});
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, Emission,
-    ::testing::Values(
-        EmissionCase{"EndlessGravityEmitsAtItsRate", endless, false, 1.0f, 30, true, true},
-        // Births and deaths balance once the first particles reach their lifespan.
-        EmissionCase{"EndlessGravityLevelsOff", endless, false, 3.0f, 30, true, true},
-        EmissionCase{"RadiusModeEmitsAtItsRate", radius, false, 1.0f, 30, true, true},
-        EmissionCase{"CapacityCapsTheCount", base({{"maxParticles", "10"}, {"emissionRate", "100"}, {"particleLifespan", "5"}}),
-                     false, 1.0f, 10, true, true},
-        // Without a rate the system keeps itself full: capacity over lifespan.
-        EmissionCase{"RateDefaultsToCapacityOverLifespan", base({{"maxParticles", "20"}, {"particleLifespan", "2"}}),
-                     false, 1.0f, 10, true, true},
-        EmissionCase{"FiniteStopsAfterItsDuration", finite, false, 1.0f, 10, false, true},
-        EmissionCase{"FiniteStaysWhenDoneWithoutAutoRemove", finite, false, 2.0f, 0, false, true},
-        // The last particle was born at 0.5 s and lives 1 s.
-        EmissionCase{"AutoRemoveWaitsForTheLastParticle", finite, true, 1.45f, 1, false, true},
-        EmissionCase{"AutoRemoveLeavesAfterDurationAndLife", finite, true, 1.55f, 0, false, false},
-        EmissionCase{"AutoRemoveNeverEndsAnEndlessSystem", endless, true, 3.0f, 30, true, true}),
+    ::testing::Values(EmissionCase{"EndlessGravityEmitsAtItsRate", endless, false, 1.0f, 30, true, true},
+                      // Births and deaths balance once the first particles reach their lifespan.
+                      EmissionCase{"EndlessGravityLevelsOff", endless, false, 3.0f, 30, true, true},
+                      EmissionCase{"RadiusModeEmitsAtItsRate", radius, false, 1.0f, 30, true, true},
+                      EmissionCase{"CapacityCapsTheCount",
+                                   base({{"maxParticles", "10"}, {"emissionRate", "100"}, {"particleLifespan", "5"}}),
+                                   false, 1.0f, 10, true, true},
+                      // Without a rate the system keeps itself full: capacity over lifespan.
+                      EmissionCase{"RateDefaultsToCapacityOverLifespan",
+                                   base({{"maxParticles", "20"}, {"particleLifespan", "2"}}), false, 1.0f, 10, true,
+                                   true},
+                      EmissionCase{"FiniteStopsAfterItsDuration", finite, false, 1.0f, 10, false, true},
+                      EmissionCase{"FiniteStaysWhenDoneWithoutAutoRemove", finite, false, 2.0f, 0, false, true},
+                      // The last particle was born at 0.5 s and lives 1 s.
+                      EmissionCase{"AutoRemoveWaitsForTheLastParticle", finite, true, 1.45f, 1, false, true},
+                      EmissionCase{"AutoRemoveLeavesAfterDurationAndLife", finite, true, 1.55f, 0, false, false},
+                      EmissionCase{"AutoRemoveNeverEndsAnEndlessSystem", endless, true, 3.0f, 30, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Particles, StoppedSystemLetsItsParticlesLiveOutTheirLife) {
-    ParticleSystem* system = start(base({{"maxParticles", "5"}, {"emissionRate", "1000"}, {"particleLifespan", "0.5"}}));
+    ParticleSystem* system =
+        start(base({{"maxParticles", "5"}, {"emissionRate", "1000"}, {"particleLifespan", "0.5"}}));
     bed.frame();
     ASSERT_EQ(system->getParticleCount(), 5);
     system->stopSystem();
@@ -150,8 +156,13 @@ TEST_F(Particles, ShorteningTheDurationStopsAnEndlessSystem) {
 }
 
 TEST_F(Particles, GravityModeMovesParticlesAlongTheirThrow) {
-    ParticleSystem* system = start(base({{"maxParticles", "1"}, {"emissionRate", "1000"}, {"particleLifespan", "5"},
-                                         {"angle", "90"}, {"speed", "100"}, {"gravityx", "0"}, {"gravityy", "-100"},
+    ParticleSystem* system = start(base({{"maxParticles", "1"},
+                                         {"emissionRate", "1000"},
+                                         {"particleLifespan", "5"},
+                                         {"angle", "90"},
+                                         {"speed", "100"},
+                                         {"gravityx", "0"},
+                                         {"gravityy", "-100"},
                                          {"positionType", "2"}}));
     bed.frame(); // born
     bed.advance(1.0f);
@@ -163,9 +174,15 @@ TEST_F(Particles, GravityModeMovesParticlesAlongTheirThrow) {
 }
 
 TEST_F(Particles, RadiusModeSpiralsFromMaxToMinRadius) {
-    ParticleSystem* system = start(base({{"emitterType", "1"}, {"maxParticles", "1"}, {"emissionRate", "1000"},
-                                         {"particleLifespan", "2"}, {"angle", "0"}, {"maxRadius", "100"},
-                                         {"minRadius", "0"}, {"rotatePerSecond", "90"}, {"positionType", "2"}}));
+    ParticleSystem* system = start(base({{"emitterType", "1"},
+                                         {"maxParticles", "1"},
+                                         {"emissionRate", "1000"},
+                                         {"particleLifespan", "2"},
+                                         {"angle", "0"},
+                                         {"maxRadius", "100"},
+                                         {"minRadius", "0"},
+                                         {"rotatePerSecond", "90"},
+                                         {"positionType", "2"}}));
     bed.frame();
     std::vector<Vec2> at;
     system->getParticlePositions(at);
@@ -178,9 +195,15 @@ TEST_F(Particles, RadiusModeSpiralsFromMaxToMinRadius) {
 }
 
 TEST_F(Particles, ParticlesChangeSizeColourAndSpinOverTheirLife) {
-    ParticleSystem* system = start(base({{"maxParticles", "1"}, {"emissionRate", "1000"}, {"startParticleSize", "10"},
-                                         {"finishParticleSize", "30"}, {"startColorAlpha", "1"}, {"finishColorAlpha", "0"},
-                                         {"startColorRed", "0.2"}, {"finishColorRed", "1"}, {"rotationStart", "0"},
+    ParticleSystem* system = start(base({{"maxParticles", "1"},
+                                         {"emissionRate", "1000"},
+                                         {"startParticleSize", "10"},
+                                         {"finishParticleSize", "30"},
+                                         {"startColorAlpha", "1"},
+                                         {"finishColorAlpha", "0"},
+                                         {"startColorRed", "0.2"},
+                                         {"finishColorRed", "1"},
+                                         {"rotationStart", "0"},
                                          {"rotationEnd", "180"}}));
     bed.frame();
     bed.advance(0.5f);
@@ -192,8 +215,8 @@ TEST_F(Particles, ParticlesChangeSizeColourAndSpinOverTheirLife) {
 }
 
 TEST_F(Particles, FinishSizeMinusOneKeepsTheStartSize) {
-    ParticleSystem* system = start(base({{"maxParticles", "1"}, {"emissionRate", "1000"}, {"startParticleSize", "12"},
-                                         {"finishParticleSize", "-1"}}));
+    ParticleSystem* system = start(base(
+        {{"maxParticles", "1"}, {"emissionRate", "1000"}, {"startParticleSize", "12"}, {"finishParticleSize", "-1"}}));
     bed.frame();
     bed.advance(0.5f);
     EXPECT_FLOAT_EQ(system->getParticles().at(0).size, 12);
@@ -231,8 +254,12 @@ INSTANTIATE_TEST_SUITE_P(Types, Placement,
                                            PlacementCase{ParticleSystem::PositionType::GROUPED, {260, 110}}));
 
 TEST_F(Particles, SeededSystemsRepeatAndLeaveTheGameGeneratorAlone) {
-    const Keys varied = base({{"maxParticles", "20"}, {"emissionRate", "1000"}, {"particleLifespanVariance", "0.5"},
-                              {"angleVariance", "180"}, {"speed", "50"}, {"speedVariance", "20"}});
+    const Keys varied = base({{"maxParticles", "20"},
+                              {"emissionRate", "1000"},
+                              {"particleLifespanVariance", "0.5"},
+                              {"angleVariance", "180"},
+                              {"speed", "50"},
+                              {"speedVariance", "20"}});
     srand48(99);
     const long expected = lrand48();
     srand48(99);
@@ -320,7 +347,8 @@ std::string base64(const std::string& bytes) {
     std::string out;
     size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
-        const uint32_t n = uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]);
+        const uint32_t n =
+            uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]);
         out += {digits[n >> 18], digits[(n >> 12) & 63], digits[(n >> 6) & 63], digits[n & 63]};
         // Editors wrap long lines; the reader must skip the breaks.
         if (out.size() % 76 == 0) out += '\n';
@@ -346,8 +374,8 @@ TEST_P(Embedded, PictureDataBecomesTheTexture) {
     const Color4 pink{250, 20, 140, 200};
     std::string png = pngOf(2, 3, pink, bed.writablePath() + "scratch.png");
     if (GetParam().windowBits) png = deflated(png, GetParam().windowBits);
-    ParticleSystem* system = load(base({{"maxParticles", "4"}, {"textureFileName", "nowhere.png"},
-                                        {"textureImageData", base64(png)}}));
+    ParticleSystem* system =
+        load(base({{"maxParticles", "4"}, {"textureFileName", "nowhere.png"}, {"textureImageData", base64(png)}}));
     ASSERT_NE(system->getTexture(), nullptr);
     EXPECT_EQ(system->getTexture()->getPixelsWide(), 2);
     EXPECT_EQ(system->getTexture()->getPixelsHigh(), 3);
@@ -363,9 +391,9 @@ TEST_F(Particles, TextureFileNextToTheListWinsOverEmbeddedData) {
     std::filesystem::create_directories(bed.writablePath() + "fx");
     pngOf(5, 5, Color4::WHITE, bed.writablePath() + "fx/spark.png");
     const std::string embedded = base64(deflated(pngOf(2, 2, Color4::BLACK, bed.writablePath() + "other.png"), 31));
-    ParticleSystem* system = load(base({{"maxParticles", "4"}, {"textureFileName", "spark.png"},
-                                        {"textureImageData", embedded}}),
-                                  "fx/sparks.plist");
+    ParticleSystem* system =
+        load(base({{"maxParticles", "4"}, {"textureFileName", "spark.png"}, {"textureImageData", embedded}}),
+             "fx/sparks.plist");
     ASSERT_NE(system->getTexture(), nullptr);
     EXPECT_EQ(system->getTexture()->getPixelsWide(), 5);
 }
@@ -373,8 +401,10 @@ TEST_F(Particles, TextureFileNextToTheListWinsOverEmbeddedData) {
 TEST_F(Particles, DifferentPicturesUnderOneNameStayApart) {
     const std::string red = base64(deflated(pngOf(1, 1, {255, 0, 0, 255}, bed.writablePath() + "r.png"), 31));
     const std::string blue = base64(deflated(pngOf(1, 1, {0, 0, 255, 255}, bed.writablePath() + "b.png"), 31));
-    ParticleSystem* a = load(base({{"maxParticles", "1"}, {"textureFileName", "t.png"}, {"textureImageData", red}}), "a.plist");
-    ParticleSystem* b = load(base({{"maxParticles", "1"}, {"textureFileName", "t.png"}, {"textureImageData", blue}}), "b.plist");
+    ParticleSystem* a =
+        load(base({{"maxParticles", "1"}, {"textureFileName", "t.png"}, {"textureImageData", red}}), "a.plist");
+    ParticleSystem* b =
+        load(base({{"maxParticles", "1"}, {"textureFileName", "t.png"}, {"textureImageData", blue}}), "b.plist");
     ASSERT_NE(a->getTexture(), nullptr);
     ASSERT_NE(b->getTexture(), nullptr);
     EXPECT_EQ(a->getTexture()->getImage()->getPixel(0, 0), Color4(255, 0, 0, 255));
@@ -386,7 +416,8 @@ TEST_F(Particles, BrokenPictureDataLeavesTheSystemUntexturedButWorking) {
     const std::string gz = deflated(png, 31);
     for (const std::string& data : {std::string("!!not base64!!"), base64(gz.substr(0, gz.size() / 2)),
                                     base64(png.substr(0, 20)), base64("just words")}) {
-        ParticleSystem* system = start(base({{"maxParticles", "3"}, {"emissionRate", "100"}, {"textureImageData", data}}));
+        ParticleSystem* system =
+            start(base({{"maxParticles", "3"}, {"emissionRate", "100"}, {"textureImageData", data}}));
         EXPECT_EQ(system->getTexture(), nullptr);
         bed.frame();
         EXPECT_GT(system->getParticleCount(), 0);

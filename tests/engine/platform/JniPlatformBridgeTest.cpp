@@ -54,10 +54,10 @@ protected:
 
 TEST_F(JniPlatformBridgeTest, StaticVoidMethodsReceiveTheirStringArguments) {
     EXPECT_EQ(bridge->callStaticVoid(kRecorder, "record", kOneString, {"first"}).status, CallStatus::Ok);
-    EXPECT_EQ(bridge->callStaticVoid(kRecorder, "recordPair", "(Ljava/lang/String;Ljava/lang/String;)V",
-                                     {"left", "right"})
-                  .status,
-              CallStatus::Ok);
+    EXPECT_EQ(
+        bridge->callStaticVoid(kRecorder, "recordPair", "(Ljava/lang/String;Ljava/lang/String;)V", {"left", "right"})
+            .status,
+        CallStatus::Ok);
     EXPECT_EQ(recorded(), "first\nleft+right");
 }
 
@@ -128,9 +128,9 @@ TEST_F(JniPlatformBridgeTest, TextKeepsEveryCharacterBothWays) {
     } cases[] = {
         {"salon", "73 61 6c 6f 6e"},
         {"", ""},
-        {"h\xC3\xA9", "68 e9"},                                       // é
-        {"\xE4\xB8\xAD\xE6\x96\x87", "4e2d 6587"},                    // 中文
-        {"\xF0\x9F\x8E\x89 \xF0\x9F\x91\x97", "1f389 20 1f457"},      // 🎉 👗
+        {"h\xC3\xA9", "68 e9"},                                  // é
+        {"\xE4\xB8\xAD\xE6\x96\x87", "4e2d 6587"},               // 中文
+        {"\xF0\x9F\x8E\x89 \xF0\x9F\x91\x97", "1f389 20 1f457"}, // 🎉 👗
         {std::string("a\0b", 3), "61 0 62"},
         {"\xEF\xBF\xBF", "ffff"},
     };
@@ -142,9 +142,15 @@ TEST_F(JniPlatformBridgeTest, TextKeepsEveryCharacterBothWays) {
 }
 
 TEST_F(JniPlatformBridgeTest, MalformedTextBecomesReplacementCharacters) {
-    EXPECT_EQ(bridge->callStaticString(kTexts, "codePoints", kStringToString, {"a\xFF" "b\xC0\xAF"}).value,
+    EXPECT_EQ(bridge
+                  ->callStaticString(kTexts, "codePoints", kStringToString,
+                                     {"a\xFF"
+                                      "b\xC0\xAF"})
+                  .value,
               "61 fffd 62 fffd fffd");
-    EXPECT_EQ(bridge->callStaticString(kTexts, "brokenSurrogate", kReturnsString).value, "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(bridge->callStaticString(kTexts, "brokenSurrogate", kReturnsString).value,
+              "a\xEF\xBF\xBD"
+              "b");
 }
 
 std::vector<std::string> delivered;

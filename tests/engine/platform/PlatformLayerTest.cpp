@@ -20,17 +20,24 @@ const std::string kPackage = "org/partysalon/platform/";
 TEST(PlatformLayer, OffersEveryBridgeMethodWithItsSignature) {
     ASSERT_NE(platformtest::testJvm(), nullptr);
     engine::JniPlatformBridge bridge(platformtest::testJvm());
-    const char* voidMethods[] = {"showBanner",     "hideBanner",      "showChartBoostInterstitial",
-                                 "showAdmobInterstitial", "addRewardVideo", "showRewardVideo",
-                                 "showCommon",     "onCommon",        "onYinSiZhengCe",
-                                 "savePrintScreen", "sendEmailPrintScreen"};
+    const char* voidMethods[] = {"showBanner",
+                                 "hideBanner",
+                                 "showChartBoostInterstitial",
+                                 "showAdmobInterstitial",
+                                 "addRewardVideo",
+                                 "showRewardVideo",
+                                 "showCommon",
+                                 "onCommon",
+                                 "onYinSiZhengCe",
+                                 "savePrintScreen",
+                                 "sendEmailPrintScreen"};
     for (const char* method : voidMethods) {
         EXPECT_EQ(bridge.callStaticVoid(kPackage + "ADView", method, "()V").status, CallStatus::Ok) << method;
     }
-    EXPECT_EQ(bridge.callStaticVoid(kPackage + "ADView", "onOpenOther", "(Ljava/lang/String;)V",
-                                    {"https://example.org/app"})
-                  .status,
-              CallStatus::Ok);
+    EXPECT_EQ(
+        bridge.callStaticVoid(kPackage + "ADView", "onOpenOther", "(Ljava/lang/String;)V", {"https://example.org/app"})
+            .status,
+        CallStatus::Ok);
     for (const char* method : {"getBannerHeight", "getLanguage", "getCountry", "getSDPictures"}) {
         EXPECT_EQ(bridge.callStaticString(kPackage + "ADView", method, "()Ljava/lang/String;").status, CallStatus::Ok)
             << method;

@@ -29,10 +29,18 @@ int brightness(const Color4& c) { return std::max({int(c.r), int(c.g), int(c.b)}
 
 TEST_F(EffectDrawing, ParticlesAppearAroundTheirEmitterInTheirColour) {
     ValueMap config{
-        {"maxParticles", Value(30)},        {"particleLifespan", Value(2.0)}, {"emissionRate", Value(30.0)},
-        {"startParticleSize", Value(10.0)}, {"speed", Value(0.0)},            {"sourcePositionVariancex", Value(30.0)},
-        {"sourcePositionVariancey", Value(30.0)}, {"startColorRed", Value(1.0)},  {"startColorGreen", Value(0.0)},
-        {"startColorBlue", Value(0.0)},     {"startColorAlpha", Value(1.0)},  {"rotationStart", Value(45.0)},
+        {"maxParticles", Value(30)},
+        {"particleLifespan", Value(2.0)},
+        {"emissionRate", Value(30.0)},
+        {"startParticleSize", Value(10.0)},
+        {"speed", Value(0.0)},
+        {"sourcePositionVariancex", Value(30.0)},
+        {"sourcePositionVariancey", Value(30.0)},
+        {"startColorRed", Value(1.0)},
+        {"startColorGreen", Value(0.0)},
+        {"startColorBlue", Value(0.0)},
+        {"startColorAlpha", Value(1.0)},
+        {"rotationStart", Value(45.0)},
         {"rotationEnd", Value(45.0)},
     };
     for (bool textured : {false, true}) {
@@ -96,7 +104,8 @@ TEST_F(EffectDrawing, TheTileFadeOutHidesTilesFromTheBottomLeftCorner) {
             const float scale = tiles->getTileScale(column, row);
             const Rect whole = tiles->getTileRect(column, row);
             const float area = whole.size.width * whole.size.height;
-            EXPECT_NEAR(countPixels(*half, whole, lit), area * scale * scale, 2 * (whole.size.width + whole.size.height))
+            EXPECT_NEAR(countPixels(*half, whole, lit), area * scale * scale,
+                        2 * (whole.size.width + whole.size.height))
                 << "tile " << column << ", " << row << " at scale " << scale;
             if (scale > 0.2f && scale < 0.8f) {
                 ++shrinking;

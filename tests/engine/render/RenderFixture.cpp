@@ -61,7 +61,7 @@ int countPixels(const Image& frame, const Rect& area, const std::function<bool(c
 
 bool near(const Color4& a, const Color4& b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
-           std::abs(a.a - b.a) <= tolerance;
+        std::abs(a.a - b.a) <= tolerance;
 }
 
 std::string describe(const Color4& c) {

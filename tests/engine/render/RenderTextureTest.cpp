@@ -73,7 +73,8 @@ using Capture = testsupport::HeadlessTest;
 
 TEST_F(Capture, WithoutARendererThePictureIsTransparentAndSized) {
     const Size win = Director::getInstance()->getWinSize();
-    RenderTexture* rt = RenderTexture::create(int(win.width), int(win.height), RenderTexture::DepthStencil::DEPTH24_STENCIL8);
+    RenderTexture* rt =
+        RenderTexture::create(int(win.width), int(win.height), RenderTexture::DepthStencil::DEPTH24_STENCIL8);
     ASSERT_NE(rt, nullptr);
     EXPECT_EQ(rt->getDepthStencil(), RenderTexture::DepthStencil::DEPTH24_STENCIL8);
     bed.scene()->addChild(Dot::create({10, 10}, Color4::WHITE));

@@ -165,8 +165,9 @@ TEST_F(UserDefaultTest, UnreadableStoresAreKeptAsideAndReplacedByAFreshOne) {
     // A real store of many pages, filled in one transaction to keep the test quick.
     auto validStore = [](const std::string& file) {
         UserDefault().open(file);
-        runSql(file, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299) "
-                     "INSERT INTO entries SELECT 'key' || i, printf('%.200c', 'v') FROM n");
+        runSql(file,
+               "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299) "
+               "INSERT INTO entries SELECT 'key' || i, printf('%.200c', 'v') FROM n");
     };
     const std::vector<Case> cases = {
         {"garbage bytes",
@@ -216,8 +217,9 @@ TEST_F(UserDefaultTest, UnreadableStoresAreKeptAsideAndReplacedByAFreshOne) {
          true},
         {"our table beside another",
          [](const std::string& file) {
-             runSql(file, "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
-                          "CREATE TABLE extra(x)");
+             runSql(file,
+                    "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                    "CREATE TABLE extra(x)");
          },
          true},
         {"an empty file", [](const std::string& file) { writeFile(file, ""); }, false},

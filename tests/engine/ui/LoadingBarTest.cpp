@@ -20,7 +20,7 @@ TEST_F(LoadingBarTest, PercentIsClampedToZeroThroughHundred) {
     struct Case {
         float given, kept;
     };
-    const Case cases[] = {{-5, 0},   {0, 0},     {37.5f, 37.5f},
+    const Case cases[] = {{-5, 0},    {0, 0},     {37.5f, 37.5f},
                           {100, 100}, {150, 100}, {std::numeric_limits<float>::quiet_NaN(), 0}};
     LoadingBar* bar = LoadingBar::create(picture, 50);
     for (const Case& c : cases) {

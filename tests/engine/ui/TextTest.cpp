@@ -44,9 +44,9 @@ TEST_F(TextTest, MeasuredSizeGrowsWithTheStringAndTheFontSize) {
 
 TEST_F(TextTest, NonLatinAndMalformedStringsMeasure) {
     for (const std::string s : {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", // Cyrillic
-                                "\xE4\xBD\xA0\xE5\xA5\xBD",                           // CJK
-                                "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7",           // Arabic
-                                "\xF0\x9F\x8E\x80",                                   // emoji
+                                "\xE4\xBD\xA0\xE5\xA5\xBD",                         // CJK
+                                "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7",         // Arabic
+                                "\xF0\x9F\x8E\x80",                                 // emoji
                                 "ok\xFF\xC3", "line one\nline two"}) {
         SCOPED_TRACE(s);
         const Size size = measure(s, 24);
@@ -66,7 +66,9 @@ TEST_F(TextTest, WithoutAnyFontTheSizeIsEstimatedPerCharacter) {
     FontLibrary::getInstance()->setDefaultFontFile("/nonexistent/font.ttf");
     EXPECT_TRUE(FontLibrary::getInstance()->fontFor("", 20, "x")->isEstimate());
     // Four characters, one of them two bytes long.
-    const Size size = measure("ab\xC3\xA9" "c", 20);
+    const Size size = measure("ab\xC3\xA9"
+                              "c",
+                              20);
     EXPECT_NEAR(size.width, 4 * 0.6f * 20, 1e-3);
     EXPECT_NEAR(size.height, 1.2f * 20, 1e-3);
 }

@@ -17,12 +17,7 @@ TEST(Utf8, PrefixesEndOnCharacterBoundaries) {
         std::string expected;
     };
     const Case cases[] = {
-        {0, ""},
-        {1, "a"},
-        {2, "a\xC3\xA9"},
-        {3, "a\xC3\xA9\xE4\xB8\xAD"},
-        {4, MIXED},
-        {99, MIXED},
+        {0, ""}, {1, "a"}, {2, "a\xC3\xA9"}, {3, "a\xC3\xA9\xE4\xB8\xAD"}, {4, MIXED}, {99, MIXED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
@@ -38,8 +33,14 @@ TEST(Utf8, MalformedBytesCountAsOneCharacterEachAndLoseNothing) {
         size_t length;
     };
     const Case cases[] = {
-        {"stray continuation byte", "a\x80" "b", 3},
-        {"lead byte cut short by ASCII", "\xE4\xB8" "b", 2},
+        {"stray continuation byte",
+         "a\x80"
+         "b",
+         3},
+        {"lead byte cut short by ASCII",
+         "\xE4\xB8"
+         "b",
+         2},
         {"lead byte at the end", "ab\xF0", 3},
         {"invalid lead byte", "\xFF\xFE", 2},
     };

@@ -50,18 +50,14 @@ TEST_P(InterstitialTable, ScreenAsksForTheInterstitialOfItsRow) {
         EXPECT_TRUE(interstitials.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, InterstitialTable,
-                         ::testing::Values(InterstitialCase{SCENE_HUAZHUANG, 1, SECOND_KIND},
-                                           InterstitialCase{SCENE_CHECK, 1, nullptr},
-                                           InterstitialCase{SCENE_CHECK, 2, SECOND_KIND},
-                                           InterstitialCase{SCENE_CHECK, 3, SECOND_KIND},
-                                           InterstitialCase{SCENE_CHECK, 4, SECOND_KIND},
-                                           InterstitialCase{SCENE_CHECK, 5, FIRST_KIND},
-                                           InterstitialCase{SCENE_HOME, 3, nullptr},
-                                           InterstitialCase{SCENE_MAP, 3, nullptr},
-                                           InterstitialCase{SCENE_ZHUANGBAN, 3, nullptr},
-                                           InterstitialCase{SCENE_BUTTERFLY, 2, nullptr},
-                                           InterstitialCase{SCENE_ZHENTOU, 5, nullptr}));
+INSTANTIATE_TEST_SUITE_P(
+    Screens, InterstitialTable,
+    ::testing::Values(InterstitialCase{SCENE_HUAZHUANG, 1, SECOND_KIND}, InterstitialCase{SCENE_CHECK, 1, nullptr},
+                      InterstitialCase{SCENE_CHECK, 2, SECOND_KIND}, InterstitialCase{SCENE_CHECK, 3, SECOND_KIND},
+                      InterstitialCase{SCENE_CHECK, 4, SECOND_KIND}, InterstitialCase{SCENE_CHECK, 5, FIRST_KIND},
+                      InterstitialCase{SCENE_HOME, 3, nullptr}, InterstitialCase{SCENE_MAP, 3, nullptr},
+                      InterstitialCase{SCENE_ZHUANGBAN, 3, nullptr}, InterstitialCase{SCENE_BUTTERFLY, 2, nullptr},
+                      InterstitialCase{SCENE_ZHENTOU, 5, nullptr}));
 
 TEST_F(LaunchedGameTest, InterstitialsOfEitherKindAreAtLeastThirtySecondsApart) {
     launch();

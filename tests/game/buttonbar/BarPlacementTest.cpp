@@ -13,8 +13,8 @@ TEST(BarFactor, GrowsAsTheScreenShapeDepartsFromTheDesignShape) {
     const struct {
         float width, height, factor;
     } cases[] = {
-        {680, 1210, 0.85f},                                            // the design's own shape
-        {1360, 2420, 0.85f},                                           // the same shape, bigger
+        {680, 1210, 0.85f},  // the design's own shape
+        {1360, 2420, 0.85f}, // the same shape, bigger
         {1080, 1920, (1 + std::fabs(1920.0f / 1080 - 1210.0f / 680) * 0.5f) * 0.85f},
         {1536, 2048, (1 + (1210.0f / 680 - 2048.0f / 1536) * 0.5f) * 0.85f}, // a tablet, wider
         {1080, 2400, (1 + (2400.0f / 1080 - 1210.0f / 680) * 0.5f) * 0.85f}, // a tall phone
@@ -51,7 +51,7 @@ TEST_F(ButtonBarTest, BarShowsOnLevelsAndTheMapButNotOnTheLogoOrHome) {
         CURRENTSCENE scene;
         bool bar, map;
     } cases[] = {
-        {SCENE_LOGO, false, true}, {SCENE_HOME, false, true},     {SCENE_MAP, true, false},
+        {SCENE_LOGO, false, true},     {SCENE_HOME, false, true}, {SCENE_MAP, true, false},
         {SCENE_HUAZHUANG, true, true}, {SCENE_CHECK, true, true}, {SCENE_ZHENTOU, true, true},
     };
     for (const auto& c : cases) {

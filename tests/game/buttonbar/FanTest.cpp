@@ -56,9 +56,9 @@ TEST_F(FanTest, OpeningSpreadsTheButtonsBesideAndBelowTheSettingsButton) {
         Vec2 place;
         bool shown;
     } fan[] = {
-        {"mainbtn_home", {step(), 0}, true},           {"mainbtn_music_on", {0, -step()}, true},
-        {"mainbtn_music_off", {0, -step()}, false},    {"mainbtn_save", {0, -2 * step()}, true},
-        {"mainbtn_common", {0, -3 * step()}, true},    {"mainbtn_map", {0, -4 * step()}, true},
+        {"mainbtn_home", {step(), 0}, true},        {"mainbtn_music_on", {0, -step()}, true},
+        {"mainbtn_music_off", {0, -step()}, false}, {"mainbtn_save", {0, -2 * step()}, true},
+        {"mainbtn_common", {0, -3 * step()}, true}, {"mainbtn_map", {0, -4 * step()}, true},
     };
     for (const auto& b : fan) {
         EXPECT_NEAR(place(b.name).x, b.place.x, 1e-3f) << b.name;

@@ -50,10 +50,12 @@ struct EffectsContent {
 
     EffectsContent() {
         for (size_t i = 0; i < particleFiles().size(); ++i)
-            text(particleFiles()[i], "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                                     "<key>maxParticles</key><integer>" + std::to_string(i + 1) +
-                                         "</integer><key>particleLifespan</key><real>1</real>"
-                                         "<key>startParticleSize</key><real>4</real></dict></plist>\n");
+            text(particleFiles()[i],
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                 "<key>maxParticles</key><integer>" +
+                     std::to_string(i + 1) +
+                     "</integer><key>particleLifespan</key><real>1</real>"
+                     "<key>startParticleSize</key><real>4</real></dict></plist>\n");
         for (const char* sound : SOUNDS) {
             std::filesystem::create_directories(std::filesystem::path(dir.file(sound)).parent_path());
             std::filesystem::copy_file(testsupport::testDataDir() + "sounds/tone.mp3", dir.file(sound));
@@ -112,7 +114,8 @@ protected:
     std::vector<std::string> soundsPlayed() {
         std::vector<std::string> sounds;
         for (const engine::AudioCall& call : bed.audio().calls())
-            if (call.kind == engine::AudioCall::Kind::PlayEffect) sounds.push_back(call.path.substr(content.dir.path().size()));
+            if (call.kind == engine::AudioCall::Kind::PlayEffect)
+                sounds.push_back(call.path.substr(content.dir.path().size()));
         return sounds;
     }
 };

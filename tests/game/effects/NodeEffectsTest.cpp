@@ -132,8 +132,8 @@ TEST_F(NodeEffectsTest, BlinkPauseIsDrawnOncePerCallAndKeptForEveryBlink) {
         float at;
         bool aShown, bShown;
     };
-    const Look looks[] = {{0.1f, false, false}, {2.45f, false, false}, {2.55f, true, false}, {2.65f, false, false},
-                          {2.75f, false, true}, {2.85f, false, false}, {5.05f, false, false}, {5.15f, true, false},
+    const Look looks[] = {{0.1f, false, false},  {2.45f, false, false}, {2.55f, true, false},  {2.65f, false, false},
+                          {2.75f, false, true},  {2.85f, false, false}, {5.05f, false, false}, {5.15f, true, false},
                           {5.45f, false, false}, {5.55f, false, true}};
     float now = 0;
     for (const Look& look : looks) {

@@ -79,9 +79,9 @@ protected:
                 "tracks": [{"node": "box/tishi", "property": "opacity",
                             "keyframes": [{"frame": 0, "value": 0}, {"frame": 60, "value": 255}]}]}})");
         content.text("language/language_yingyu.xml",
-                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array><dict>"
-                      "<key>id</key><string>0_6_4</string><key>info</key><string>Try again!</string>"
-                      "</dict></array></plist>\n");
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array><dict>"
+                     "<key>id</key><string>0_6_4</string><key>info</key><string>Try again!</string>"
+                     "</dict></array></plist>\n");
         LanguageManager::getInstance()->setCurrentLanguage(LANGUAGE_ENGLISH);
     }
     static std::vector<Node*> tips() { return layerChildrenNamed("tishi_text_anim"); }

@@ -91,8 +91,15 @@ TEST_F(ParticlesTest, OneParticleOverTheNodeWithItsSound) {
     };
     ParManager* par = ParManager::getInstance();
     const Case cases[] = {
-        {"appear sparkle", [&] { par->addChuXianParticle(toolA); }, "particle/chuxian/xiaoxing.plist", 1, {"chuxian.mp3"}},
-        {"success", [&] { par->addWanChengParticle(toolA, true); }, "wancheng/xiaochenggong.plist", 1,
+        {"appear sparkle",
+         [&] { par->addChuXianParticle(toolA); },
+         "particle/chuxian/xiaoxing.plist",
+         1,
+         {"chuxian.mp3"}},
+        {"success",
+         [&] { par->addWanChengParticle(toolA, true); },
+         "wancheng/xiaochenggong.plist",
+         1,
          {"xiaochenggong.mp3"}},
         {"quiet success", [&] { par->addWanChengXiaoParticle(toolA, false); }, "wancheng/xiaochenggong.plist", 1, {}},
         {"necklace", [&] { par->addXiangLianPar(toolA, 0.5f); }, "huanzhuang/huanxie.plist", 0.5f, {"huanzhuang.mp3"}},
@@ -130,7 +137,7 @@ TEST_F(ParticlesTest, EarringsAndLensesTwinkleOnBothSides) {
     bed.scene()->addChild(head);
     ParManager* par = ParManager::getInstance();
 
-    par->addErHuanPar(head); // ±0.45 of the scaled width
+    par->addErHuanPar(head);  // ±0.45 of the scaled width
     par->addYanJingPar(head); // ±0.25 of the width, 0.11 of the height down, unscaled
     ASSERT_EQ(layerParticles(), std::vector<std::string>(4, "huanzhuang/huanyanjing.plist"));
     const std::vector<Node*>& twinkles = layer()->getChildren();
@@ -143,10 +150,11 @@ TEST_F(ParticlesTest, EarringsAndLensesTwinkleOnBothSides) {
 
 TEST_F(ParticlesTest, LevelCompleteFireworksAreSevenParticlesAndTheSoundOnlyWhenAsked) {
     ParManager::getInstance()->addTongGuanPar(1, false);
-    EXPECT_EQ(layerParticles(), (std::vector<std::string>{"wancheng/tongguan2.plist", "wancheng/tongguan.plist",
-                                                          "wancheng/tongguan1.plist", "wancheng/tongguan3.plist",
-                                                          "wancheng/tongguan3.plist", "wancheng/tongguan3.plist",
-                                                          "wancheng/tongguan3.plist"}));
+    EXPECT_EQ(
+        layerParticles(),
+        (std::vector<std::string>{"wancheng/tongguan2.plist", "wancheng/tongguan.plist", "wancheng/tongguan1.plist",
+                                  "wancheng/tongguan3.plist", "wancheng/tongguan3.plist", "wancheng/tongguan3.plist",
+                                  "wancheng/tongguan3.plist"}));
     const std::vector<Node*>& fireworks = layer()->getChildren();
     const Vec2 at[] = {{540, 1920}, {324, 0}, {756, 0}, {216, 0}, {432, 0}, {648, 0}, {864, 0}};
     for (size_t i = 0; i < 7; ++i) expectAt(fireworks[i], at[i]);
@@ -163,8 +171,9 @@ TEST_F(ParticlesTest, OutfitGlitterIsOneOfThreeBurstsOrTwoMirroredZigzagTrails) 
     srand48(7); // the first two draws are 0 and 2 modulo 3
     par->addHuanZhuangParticle2(toolA, false);
     par->addHuanZhuangParticle2(toolA, false);
-    EXPECT_EQ(layerParticles(), (std::vector<std::string>{"particle/huanzhuang/particle_huanzhuang1.plist",
-                                                          "particle/huanzhuang/particle_huanzhuang3.plist"}));
+    EXPECT_EQ(layerParticles(),
+              (std::vector<std::string>{"particle/huanzhuang/particle_huanzhuang1.plist",
+                                        "particle/huanzhuang/particle_huanzhuang3.plist"}));
     expectAt(layer()->getChildren()[0], Vec2(200, 140));
     EXPECT_FLOAT_EQ(layer()->getChildren()[0]->getScale(), 1);
 

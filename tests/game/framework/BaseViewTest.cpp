@@ -179,10 +179,11 @@ TEST_F(ViewTest, PoppedOutPopupShrinksFadesItsBackdropThenIsRemovedAfterHalfASec
         int doneCalls = 0;
         bool attachedAtDone = false;
         std::function<void()> done;
-        if (withDone) done = [&] {
-            ++doneCalls;
-            attachedAtDone = popup->getParent() == screen;
-        };
+        if (withDone)
+            done = [&] {
+                ++doneCalls;
+                attachedAtDone = popup->getParent() == screen;
+            };
         popup->retain();
         screen->removeSUINode(popup, ADD_UI_POP, done);
         bed.advance(0.25f);

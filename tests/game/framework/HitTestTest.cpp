@@ -81,7 +81,7 @@ TEST_F(HitTest, HiddenTransparentOrHiddenAncestorNodesAreNeverHit) {
 
 TEST_F(HitTest, BoxTestUsesTheBoundingBoxInTheParentsSpaceEdgesIncluded) {
     const std::pair<Vec2, bool> cases[] = {
-        {{140, 140}, true}, {{120, 120}, true}, {{160, 160}, true},
+        {{140, 140}, true},  {{120, 120}, true},  {{160, 160}, true},
         {{119, 140}, false}, {{140, 161}, false}, {{100, 100}, false},
     };
     for (const auto& [point, hit] : cases)
@@ -133,21 +133,22 @@ TEST_F(PixelTest, NearThePictureEdgesOnlySamplesInsideThePictureCount) {
     };
     // A sample at row r reads buffer row 20 - r: row 0 falls outside, row 20 is the top row.
     const Case cases[] = {
-        {10, 10, true},    // 36 samples
-        {1, 1, false},     // columns 0..3, rows 1..3: 12
-        {1.5f, 10, false}, // columns 0..3, none twice: 24
-        {18, 10, true},    // columns 15..19: 30
+        {10, 10, true},     // 36 samples
+        {1, 1, false},      // columns 0..3, rows 1..3: 12
+        {1.5f, 10, false},  // columns 0..3, none twice: 24
+        {18, 10, true},     // columns 15..19: 30
         {19.5f, 10, false}, // columns 16..19: 24
-        {10, 19.5f, true}, // rows 16..20: 30
-        {10, 3, true},     // rows 1..5: 30
-        {10, 2, false},    // rows 1..4: 24
+        {10, 19.5f, true},  // rows 16..20: 30
+        {10, 3, true},      // rows 1..5: 30
+        {10, 2, false},     // rows 1..4: 24
         {-0.5f, 10, false}, // outside the box
     };
     for (const Case& c : cases) EXPECT_EQ(hits("solid.png", c.x, c.y), c.hit) << c.x << ", " << c.y;
 }
 
 TEST_F(PixelTest, TransparentHolesAndThinGapsFollowTheThirtyOfThirtySixRule) {
-    content.picture("hole.png", 20, 20, [](int x, int y) { return x >= 5 && x < 15 && y >= 5 && y < 15 ? CLEAR : SOLID; });
+    content.picture("hole.png", 20, 20,
+                    [](int x, int y) { return x >= 5 && x < 15 && y >= 5 && y < 15 ? CLEAR : SOLID; });
     content.picture("gap1.png", 20, 20, [](int x, int) { return x == 10 ? CLEAR : SOLID; });
     content.picture("gap2.png", 20, 20, [](int x, int) { return x == 10 || x == 11 ? CLEAR : SOLID; });
     EXPECT_FALSE(hits("hole.png", 10, 10));

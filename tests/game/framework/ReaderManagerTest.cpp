@@ -98,7 +98,8 @@ TEST_F(ViewTest, AnimatedLayoutPlaysItsTimelineFromFrameZeroUnderTag1101) {
     content.text("w_csb/anim.csb", ANIMATED_LAYOUT);
     for (bool loop : {false, true}) {
         SCOPED_TRACE(loop ? "looping" : "once");
-        Node* node = ReaderManager::getActionNodeFromStudio("w_csb/anim.csb", ALIGN_CENTER, SCALE_SMALL, loop, 680, 1210);
+        Node* node =
+            ReaderManager::getActionNodeFromStudio("w_csb/anim.csb", ALIGN_CENTER, SCALE_SMALL, loop, 680, 1210);
         expectFitted(node, {ALIGN_CENTER, SCALE_SMALL, SMALL, SMALL, {0.5f, 0.5f}, {540, 960}});
         auto* timeline = dynamic_cast<engine::Timeline*>(node->getActionByTag(1101));
         ASSERT_NE(timeline, nullptr);

@@ -39,7 +39,7 @@ inline std::string sparkleFile() {
 inline std::string sprite(const std::string& name, int tag, const std::string& file, float x, float y,
                           const std::string& extra = "") {
     return "{\"kind\": \"sprite\", \"name\": \"" + name + "\", \"tag\": " + std::to_string(tag) + ", \"file\": \"" +
-           file + "\", \"position\": [" + std::to_string(x) + ", " + std::to_string(y) + "]" + extra + "}";
+        file + "\", \"position\": [" + std::to_string(x) + ", " + std::to_string(y) + "]" + extra + "}";
 }
 
 struct HomeContent {
@@ -66,7 +66,7 @@ struct HomeContent {
             layout += ", " + sprite("xingxing", n, "w_kaichang/xing.png", 60.0f * float(n), 1000);
         layout += ", {\"kind\": \"loadingBar\", \"name\": \"biaoti\", \"file\": \"w_kaichang/biaoti.png\", "
                   "\"position\": [340, 950]}, " +
-                  sprite("kaishi", -1, "w_kaichang/kaishi.png", 340, 150) + "]}}";
+            sprite("kaishi", -1, "w_kaichang/kaishi.png", 340, 150) + "]}}";
         writeFile(root + "w_csb/w_kaichang.csb", layout);
         writeFile(root + "w_csb/w_kaichang_bj.csb",
                   "{\"format\": 1, \"root\": {\"name\": \"kaichang_bj_root\", \"size\": [680, 1210]}}");

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-using languagetest::LanguageTest;
 using languagetest::languageNames;
+using languagetest::LanguageTest;
 using languagetest::text;
 using languagetest::textFile;
 
@@ -85,15 +85,13 @@ TEST_F(LanguageTest, MissingOrMalformedFileLeavesTheLanguageWithoutTexts) {
 }
 
 TEST_F(LanguageTest, LookupTakesTheFirstEntryOfTheIdReadsNumbersAsTextAndSkipsEntriesItCannotRead) {
-    content.write(LanguageManager::getLanguageFile(LANGUAGE_SPANISH),
-                  textFile({"<string>not an entry</string>",
-                            "<dict><key>id</key><string>a</string></dict>",
-                            "<dict><key>info</key><string>no id</string></dict>",
-                            text("a", "primero"),
-                            text("a", "segundo"),
-                            "<dict><key>id</key><integer>12</integer><key>info</key><string>doce</string></dict>",
-                            "<dict><key>id</key><string>n</string><key>info</key><integer>7</integer></dict>",
-                            text("6_1", "¡Otra vez!")}));
+    content.write(
+        LanguageManager::getLanguageFile(LANGUAGE_SPANISH),
+        textFile({"<string>not an entry</string>", "<dict><key>id</key><string>a</string></dict>",
+                  "<dict><key>info</key><string>no id</string></dict>", text("a", "primero"), text("a", "segundo"),
+                  "<dict><key>id</key><integer>12</integer><key>info</key><string>doce</string></dict>",
+                  "<dict><key>id</key><string>n</string><key>info</key><integer>7</integer></dict>",
+                  text("6_1", "¡Otra vez!")}));
     language()->setCurrentLanguage(LANGUAGE_SPANISH);
     EXPECT_EQ(language()->getInfo("a"), "primero");
     EXPECT_EQ(language()->getInfo("12"), "doce");

@@ -24,7 +24,7 @@ namespace languagetest {
 
 // The file-name part of every language, in the order of the language values.
 inline const std::vector<std::string>& languageNames() {
-    static const std::vector<std::string> names = {"zhongwen", "yingyu", "alaboyu", "putaoyayu", "xibanyayu",
+    static const std::vector<std::string> names = {"zhongwen", "yingyu",  "alaboyu", "putaoyayu", "xibanyayu",
                                                    "yuenanyu", "yinniyu", "eyu",     "fayu",      "hanyu",
                                                    "riyu",     "taiyu",   "deyu"};
     return names;
@@ -44,7 +44,7 @@ inline std::string text(const std::string& id, const std::string& info) {
 // A layout node of kind "node" with a size, so that it can be hit.
 inline std::string button(const std::string& name, int tag, float x, float y) {
     return "{\"name\": \"" + name + "\", \"tag\": " + std::to_string(tag) + ", \"position\": [" + std::to_string(x) +
-           ", " + std::to_string(y) + "], \"size\": [60, 40]}";
+        ", " + std::to_string(y) + "], \"size\": [60, 40]}";
 }
 
 struct LanguageContent {
@@ -57,7 +57,7 @@ struct LanguageContent {
         // The picker: "close" at the top, the language buttons in a column below it.
         std::string picker = "{\"format\": 1, \"root\": {\"name\": \"language_root\", \"size\": [680, 1210], "
                              "\"children\": [" +
-                             button("close", -1, 500, 1100);
+            button("close", -1, 500, 1100);
         for (int language = 1; language <= 13; ++language)
             picker += ", " + button("language", language, 100, 60.0f * float(language));
         write("language/language.csb", picker + "]}}");

@@ -46,8 +46,8 @@ inline void writePicture(const std::string& path, int width, int height, int hol
 inline std::string node(const std::string& kind, const std::string& name, int tag, const std::string& file, float x,
                         float y, const std::string& children = "") {
     std::string text = "{\"kind\": \"" + kind + "\", \"name\": \"" + name + "\", \"tag\": " + std::to_string(tag) +
-                       (file.empty() ? "" : ", \"file\": \"" + file + "\"") + ", \"position\": [" + std::to_string(x) +
-                       ", " + std::to_string(y) + "]";
+        (file.empty() ? "" : ", \"file\": \"" + file + "\"") + ", \"position\": [" + std::to_string(x) + ", " +
+        std::to_string(y) + "]";
     if (!children.empty()) text += ", \"children\": [" + children + "]";
     return text + "}";
 }
@@ -99,12 +99,12 @@ struct MapContent {
             writePicture(root + signpost + ".png", 60, 30);
             writePicture(root + signpost + "_ZH.png", 64, 32);
             gk += std::string(gk.empty() ? "" : ", ") +
-                  node("sprite", "step", room.tag, room.picture, room.x, room.y, decorations(room.tag));
+                node("sprite", "step", room.tag, room.picture, room.x, room.y, decorations(room.tag));
             shu += std::string(shu.empty() ? "" : ", ") +
-                   node("sprite", "step", room.tag, signpost + ".png", signpostX(room.tag), SIGNPOST_Y);
+                node("sprite", "step", room.tag, signpost + ".png", signpostX(room.tag), SIGNPOST_Y);
         }
         const std::string clouds = node("sprite", "cloud", 1, "w_ditu/yun.png", 300, 1100) + ", " +
-                                   node("sprite", "cloud", 2, "w_ditu/yun.png", 600, 1050);
+            node("sprite", "cloud", 2, "w_ditu/yun.png", 600, 1050);
         writeFile(root + "w_csb/w_ditu.csb",
                   "{\"format\": 1, \"root\": {\"name\": \"ditu_root\", \"size\": [680, 1210], "
                   "\"children\": [" +

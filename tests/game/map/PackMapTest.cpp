@@ -38,7 +38,7 @@ protected:
     // Whether the world point lies on the screen, `margin` points inside its edges.
     bool onScreen(const Vec2& p, float margin = 0) const {
         return p.x >= margin && p.y >= margin && p.x <= GetParam().size.width - margin &&
-               p.y <= GetParam().size.height - margin;
+            p.y <= GetParam().size.height - margin;
     }
     Node* picked(const Vec2& at) {
         bed.touchDown(at);

@@ -38,9 +38,9 @@ TEST_F(GameTest, StarLockListHoldsEveryPricedItemInOrder) {
     const std::vector<int> fourth = {4, 8, 12, 16};
     const std::vector<int> third = {3, 6, 9, 12, 15, 18, 21, 24};
     const std::vector<std::tuple<std::string, std::vector<int>, int>> groups = {
-        {"tongkong", fourth, 5}, {"yanying", fourth, 5},   {"meimao", fourth, 5},  {"jiemao", fourth, 5},
-        {"saihong", fourth, 5},  {"kouhong", fourth, 5},   {"toufa", fourth, 12},  {"toushi", fourth, 8},
-        {"xianglian", fourth, 8}, {"erhuan", fourth, 8},   {"lianyi", third, 15},  {"xiezi", third, 12},
+        {"tongkong", fourth, 5},  {"yanying", fourth, 5}, {"meimao", fourth, 5}, {"jiemao", fourth, 5},
+        {"saihong", fourth, 5},   {"kouhong", fourth, 5}, {"toufa", fourth, 12}, {"toushi", fourth, 8},
+        {"xianglian", fourth, 8}, {"erhuan", fourth, 8},  {"lianyi", third, 15}, {"xiezi", third, 12},
         {"shouna", fourth, 10},
     };
     std::vector<std::tuple<std::string, int, bool, int>> expected;
@@ -89,8 +89,8 @@ TEST_F(GameTest, BuyingWithStarsOpensTheItemAndSavesItsKey) {
 }
 
 TEST_F(GameTest, AnItemNotInTheStarListIsNeverLocked) {
-    for (const auto& [name, number] : std::vector<std::pair<std::string, int>>{
-             {P + "toufa", 2}, {P + "toufa", 17}, {P + "hat", 4}, {"", 0}}) {
+    for (const auto& [name, number] :
+         std::vector<std::pair<std::string, int>>{{P + "toufa", 2}, {P + "toufa", 17}, {P + "hat", 4}, {"", 0}}) {
         EXPECT_TRUE(starLocks()->getCurrentOpen(name, number)) << name << number;
         EXPECT_FALSE(starLocks()->getNodeIsLock(item(name, number))) << name << number;
         EXPECT_EQ(starLocks()->getNodeLockOffer(item(name, number)), 0) << name << number;
@@ -184,7 +184,7 @@ TEST_F(VideoClose, AnItemThatLeftTheScreenDuringTheVideoIsStillUnlocked) {
     engine::Node* bag = onScreen(P + "shouna", 14);
     videoLocks()->setOpenLock(bag);
     bag->removeFromParent(); // the screen changed while the video played
-    bed.frame();              // and nothing else holds the item now
+    bed.frame();             // and nothing else holds the item now
     videoLocks()->onRewardVideoClose(true);
     EXPECT_FALSE(videoLocks()->getNodeIsLock(item(P + "shouna", 14)));
     EXPECT_EQ(videoLocks()->getOpenLock(), nullptr);

@@ -45,7 +45,7 @@ inline std::string echoTexts(const std::string& prefix) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array>\n";
     for (const std::string& id : ids)
         xml += "<dict><key>id</key><string>" + id + "</string><key>info</key><string>" + prefix + id +
-               "</string></dict>\n";
+            "</string></dict>\n";
     return xml + "</array>\n</plist>\n";
 }
 
@@ -114,7 +114,8 @@ inline engine::Node* find(engine::Node* root, const std::string& name) {
 }
 
 // The children of `parent` of one class, in order.
-template <typename T> std::vector<T*> childrenOf(const engine::Node* parent) {
+template <typename T>
+std::vector<T*> childrenOf(const engine::Node* parent) {
     std::vector<T*> found;
     for (engine::Node* child : parent->getChildren())
         if (auto* view = dynamic_cast<T*>(child)) found.push_back(view);

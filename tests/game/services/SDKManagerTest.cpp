@@ -41,9 +41,9 @@ class Bridge : public testsupport::GameTest {
 protected:
     Bridge() {
         engine::setDiagnosticsEnabled(false);
-        for (engine::Node* layer : {static_cast<engine::Node*>(MainLayer::getInstance()),
-                                    static_cast<engine::Node*>(UiLayer::getInstance()),
-                                    static_cast<engine::Node*>(ADIntervalLayer::getInstance())}) {
+        for (engine::Node* layer :
+             {static_cast<engine::Node*>(MainLayer::getInstance()), static_cast<engine::Node*>(UiLayer::getInstance()),
+              static_cast<engine::Node*>(ADIntervalLayer::getInstance())}) {
             layer->removeFromParent();
             bed.scene()->addChild(layer);
         }
@@ -65,14 +65,17 @@ protected:
     ~Bridge() override { engine::setLogSink(nullptr); }
 
     bool stripShown() {
-        return bed.scene()->getChildByName("banner_bg")->isVisible() && bed.scene()->getChildByName("__ads")->isVisible();
+        return bed.scene()->getChildByName("banner_bg")->isVisible() &&
+            bed.scene()->getChildByName("__ads")->isVisible();
     }
     bool stripHidden() {
         return !bed.scene()->getChildByName("banner_bg")->isVisible() &&
-               !bed.scene()->getChildByName("__ads")->isVisible();
+            !bed.scene()->getChildByName("__ads")->isVisible();
     }
     float mainLayerY() { return MainLayer::getInstance()->getPositionY(); }
-    void bannerHeightAnswer(const std::string& text) { bed.platform().setResult("getBannerHeight", {CallStatus::Ok, text}); }
+    void bannerHeightAnswer(const std::string& text) {
+        bed.platform().setResult("getBannerHeight", {CallStatus::Ok, text});
+    }
 
     void captureLog() {
         engine::setLogSink([this](const std::string& line) { logged.push_back(line); });
@@ -96,16 +99,25 @@ TEST_F(Bridge, EveryOutgoingCallReachesADViewUnderItsNameAndSignature) {
         {"hideBanner", [] { sdk()->hideBanner(); }, "hideBanner", "()V", {}},
         {"getBannerHeight", [] { sdk()->getBannerHeight(); }, "getBannerHeight", "()Ljava/lang/String;", {}},
         {"showCBInterstial", [] { sdk()->showCBInterstial(); }, "showChartBoostInterstitial", "()V", {}},
-        {"showAmobInterstial", [this] { bed.advance(ADIntervalLayer::MIN_INTERVAL + 1); sdk()->showAmobInterstial(); },
-         "showAdmobInterstitial", "()V", {}},
+        {"showAmobInterstial",
+         [this] {
+             bed.advance(ADIntervalLayer::MIN_INTERVAL + 1);
+             sdk()->showAmobInterstial();
+         },
+         "showAdmobInterstitial",
+         "()V",
+         {}},
         {"addRewardVideo", [] { sdk()->addRewardVideo(); }, "addRewardVideo", "()V", {}},
         {"showRewardVideo", [] { sdk()->showRewardVideo(); }, "showRewardVideo", "()V", {}},
         {"showCommon", [] { sdk()->showCommon(); }, "showCommon", "()V", {}},
         {"onCommon", [] { sdk()->onCommon(); }, "onCommon", "()V", {}},
         {"getLanguage", [] { sdk()->getLanguage(); }, "getLanguage", "()Ljava/lang/String;", {}},
         {"getCountry", [] { sdk()->getCountry(); }, "getCountry", "()Ljava/lang/String;", {}},
-        {"onOpenOther", [] { sdk()->onOpenOther("market://details?id=org.example.ü&x=1"); }, "onOpenOther",
-         "(Ljava/lang/String;)V", {"market://details?id=org.example.ü&x=1"}},
+        {"onOpenOther",
+         [] { sdk()->onOpenOther("market://details?id=org.example.ü&x=1"); },
+         "onOpenOther",
+         "(Ljava/lang/String;)V",
+         {"market://details?id=org.example.ü&x=1"}},
         {"onYinSiZhengCe", [] { sdk()->onYinSiZhengCe(); }, "onYinSiZhengCe", "()V", {}},
         {"getSDPictures", [] { sdk()->getSDPictures(); }, "getSDPictures", "()Ljava/lang/String;", {}},
         {"savePrintScreen", [] { sdk()->savePrintScreen(); }, "savePrintScreen", "()V", {}},
@@ -228,9 +240,23 @@ TEST_F(Bridge, HidingTheBannerPutsTheMainLayerDownAndShowingItPutsItBack) {
 // a quarter of it); anything else leaves the bare margin.
 TEST_F(Bridge, BannerHeightIsThePlatformsNumberPlusAMarginAndOddAnswersGiveTheMargin) {
     const std::vector<std::pair<std::string, int>> answers = {
-        {"50", 65},   {"50.9", 65}, {" 42", 57}, {"90dp", 105}, {"0", 15},   {"480", 495},
-        {"", 15},     {"abc", 15},  {"-50", 15}, {"-0.5", 15},  {"nan", 15}, {"inf", 15},
-        {"1e30", 16}, {"5e1", 20},  {"0x32", 15}, {"481", 15},  {"99999999999999999999", 15},
+        {"50", 65},
+        {"50.9", 65},
+        {" 42", 57},
+        {"90dp", 105},
+        {"0", 15},
+        {"480", 495},
+        {"", 15},
+        {"abc", 15},
+        {"-50", 15},
+        {"-0.5", 15},
+        {"nan", 15},
+        {"inf", 15},
+        {"1e30", 16},
+        {"5e1", 20},
+        {"0x32", 15},
+        {"481", 15},
+        {"99999999999999999999", 15},
     };
     for (const auto& [text, height] : answers) {
         bannerHeightAnswer(text);
@@ -328,12 +354,11 @@ TEST_P(VideoClosed, ResumesTheMusicAndUnlocksOnlyAVideoWatchedToTheEnd) {
     EXPECT_EQ(videos->getOpenLock(), GetParam().unlocks ? nullptr : dress);
 }
 
-INSTANTIATE_TEST_SUITE_P(EntryPoints, VideoClosed,
-                         ::testing::Values(Closing{"onRewardVideoCloseComplete",
-                                                   &ADRewardVideoView_onRewardVideoCloseComplete, true, 2},
-                                           Closing{"onRewardVideoClose", &ADRewardVideoView_onRewardVideoClose,
-                                                   false, 8}),
-                         [](const ::testing::TestParamInfo<Closing>& info) { return info.param.entryPoint; });
+INSTANTIATE_TEST_SUITE_P(
+    EntryPoints, VideoClosed,
+    ::testing::Values(Closing{"onRewardVideoCloseComplete", &ADRewardVideoView_onRewardVideoCloseComplete, true, 2},
+                      Closing{"onRewardVideoClose", &ADRewardVideoView_onRewardVideoClose, false, 8}),
+    [](const ::testing::TestParamInfo<Closing>& info) { return info.param.entryPoint; });
 
 TEST_F(Bridge, SoundSwitchedOffStaysSilentAfterAVideo) {
     SoundManager::getInstance()->setSoundFlag(false);

@@ -132,9 +132,10 @@ TEST_F(Sound, StoppingALoopStopsItsOldestPlayOnly) {
     sound()->playLoopEffect("rain.mp3");  // 1
     sound()->playLoopEffect("birds.mp3"); // 2
     sound()->playLoopEffect("rain.mp3");  // 3
-    EXPECT_EQ(heard(), (Strings{"playEffect " + path("rain.mp3") + " loop -> 1",
-                                "playEffect " + path("birds.mp3") + " loop -> 2",
-                                "playEffect " + path("rain.mp3") + " loop -> 3"}));
+    EXPECT_EQ(
+        heard(),
+        (Strings{"playEffect " + path("rain.mp3") + " loop -> 1", "playEffect " + path("birds.mp3") + " loop -> 2",
+                 "playEffect " + path("rain.mp3") + " loop -> 3"}));
     bed.audio().clear();
     sound()->stopLoopEffect("thunder.mp3");
     EXPECT_TRUE(heard().empty());

@@ -139,9 +139,9 @@ TEST_F(GameTest, RestartKeepsProgressAndForgetsTheVisit) {
         EXPECT_TRUE(GameJieSuoManager::getInstance()->getCurrentOpen("icon_QIRAGAMEHuaZhuang_toufa", 4));
         EXPECT_FALSE(GameJieSuoManager::getInstance()->getCurrentOpen("icon_QIRAGAMEHuaZhuang_toufa", 8));
 
-        const char* forgotten[] = {"last_message", "LastRoomQIRAGAME", "_hudie_tishi", "_haibian_tishi",
-                                   "_tangguo_tishi", "_shuiyi_tishi", "FirstTiShi", "FirstHome",
-                                   "TongKongQIRAGAME"};
+        const char* forgotten[] = {"last_message",   "LastRoomQIRAGAME", "_hudie_tishi",
+                                   "_haibian_tishi", "_tangguo_tishi",   "_shuiyi_tishi",
+                                   "FirstTiShi",     "FirstHome",        "TongKongQIRAGAME"};
         for (const Field& field : everyField()) {
             for (const char* name : forgotten) {
                 if (std::string(field.name) == name) {
@@ -178,12 +178,12 @@ TEST_P(CorruptStore, StartsWithDefaultsAndKeepsNewProgress) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, CorruptStore,
-    ::testing::Values(BrokenFile{"Text", std::string("not a store at all\n")},
-                      BrokenFile{"DamagedDatabase", std::string("SQLite format 3\0\x10\x00\x01\x01garbage", 28)},
-                      BrokenFile{"Noise", std::string(4096, '\xff')}),
-    [](const ::testing::TestParamInfo<BrokenFile>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Files, CorruptStore,
+                         ::testing::Values(BrokenFile{"Text", std::string("not a store at all\n")},
+                                           BrokenFile{"DamagedDatabase",
+                                                      std::string("SQLite format 3\0\x10\x00\x01\x01garbage", 28)},
+                                           BrokenFile{"Noise", std::string(4096, '\xff')}),
+                         [](const ::testing::TestParamInfo<BrokenFile>& info) { return info.param.name; });
 
 TEST_F(GameTest, ClearingASavedFaceDropsItsOneReference) {
     auto* face = engine::RenderTexture::create(4, 4);

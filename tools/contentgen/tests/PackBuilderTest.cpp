@@ -17,10 +17,12 @@ namespace {
 namespace fs = std::filesystem;
 using contentgen::PackBuilder;
 
-const char* const DOT = R"({"size": [4, 4], "shapes": [{"type": "circle", "center": [2, 2], "radius": 2, "fill": "#ff0000"}]})";
+const char* const DOT =
+    R"({"size": [4, 4], "shapes": [{"type": "circle", "center": [2, 2], "radius": 2, "fill": "#ff0000"}]})";
 const char* const BEEP = R"({"voices": [{"notes": [["C6", 0.1]]}]})";
 const char* const SPARK = R"({"maxParticles": 5, "particleLifespan": 1, "textureFileName": "dot.png"})";
-const char* const SCREEN = R"({"format": 1, "root": {"name": "root", "children": [{"kind": "sprite", "file": "dot.png"}]}})";
+const char* const SCREEN =
+    R"({"format": 1, "root": {"name": "root", "children": [{"kind": "sprite", "file": "dot.png"}]}})";
 
 class PackBuilderTest : public ::testing::Test {
 protected:
@@ -95,8 +97,9 @@ TEST_F(PackBuilderTest, NamesEveryBrokenSourceAndKeepsThePackItHad) {
 
     const std::vector<std::string> problems = build();
     ASSERT_EQ(problems.size(), 4u);
-    EXPECT_EQ(problems[0], "layouts/w_csb/w_unnamed.json: root.name: the root needs a name (the content check tells a "
-                           "loaded file by it)");
+    EXPECT_EQ(problems[0],
+              "layouts/w_csb/w_unnamed.json: root.name: the root needs a name (the content check tells a "
+              "loaded file by it)");
     EXPECT_EQ(problems[1], "pictures/common/dot.json: shapes[0]: missing \"center\"");
     EXPECT_EQ(problems[2], "pictures/logo.png: sources are .json files");
     EXPECT_EQ(problems[3], "readme.txt: not in a folder of pictures, sounds, particles or layouts");

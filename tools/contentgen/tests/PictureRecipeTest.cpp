@@ -51,13 +51,18 @@ TEST(PictureRecipeTest, RefusesMalformedRecipesNamingTheField) {
         {R"({"size": [5000, 10], "shapes": []})", "size[0]: integer 5000 out of range"},
         {R"({"size": [10, 10], "shapes": [], "colour": "#fff"})", "top: unknown member \"colour\""},
         {onCanvas(R"({"type": "blob"})"), "shapes[0].type: unknown shape type \"blob\""},
-        {onCanvas(R"({"type": "circle", "center": [5, 5], "radus": 2, "fill": "#fff"})"), "shapes[0]: unknown member \"radus\""},
+        {onCanvas(R"({"type": "circle", "center": [5, 5], "radus": 2, "fill": "#fff"})"),
+         "shapes[0]: unknown member \"radus\""},
         {onCanvas(R"({"type": "circle", "center": [5, 5], "fill": "#fff"})"), "shapes[0]: missing \"radius\""},
-        {onCanvas(R"({"type": "circle", "center": [5, 5], "radius": 2, "fill": "#12"})"), "shapes[0].fill: a colour is"},
-        {onCanvas(R"({"type": "circle", "center": [5, 5], "radius": 2, "fill": [300, 0, 0]})"), "shapes[0].fill[0]: integer 300"},
+        {onCanvas(R"({"type": "circle", "center": [5, 5], "radius": 2, "fill": "#12"})"),
+         "shapes[0].fill: a colour is"},
+        {onCanvas(R"({"type": "circle", "center": [5, 5], "radius": 2, "fill": [300, 0, 0]})"),
+         "shapes[0].fill[0]: integer 300"},
         {onCanvas(R"({"type": "circle", "center": [5, 5], "radius": 2})"), "shapes[0]: draws nothing"},
-        {onCanvas(R"({"type": "line", "points": [[0, 0], [5, 5]], "fill": "#fff"})"), "shapes[0].fill: a line has no inside"},
-        {onCanvas(R"({"type": "path", "d": "M 0 0 X 3 3", "fill": "#fff"})"), "shapes[0].d: unknown path command 'X' at offset 6"},
+        {onCanvas(R"({"type": "line", "points": [[0, 0], [5, 5]], "fill": "#fff"})"),
+         "shapes[0].fill: a line has no inside"},
+        {onCanvas(R"({"type": "path", "d": "M 0 0 X 3 3", "fill": "#fff"})"),
+         "shapes[0].d: unknown path command 'X' at offset 6"},
         {onCanvas(R"({"type": "path", "d": "L 3 3", "fill": "#fff"})"), "shapes[0].d: a path starts with M"},
         {onCanvas(R"({"type": "path", "d": "M 0 0 L 3", "fill": "#fff"})"), "shapes[0].d: expected a number after 'L'"},
         {onCanvas(R"({"type": "rect", "at": [0, 0], "size": [4, 4],
@@ -66,7 +71,8 @@ TEST(PictureRecipeTest, RefusesMalformedRecipesNamingTheField) {
         {onCanvas(R"({"type": "rect", "at": [0, 0], "size": [4, 4], "fill": {"type": "conic", "stops": []}})"),
          "shapes[0].fill.type: a gradient is \"linear\" or \"radial\""},
         {onCanvas(R"({"type": "use", "ref": "nothing"})"), "shapes[0].ref: no definition named \"nothing\""},
-        {onCanvas(R"({"type": "use", "ref": "a"})", R"("defs": {"a": {"type": "group", "shapes": [{"type": "use", "ref": "a"}]}}, )"),
+        {onCanvas(R"({"type": "use", "ref": "a"})",
+                  R"("defs": {"a": {"type": "group", "shapes": [{"type": "use", "ref": "a"}]}}, )"),
          "defs.a.shapes[0].ref: \"a\" uses itself"},
         {onCanvas(R"({"type": "use", "ref": "row", "repeat": {"count": 1000}})", bigDef), "more than 20000 shapes"},
         {onCanvas(R"({"type": "rect", "at": [0, 0], "size": [4, 4], "fill": "#fff", "repeat": {"count": 0}})"),
@@ -108,7 +114,8 @@ TEST(PictureRecipeTest, DrawsShapesWhereTheRecipeSays) {
         {onCanvas(R"({"type": "path", "d": "M0 0 L10 0 L0 10 Z", "fill": "#ff0000"})"), {{2, 2, RED}, {8, 8, NONE}}},
         {onCanvas(R"({"type": "polygon", "points": [[10, 10], [10, 0], [0, 10]], "fill": "#ff0000"})"),
          {{2, 2, NONE}, {8, 8, RED}}},
-        {onCanvas(R"({"type": "rect", "at": [0, 0], "size": [1, 10], "fill": "#ff0000", "repeat": {"count": 3, "translate": [4, 0]}})"),
+        {onCanvas(
+             R"({"type": "rect", "at": [0, 0], "size": [1, 10], "fill": "#ff0000", "repeat": {"count": 3, "translate": [4, 0]}})"),
          {{0, 5, RED}, {4, 5, RED}, {8, 5, RED}, {2, 5, NONE}, {9, 5, NONE}}},
         {onCanvas(R"({"type": "use", "ref": "dot", "translate": [7, 7]})",
                   R"("defs": {"dot": {"type": "circle", "center": [0, 0], "radius": 2, "fill": "#ffffff"}}, )"),
@@ -119,7 +126,8 @@ TEST(PictureRecipeTest, DrawsShapesWhereTheRecipeSays) {
         {onCanvas(R"({"type": "rect", "at": [0, 0], "size": [10, 10], "fill": "#ffffff", "opacity": 0.5})"),
          {{5, 5, {255, 255, 255, 128}}}},
         {onCanvas("", R"("background": "#00000080", )"), {{5, 5, {0, 0, 0, 128}}}},
-        {onCanvas(R"({"type": "rect", "at": [0, 0], "size": [10, 10], "stroke": "#ff0000", "strokeWidth": 2, "lineJoin": "miter"})"),
+        {onCanvas(
+             R"({"type": "rect", "at": [0, 0], "size": [10, 10], "stroke": "#ff0000", "strokeWidth": 2, "lineJoin": "miter"})"),
          {{0, 5, RED}, {5, 5, NONE}}},
     };
     for (const auto& row : table) {
@@ -129,7 +137,7 @@ TEST(PictureRecipeTest, DrawsShapesWhereTheRecipeSays) {
         for (const Probe& p : row.probes) {
             const engine::Color4 got = image.getPixel(p.x, p.y);
             const bool close = std::abs(got.r - p.expected.r) <= 2 && std::abs(got.g - p.expected.g) <= 2 &&
-                               std::abs(got.b - p.expected.b) <= 2 && std::abs(got.a - p.expected.a) <= 2;
+                std::abs(got.b - p.expected.b) <= 2 && std::abs(got.a - p.expected.a) <= 2;
             EXPECT_TRUE(close) << row.recipe << "\nat " << p.x << "," << p.y << ": " << int(got.r) << " " << int(got.g)
                                << " " << int(got.b) << " " << int(got.a);
         }

@@ -39,7 +39,8 @@ TEST(SoundRecipeTest, RefusesMalformedRecipesNamingTheField) {
         {withVoice(R"({"notes": [["C5", 0]]})"), "voices[0].notes[0][1]: number 0 out of range"},
         {withVoice(R"({"notes": [["C5"]]})"), "voices[0].notes[0]: expected 2 … 3 elements"},
         {withVoice(R"({"wave": "noise", "notes": [["C5", 1]]})"), "a noise voice plays \"x\""},
-        {withVoice(R"({"wave": "square", "harmonics": [1, 0.5], "notes": [["C5", 1]]})"), "only a sine voice has harmonics"},
+        {withVoice(R"({"wave": "square", "harmonics": [1, 0.5], "notes": [["C5", 1]]})"),
+         "only a sine voice has harmonics"},
         {withVoice(R"({"wave": "organ", "notes": [["C5", 1]]})"), "voices[0].wave: \"sine\""},
         {withVoice(R"({"notes": [["C5", 1]], "envelop": {}})"), "voices[0]: unknown member \"envelop\""},
         {withVoice(R"({"notes": [["C5", 1]], "lowpass": [3000]})"), "voices[0].lowpass: expected 2"},
@@ -47,7 +48,8 @@ TEST(SoundRecipeTest, RefusesMalformedRecipesNamingTheField) {
         {withVoice(R"({"notes": [["C5", 61]]})"), "longer than 60 s"},
         {withVoice(R"({"notes": [["-", 1]]})"), "the sound is silent"},
         {withVoice(R"({"notes": [["C5", 1]]})", R"("bitrate": 65, )"), "bitrate: one of 32"},
-        {withVoice(R"({"notes": [["C5", 1]]})", R"("sampleRate": 11025, )"), "sampleRate: 22050, 32000, 44100 or 48000"},
+        {withVoice(R"({"notes": [["C5", 1]]})", R"("sampleRate": 11025, )"),
+         "sampleRate: 22050, 32000, 44100 or 48000"},
     };
     for (const auto& row : table) {
         const std::string message = refusal(row.recipe);
@@ -78,7 +80,8 @@ TEST(SoundRecipeTest, PlaysEachNoteAtItsPitchForItsBeatsAndBringsTheMixToThePeak
     // A glide and a chord: an octave up over the note, three pitches at once.
     const SoundRecipe::Sound glide = SoundRecipe::synthesize(R"({"sampleRate": 22050, "voices": [
         {"envelope": {"decay": 0, "sustain": 1}, "notes": [["A4>A5", 1], ["A4+C#5+E5", 1]]}]})");
-    const int early = risingZeroCrossings(glide.samples, 0, 2205), late = risingZeroCrossings(glide.samples, 19845, 22050);
+    const int early = risingZeroCrossings(glide.samples, 0, 2205),
+              late = risingZeroCrossings(glide.samples, 19845, 22050);
     EXPECT_NEAR(early, 44 * 1.04, 3);
     EXPECT_NEAR(late, 88 * 0.96, 3);
     std::vector<float> chord(glide.samples.begin() + 22050, glide.samples.begin() + 44100);
@@ -115,18 +118,22 @@ TEST(SoundRecipeTest, ALowpassPairSweepsTheCutoffOverEachNote) {
     // White noise loses most of its power under a low cutoff, so the loudness follows the sweep.
     for (const bool darkens : {true, false}) {
         const std::string cutoff = darkens ? "[8000, 150]" : "[150, 8000]";
-        const SoundRecipe::Sound sound = SoundRecipe::synthesize(withVoice(R"({"wave": "noise", "lowpass": )" + cutoff +
+        const SoundRecipe::Sound sound = SoundRecipe::synthesize(withVoice(
+            R"({"wave": "noise", "lowpass": )" + cutoff +
             R"(, "envelope": {"attack": 0.002, "decay": 0, "sustain": 1, "release": 0}, "notes": [["x", 1]]})"));
         ASSERT_GE(sound.samples.size(), 44100u);
         const double early = rms(sound.samples, 0, 4410), late = rms(sound.samples, 39690, 44100);
-        if (darkens) EXPECT_GT(early, 3 * late) << cutoff;
-        else EXPECT_GT(late, 3 * early) << cutoff;
+        if (darkens)
+            EXPECT_GT(early, 3 * late) << cutoff;
+        else
+            EXPECT_GT(late, 3 * early) << cutoff;
     }
 }
 
 TEST(Mp3EncoderTest, WritesConstantBitrateFramesAfterAnInfoFrame) {
     std::vector<float> samples(44100);
-    for (size_t i = 0; i < samples.size(); ++i) samples[i] = float(0.5 * std::sin(2 * 3.14159265 * 440 * double(i) / 44100));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = float(0.5 * std::sin(2 * 3.14159265 * 440 * double(i) / 44100));
     const std::vector<uint8_t> mp3 = contentgen::Mp3Encoder::encode(samples, 44100, 64);
     ASSERT_GT(mp3.size(), 4u);
     // MPEG 1 layer III, 64 kbps, 44.1 kHz: 208 or 209 bytes a frame, one second about 8 kB.
