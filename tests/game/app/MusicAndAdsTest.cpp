@@ -7,7 +7,7 @@
 using apptest::LaunchedGameTest;
 
 TEST_F(LaunchedGameTest, FirstArrivalAtHomeStartsTheMusicWithoutStoppingItLaterArrivalsRestartIt) {
-    launch();
+    bed.launch();
     EXPECT_TRUE(musicCalls().empty()); // the logo leaves the music alone
     bed.advance(2.0f);
     EXPECT_TRUE(DataManager::getInstance()->getFirstHome());
@@ -35,7 +35,7 @@ class InterstitialTable : public LaunchedGameTest, public ::testing::WithParamIn
 
 TEST_P(InterstitialTable, ScreenAsksForTheInterstitialOfItsRow) {
     const InterstitialCase& row = GetParam();
-    launch();
+    bed.launch();
     bed.frame(); // the ad gate opens once a frame has run
     bed.platform().clear();
     DataManager::getInstance()->setLastRoomQIRAGAME(row.room);
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InterstitialCase{SCENE_ZHENTOU, 5, nullptr}));
 
 TEST_F(LaunchedGameTest, InterstitialsOfEitherKindAreAtLeastThirtySecondsApart) {
-    launch();
+    bed.launch();
     auto shown = [this] { return platformCalls(SECOND_KIND) + platformCalls(FIRST_KIND); };
     ScreenManager::getInstance()->changeScene(SCENE_HUAZHUANG, false);
     EXPECT_EQ(shown(), 0u); // not one frame has run since launch

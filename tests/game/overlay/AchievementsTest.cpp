@@ -62,7 +62,7 @@ class Achievements : public OverlayTest {
 protected:
     // No stars, so that the phone stays out of the way.
     void SetUp() override {
-        launch();
+        launchWithoutScreen();
         DataManager::getInstance()->setstar_count(0);
     }
     // Arrival at the map: a fresh overlay over the map runs the check.
@@ -191,14 +191,14 @@ protected:
 TEST_F(AchievementsAcrossLaunches, AnAnnouncedTrophyIsNotAnnouncedAgainAfterARestart) {
     // The third butterfly game was saved; this launch's arrival at the map announces it.
     testsupport::inFreshProcess([this] {
-        launch();
+        launchWithoutScreen();
         DataManager::getInstance()->set_gk2_win_count(3);
         engine::UserDefault::getInstance()->setIntegerForKey("gk2_win_count", 3);
         arriveAtMap();
         EXPECT_EQ(popupCount(), 1u);
     });
     testsupport::inFreshProcess([this] {
-        launch();
+        launchWithoutScreen();
         EXPECT_EQ(DataManager::getInstance()->get_gk2_win_count(), 3);
         arriveAtMap();
         EXPECT_EQ(popupCount(), 0u);

@@ -5,7 +5,6 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/store/UserDefault.h"
 #include "game/app/SoundManager.h"
-#include "game/state/LocalManager.h"
 #include "support/GameTestBed.h"
 #include "support/TempDir.h"
 
@@ -94,13 +93,13 @@ TEST_F(Sound, SwitchedOffNoEffectStartsAndTheMusicRunsMuted) {
 }
 
 TEST_F(Sound, SwitchSurvivesARestart) {
-    inFreshProcess([] {
-        LocalManager::getInstance()->readLocal();
+    inFreshProcess([this] {
+        bed.launch();
         EXPECT_TRUE(sound()->getSoundFlag());
         sound()->stopSound();
     });
     inFreshProcess([this] {
-        LocalManager::getInstance()->readLocal();
+        bed.launch();
         EXPECT_FALSE(engine::UserDefault::getInstance()->getBoolForKey("sound_flag", true));
         EXPECT_FALSE(sound()->getSoundFlag());
         bed.audio().clear();
@@ -109,8 +108,8 @@ TEST_F(Sound, SwitchSurvivesARestart) {
         EXPECT_EQ(heard(), (Strings{"playMusic " + path("bg.mp3") + " loop", "setMusicVolume 0"}));
         sound()->playSound();
     });
-    inFreshProcess([] {
-        LocalManager::getInstance()->readLocal();
+    inFreshProcess([this] {
+        bed.launch();
         EXPECT_TRUE(sound()->getSoundFlag());
     });
 }

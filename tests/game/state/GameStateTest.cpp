@@ -7,7 +7,6 @@
 #include "game/app/SoundManager.h"
 #include "game/meta/GameJieSuoManager.h"
 #include "game/state/DataManager.h"
-#include "game/state/LocalManager.h"
 #include "support/GameTestBed.h"
 
 #include <fstream>
@@ -23,7 +22,6 @@ using testsupport::inFreshProcess;
 
 DataManager* data() { return DataManager::getInstance(); }
 engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
-void launch() { LocalManager::getInstance()->readLocal(); }
 
 struct Field {
     const char* name;
@@ -77,7 +75,7 @@ void expectFreshInstall() {
 }
 
 TEST_F(GameTest, FreshInstallStartsEveryFieldAtItsDefault) {
-    inFreshProcess([] {
+    inFreshProcess([this] {
         for (const Field& field : everyField()) EXPECT_EQ(field.get(), field.beforeRestore) << field.name;
         EXPECT_TRUE(data()->get_jiangbeiIsGet().empty());
         const DataManager::SaveFaceList faces = data()->getSaveFaceQIRAGAME();
@@ -85,7 +83,7 @@ TEST_F(GameTest, FreshInstallStartsEveryFieldAtItsDefault) {
         EXPECT_FALSE(faces[0]);
         EXPECT_FALSE(faces[1]);
 
-        launch();
+        bed.launch();
         expectFreshInstall();
     });
 }
@@ -114,7 +112,7 @@ TEST_F(GameTest, RestartKeepsProgressAndForgetsTheVisit) {
         {"gk5_win_count", 4, [] { return data()->get_gk5_win_count(); }},
     };
     inFreshProcess([&] {
-        launch();
+        bed.launch();
         for (const Kept& value : kept) store()->setIntegerForKey(value.key, value.stored);
         store()->setBoolForKey("chengjiu3", true);
         GameJieSuoManager::getInstance()->setCurrentOpen("icon_QIRAGAMEHuaZhuang_toufa", 4);
@@ -130,7 +128,7 @@ TEST_F(GameTest, RestartKeepsProgressAndForgetsTheVisit) {
         data()->setTongKongQIRAGAME(3);
     });
     inFreshProcess([&] {
-        launch();
+        bed.launch();
         for (const Kept& value : kept) EXPECT_EQ(value.get(), value.stored) << value.key;
         std::vector<bool> achievements(8, false);
         achievements[3] = true;
@@ -167,13 +165,13 @@ TEST_P(CorruptStore, StartsWithDefaultsAndKeepsNewProgress) {
         std::ofstream file(bed.writablePath() + engine::UserDefault::kFileName, std::ios::binary);
         file << GetParam().content;
     }
-    inFreshProcess([] {
-        launch();
+    inFreshProcess([this] {
+        bed.launch();
         expectFreshInstall();
         store()->setIntegerForKey("star_count", 7);
     });
-    inFreshProcess([] {
-        launch();
+    inFreshProcess([this] {
+        bed.launch();
         EXPECT_EQ(data()->getstar_count(), 7);
     });
 }
