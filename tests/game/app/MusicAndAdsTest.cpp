@@ -29,6 +29,19 @@ struct InterstitialCase {
     const char* expected; // nullptr: no interstitial
 };
 
+const char* screenName(CURRENTSCENE scene) {
+    switch (scene) {
+    case SCENE_HOME: return "Home";
+    case SCENE_MAP: return "Map";
+    case SCENE_HUAZHUANG: return "Makeup";
+    case SCENE_ZHUANGBAN: return "DressUp";
+    case SCENE_CHECK: return "Check";
+    case SCENE_BUTTERFLY: return "Butterflies";
+    case SCENE_ZHENTOU: return "PillowFight";
+    default: return "Screen";
+    }
+}
+
 class InterstitialTable : public LaunchedGameTest, public ::testing::WithParamInterface<InterstitialCase> {};
 
 } // namespace
@@ -57,7 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
                       InterstitialCase{SCENE_CHECK, 4, SECOND_KIND}, InterstitialCase{SCENE_CHECK, 5, FIRST_KIND},
                       InterstitialCase{SCENE_HOME, 3, nullptr}, InterstitialCase{SCENE_MAP, 3, nullptr},
                       InterstitialCase{SCENE_ZHUANGBAN, 3, nullptr}, InterstitialCase{SCENE_BUTTERFLY, 2, nullptr},
-                      InterstitialCase{SCENE_ZHENTOU, 5, nullptr}));
+                      InterstitialCase{SCENE_ZHENTOU, 5, nullptr}),
+    [](const ::testing::TestParamInfo<InterstitialCase>& info) {
+        return std::string(screenName(info.param.scene)) + "FromRoom" + std::to_string(info.param.room);
+    });
 
 TEST_F(LaunchedGameTest, InterstitialsOfEitherKindAreAtLeastThirtySecondsApart) {
     bed.launch();
