@@ -144,14 +144,15 @@ TEST_F(Bridge, EveryOutgoingCallReachesADViewUnderItsNameAndSignature) {
 
 TEST_F(Bridge, StringAnswersArePassedOnAndAnythingElseIsEmpty) {
     struct Answer {
-        CallResult result;
-        std::string expected;
+        CallStatus status;
+        const char* value;
+        const char* expected;
     };
-    const std::vector<Answer> answers = {
-        {{CallStatus::Ok, "zh-Hant-TW"}, "zh-Hant-TW"},
-        {{CallStatus::Ok, ""}, ""},
-        {{CallStatus::NoSuchMethod, ""}, ""},
-        {{CallStatus::Failed, "half an answer"}, ""},
+    const Answer answers[] = {
+        {CallStatus::Ok, "zh-Hant-TW", "zh-Hant-TW"},
+        {CallStatus::Ok, "", ""},
+        {CallStatus::NoSuchMethod, "", ""},
+        {CallStatus::Failed, "half an answer", ""},
     };
     const std::vector<std::pair<const char*, std::function<std::string()>>> questions = {
         {"getLanguage", [] { return sdk()->getLanguage(); }},
@@ -160,8 +161,8 @@ TEST_F(Bridge, StringAnswersArePassedOnAndAnythingElseIsEmpty) {
     };
     for (const auto& [method, ask] : questions) {
         for (const Answer& answer : answers) {
-            bed.platform().setResult(method, answer.result);
-            EXPECT_EQ(ask(), answer.expected) << method << " answering '" << answer.result.value << "'";
+            bed.platform().setResult(method, CallResult{answer.status, answer.value});
+            EXPECT_EQ(ask(), answer.expected) << method << " answering '" << answer.value << "'";
         }
     }
 }
