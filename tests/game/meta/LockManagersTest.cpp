@@ -135,11 +135,8 @@ class VideoClose : public GameTest {
 protected:
     VideoClose() {
         UiLayer* overlay = UiLayer::getInstance();
-        overlay->removeFromParent();
-        overlay->removeAllChildren();
         bed.scene()->addChild(overlay);
         overlay->addChild(item(RewardVideoManager::LOADING_POPUP_NAME, 0));
-        videoLocks()->setOpenLock(nullptr);
     }
 
     engine::Node* onScreen(const std::string& name, int number) {

@@ -43,24 +43,13 @@ protected:
         engine::setDiagnosticsEnabled(false);
         for (engine::Node* layer :
              {static_cast<engine::Node*>(MainLayer::getInstance()), static_cast<engine::Node*>(UiLayer::getInstance()),
-              static_cast<engine::Node*>(ADIntervalLayer::getInstance())}) {
-            layer->removeFromParent();
+              static_cast<engine::Node*>(ADIntervalLayer::getInstance())})
             bed.scene()->addChild(layer);
-        }
-        ADIntervalLayer::getInstance()->scheduleUpdate();
-        MainLayer::getInstance()->setPositionY(0);
-        UiLayer::getInstance()->removeAllChildren();
         for (const char* name : {"banner_bg", "__ads"}) {
             engine::Node* strip = namedNode(name);
             strip->setVisible(false);
             bed.scene()->addChild(strip);
         }
-        // The bridge outlives a test when the program runs them all in one process.
-        sdk()->setBannerVisible(false);
-        sdk()->setBannerSuccess(false);
-        RewardVideoManager::getInstance()->setRewardVideoSuccess(false);
-        RewardVideoManager::getInstance()->setOpenLock(nullptr);
-        SoundManager::getInstance()->setSoundFlag(true);
     }
     ~Bridge() override { engine::setLogSink(nullptr); }
 
