@@ -1,6 +1,6 @@
 // The one place that changes screens: records the new screen, tears the old one down and
-// builds the new one, at once or behind the loading curtain. Also, under their long-standing
-// names, the helpers that fit a design size to the device screen (see ScreenScale).
+// builds the new one, at once or behind the loading curtain. Its scaling helpers hand on to
+// ScreenScale, which views and effects use without reaching up to this manager.
 #pragma once
 
 namespace engine {
