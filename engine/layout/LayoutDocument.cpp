@@ -136,8 +136,8 @@ public:
         return integer(v, where, INT32_MIN, INT32_MAX, out);
     }
 
-    bool node(const Json& v, const std::string& where, int depth, NodeSpec& out, size_t& count);
-    bool kindFields(const Json& v, const std::string& where, NodeSpec& out);
+    bool node(const Json& v, const std::string& where, int depth, NodeDesc& out, size_t& count);
+    bool kindFields(const Json& v, const std::string& where, NodeDesc& out);
     bool timeline(const Json& v, TimelineData& out);
     bool track(const Json& v, const std::string& where, Track& out);
     bool keyframe(const Json& v, const std::string& where, Property property, Keyframe& out);
@@ -159,7 +159,7 @@ bool kindFromName(const std::string& name, Kind& kind) {
     return false;
 }
 
-bool Reader::node(const Json& v, const std::string& where, int depth, NodeSpec& out, size_t& count) {
+bool Reader::node(const Json& v, const std::string& where, int depth, NodeDesc& out, size_t& count) {
     if (depth > MAX_TREE_DEPTH) return fail(where, "nodes nested too deeply");
     if (!v.IsObject()) return fail(where, "not an object");
     ++count;
@@ -193,7 +193,7 @@ bool Reader::node(const Json& v, const std::string& where, int depth, NodeSpec& 
     return true;
 }
 
-bool Reader::kindFields(const Json& v, const std::string& where, NodeSpec& out) {
+bool Reader::kindFields(const Json& v, const std::string& where, NodeDesc& out) {
     switch (out.kind) {
     case Kind::Node: return true;
     case Kind::Sprite:
@@ -203,7 +203,7 @@ bool Reader::kindFields(const Json& v, const std::string& where, NodeSpec& out) 
         if (out.file.empty()) return fail(where + ".file", "a nested layout needs a file");
         return true;
     case Kind::Text: {
-        TextSpec& t = out.text;
+        TextDesc& t = out.text;
         if (!member(v, "text", where, t.text, &Reader::string) || !member(v, "font", where, t.font, &Reader::string) ||
             !member(v, "fontSize", where, t.fontSize, &Reader::number) ||
             !member(v, "textColor", where, t.textColor, &Reader::color4) ||
@@ -229,7 +229,7 @@ bool Reader::kindFields(const Json& v, const std::string& where, NodeSpec& out) 
     }
     case Kind::Panel:
     case Kind::ScrollView: {
-        PanelSpec& p = out.panel;
+        PanelDesc& p = out.panel;
         if (!optional(v, "clipping", where, p.clipping, &Reader::boolean) ||
             !optional(v, "backgroundColor", where, p.backgroundColor, &Reader::color3) ||
             !member(v, "backgroundOpacity", where, p.backgroundOpacity, &Reader::opacity))
@@ -248,7 +248,7 @@ bool Reader::kindFields(const Json& v, const std::string& where, NodeSpec& out) 
             return true;
         }
         std::string direction = "vertical";
-        ScrollViewSpec& s = out.scroll;
+        ScrollViewDesc& s = out.scroll;
         if (!optional(v, "innerSize", where, s.innerSize, &Reader::size) ||
             !member(v, "direction", where, direction, &Reader::string))
             return false;

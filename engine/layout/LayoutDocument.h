@@ -17,7 +17,7 @@ namespace layout {
 
 enum class Kind { Node, Sprite, Text, LoadingBar, Panel, ScrollView, Particle, Layout };
 
-struct TextSpec {
+struct TextDesc {
     std::string text;
     std::string font;
     float fontSize = 20;
@@ -27,7 +27,7 @@ struct TextSpec {
     bool ignoreSize = true;
 };
 
-struct LoadingBarSpec {
+struct LoadingBarDesc {
     float percent = 100;
     bool rightToLeft = false;
 };
@@ -35,7 +35,7 @@ struct LoadingBarSpec {
 enum class PanelLayout { Absolute, Horizontal, Vertical };
 
 // Panels and scroll views.
-struct PanelSpec {
+struct PanelDesc {
     PanelLayout layout = PanelLayout::Absolute;
     std::optional<bool> clipping;
     std::optional<Color3> backgroundColor;
@@ -44,13 +44,13 @@ struct PanelSpec {
 
 enum class ScrollDirection { None, Vertical, Horizontal, Both };
 
-struct ScrollViewSpec {
+struct ScrollViewDesc {
     std::optional<Size> innerSize;
     ScrollDirection direction = ScrollDirection::Vertical;
 };
 
 // Common fields are optional so that a nested layout keeps what its entry does not set.
-struct NodeSpec {
+struct NodeDesc {
     Kind kind = Kind::Node;
     std::optional<std::string> name;
     std::optional<int> tag;
@@ -66,12 +66,12 @@ struct NodeSpec {
     std::optional<Size> size;
 
     std::string file; // sprite, loading bar and particle picture or file, nested layout name
-    TextSpec text;
-    LoadingBarSpec bar;
-    PanelSpec panel;
-    ScrollViewSpec scroll;
+    TextDesc text;
+    LoadingBarDesc bar;
+    PanelDesc panel;
+    ScrollViewDesc scroll;
 
-    std::vector<NodeSpec> children;
+    std::vector<NodeDesc> children;
 };
 
 enum class Property { Position, Scale, Rotation, Opacity, Visible, Color, Texture };
@@ -109,7 +109,7 @@ struct TimelineData {
 };
 
 struct Document {
-    NodeSpec root;
+    NodeDesc root;
     size_t nodeCount = 0; // in this file, nested layouts counted as one node
     std::shared_ptr<const TimelineData> timeline;
 };

@@ -21,7 +21,7 @@ namespace engine {
 
 using layout::Document;
 using layout::Kind;
-using layout::NodeSpec;
+using layout::NodeDesc;
 
 namespace {
 
@@ -62,46 +62,46 @@ Node* emptyNode() {
 
 class Builder {
 public:
-    Node* build(const NodeSpec& spec);
+    Node* build(const NodeDesc& desc);
 
     std::vector<std::string> files; // the nested files being built, outermost first
     size_t nodes = 0;
 
 private:
-    Node* create(const NodeSpec& spec);
-    Node* nested(const NodeSpec& spec);
+    Node* create(const NodeDesc& desc);
+    Node* nested(const NodeDesc& desc);
 };
 
-Node* Builder::build(const NodeSpec& spec) {
+Node* Builder::build(const NodeDesc& desc) {
     ++nodes;
-    Node* node = create(spec);
+    Node* node = create(desc);
     node->setCascadeOpacityEnabled(true);
     node->setCascadeColorEnabled(true);
 
-    if (spec.name) node->setName(*spec.name);
-    if (spec.tag) node->setTag(*spec.tag);
-    if (spec.anchor) node->setAnchorPoint(*spec.anchor);
+    if (desc.name) node->setName(*desc.name);
+    if (desc.tag) node->setTag(*desc.tag);
+    if (desc.anchor) node->setAnchorPoint(*desc.anchor);
     // A sprite takes its size from its picture.
-    if (spec.size && !dynamic_cast<Sprite*>(node)) node->setContentSize(*spec.size);
-    if (spec.position) node->setPosition(*spec.position);
-    if (spec.scale) node->setScale(spec.scale->x, spec.scale->y);
-    if (spec.rotation) node->setRotation(*spec.rotation);
-    if (spec.rotationSkew) {
-        node->setRotationSkewX(spec.rotationSkew->x);
-        node->setRotationSkewY(spec.rotationSkew->y);
+    if (desc.size && !dynamic_cast<Sprite*>(node)) node->setContentSize(*desc.size);
+    if (desc.position) node->setPosition(*desc.position);
+    if (desc.scale) node->setScale(desc.scale->x, desc.scale->y);
+    if (desc.rotation) node->setRotation(*desc.rotation);
+    if (desc.rotationSkew) {
+        node->setRotationSkewX(desc.rotationSkew->x);
+        node->setRotationSkewY(desc.rotationSkew->y);
     }
-    if (spec.visible) node->setVisible(*spec.visible);
-    if (spec.opacity) node->setOpacity(*spec.opacity);
-    if (spec.color) node->setColor(*spec.color);
-    if (spec.zOrder) node->setLocalZOrder(*spec.zOrder);
+    if (desc.visible) node->setVisible(*desc.visible);
+    if (desc.opacity) node->setOpacity(*desc.opacity);
+    if (desc.color) node->setColor(*desc.color);
+    if (desc.zOrder) node->setLocalZOrder(*desc.zOrder);
 
     // Asked of the node rather than the entry: a nested layout's root may be of any kind.
     // A scroll view's children are its content and scroll inside it.
     auto* scroll = dynamic_cast<ScrollView*>(node);
-    if (scroll && spec.kind == Kind::ScrollView && spec.scroll.innerSize)
-        scroll->setInnerContainerSize(*spec.scroll.innerSize);
-    for (const NodeSpec& childSpec : spec.children) {
-        Node* child = build(childSpec);
+    if (scroll && desc.kind == Kind::ScrollView && desc.scroll.innerSize)
+        scroll->setInnerContainerSize(*desc.scroll.innerSize);
+    for (const NodeDesc& childDesc : desc.children) {
+        Node* child = build(childDesc);
         if (scroll)
             scroll->addChild(child);
         else
@@ -111,36 +111,36 @@ Node* Builder::build(const NodeSpec& spec) {
     return node;
 }
 
-void applyPanel(Panel* panel, const layout::PanelSpec& spec) {
-    if (spec.clipping) panel->setClippingEnabled(*spec.clipping);
-    if (spec.backgroundColor) panel->setBackgroundColor(*spec.backgroundColor, spec.backgroundOpacity);
+void applyPanel(Panel* panel, const layout::PanelDesc& desc) {
+    if (desc.clipping) panel->setClippingEnabled(*desc.clipping);
+    if (desc.backgroundColor) panel->setBackgroundColor(*desc.backgroundColor, desc.backgroundOpacity);
 }
 
-Node* createText(const layout::TextSpec& spec) {
-    Text* text = Text::create(spec.text, spec.font, spec.fontSize);
-    text->setTextColor(spec.textColor);
-    if (spec.outlineSize > 0) text->enableOutline(spec.outlineColor, spec.outlineSize);
-    text->ignoreContentAdaptWithSize(spec.ignoreSize);
+Node* createText(const layout::TextDesc& desc) {
+    Text* text = Text::create(desc.text, desc.font, desc.fontSize);
+    text->setTextColor(desc.textColor);
+    if (desc.outlineSize > 0) text->enableOutline(desc.outlineColor, desc.outlineSize);
+    text->ignoreContentAdaptWithSize(desc.ignoreSize);
     return text;
 }
 
-Node* Builder::create(const NodeSpec& spec) {
-    switch (spec.kind) {
+Node* Builder::create(const NodeDesc& desc) {
+    switch (desc.kind) {
     case Kind::Node: return Node::create();
-    case Kind::Sprite: return spec.file.empty() ? Sprite::create() : Sprite::create(spec.file);
-    case Kind::Particle: return ParticleSystem::create(spec.file);
-    case Kind::Layout: return nested(spec);
-    case Kind::Text: return createText(spec.text);
+    case Kind::Sprite: return desc.file.empty() ? Sprite::create() : Sprite::create(desc.file);
+    case Kind::Particle: return ParticleSystem::create(desc.file);
+    case Kind::Layout: return nested(desc);
+    case Kind::Text: return createText(desc.text);
     case Kind::LoadingBar:
-        return LoadingBar::create(spec.file,
-                                  spec.bar.rightToLeft ? LoadingBar::Direction::RIGHT : LoadingBar::Direction::LEFT,
-                                  spec.bar.percent);
+        return LoadingBar::create(desc.file,
+                                  desc.bar.rightToLeft ? LoadingBar::Direction::RIGHT : LoadingBar::Direction::LEFT,
+                                  desc.bar.percent);
     case Kind::Panel: {
         Panel* panel = Panel::create();
-        panel->setLayoutType(spec.panel.layout == layout::PanelLayout::Horizontal     ? Panel::LayoutType::HORIZONTAL
-                                 : spec.panel.layout == layout::PanelLayout::Vertical ? Panel::LayoutType::VERTICAL
+        panel->setLayoutType(desc.panel.layout == layout::PanelLayout::Horizontal     ? Panel::LayoutType::HORIZONTAL
+                                 : desc.panel.layout == layout::PanelLayout::Vertical ? Panel::LayoutType::VERTICAL
                                                                                       : Panel::LayoutType::ABSOLUTE);
-        applyPanel(panel, spec.panel);
+        applyPanel(panel, desc.panel);
         return panel;
     }
     case Kind::ScrollView: {
@@ -148,8 +148,8 @@ Node* Builder::create(const NodeSpec& spec) {
         static const ScrollView::Direction directions[] = {ScrollView::Direction::NONE, ScrollView::Direction::VERTICAL,
                                                            ScrollView::Direction::HORIZONTAL,
                                                            ScrollView::Direction::BOTH};
-        scroll->setDirection(directions[int(spec.scroll.direction)]);
-        applyPanel(scroll, spec.panel);
+        scroll->setDirection(directions[int(desc.scroll.direction)]);
+        applyPanel(scroll, desc.panel);
         return scroll;
     }
     }
@@ -158,16 +158,16 @@ Node* Builder::create(const NodeSpec& spec) {
 
 // The nested file's root stands in place of the entry; the entry's own fields then apply
 // over the root's.
-Node* Builder::nested(const NodeSpec& spec) {
+Node* Builder::nested(const NodeDesc& desc) {
     std::string fullPath;
-    std::shared_ptr<const Document> document = loadDocument(spec.file, fullPath);
+    std::shared_ptr<const Document> document = loadDocument(desc.file, fullPath);
     if (!document) return Node::create();
     if (std::find(files.begin(), files.end(), fullPath) != files.end()) {
-        diagnostic("layout: \"%s\" contains itself", spec.file.c_str());
+        diagnostic("layout: \"%s\" contains itself", desc.file.c_str());
         return Node::create();
     }
     if (files.size() >= MAX_NESTED_FILES || nodes + document->nodeCount > MAX_NODES) {
-        diagnostic("layout: \"%s\" nested too deeply or too large", spec.file.c_str());
+        diagnostic("layout: \"%s\" nested too deeply or too large", desc.file.c_str());
         return Node::create();
     }
     files.push_back(fullPath);

@@ -1,13 +1,23 @@
 #include "game/app/ADIntervalLayer.h"
 
+namespace {
+ADIntervalLayer* instance = nullptr;
+} // namespace
+
 ADIntervalLayer* ADIntervalLayer::getInstance() {
-    static ADIntervalLayer* instance = [] {
-        ADIntervalLayer* layer = create();
-        layer->retain();
-        layer->scheduleUpdate();
-        return layer;
-    }();
+    if (!instance) {
+        instance = create();
+        instance->retain();
+        instance->scheduleUpdate();
+    }
     return instance;
+}
+
+void ADIntervalLayer::destroyInstance() {
+    if (!instance) return;
+    instance->removeFromParent();
+    instance->release();
+    instance = nullptr;
 }
 
 ADIntervalLayer* ADIntervalLayer::create() { return engine::createAutoreleased<ADIntervalLayer>(); }

@@ -9,6 +9,9 @@ public:
     static constexpr float MIN_INTERVAL = 30.0f;
 
     static ADIntervalLayer* getInstance();
+    // Tests only, to play several launches in one process: the next getInstance() starts afresh,
+    // as at launch. A device never needs it.
+    static void destroyInstance();
     static ADIntervalLayer* create();
 
     // Counting starts again after the layer was cleaned up with an old scene (launch run twice).

@@ -4,6 +4,7 @@
 #include "game/app/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/ParManager.h"
+#include "game/framework/ScreenScale.h"
 #include "game/meta/QIRAGAMEUIView.h"
 #include "game/services/SDKManager.h"
 #include "game/state/DataManager.h"
@@ -57,10 +58,6 @@ constexpr int DROP_SLIDE_ACTION_TAG = 1302;
 constexpr CURRENTSCENE PARTY_SCENES[] = {SCENE_BUTTERFLY, SCENE_SHUIQIANG, SCENE_CHI, SCENE_ZHENTOU};
 constexpr int PARTY_COUNT = int(sizeof(PARTY_SCENES) / sizeof(PARTY_SCENES[0]));
 
-float smallScale() {
-    return ScreenManager::getScreenSmallScale(ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT);
-}
-
 CURRENTSCENE currentScene() { return ScreenManager::getInstance()->curScene; }
 
 void showStarCounter(bool visible) {
@@ -80,19 +77,29 @@ void leaveToMap() {
 
 } // namespace
 
+namespace {
+ButtonLayer* instance = nullptr;
+} // namespace
+
 ButtonLayer* ButtonLayer::getInstance() {
-    static ButtonLayer* instance = [] {
-        ButtonLayer* layer = create();
-        layer->retain();
-        return layer;
-    }();
+    if (!instance) {
+        instance = create();
+        instance->retain();
+    }
     return instance;
+}
+
+void ButtonLayer::destroyInstance() {
+    if (!instance) return;
+    instance->removeFromParent();
+    instance->release();
+    instance = nullptr;
 }
 
 ButtonLayer* ButtonLayer::create() { return engine::createAutoreleased<ButtonLayer>(); }
 
 float ButtonLayer::getBarFactor(float windowWidth, float windowHeight) {
-    const float designShape = ScreenManager::DESIGN_HEIGHT / ScreenManager::DESIGN_WIDTH;
+    const float designShape = ScreenScale::DESIGN_HEIGHT / ScreenScale::DESIGN_WIDTH;
     return (1 + std::fabs(windowHeight / windowWidth - designShape) * BAR_SHAPE_WEIGHT) * BAR_BASE_FACTOR;
 }
 
@@ -122,14 +129,14 @@ engine::MenuItemImage* ButtonLayer::createButton(const char* picture, Handler ha
 
 void ButtonLayer::createButtons() {
     const engine::Size win = Director::getInstance()->getWinSize();
-    _buttonScale = smallScale() * getBarFactor(win.width, win.height);
+    _buttonScale = ScreenScale::smallScale() * getBarFactor(win.width, win.height);
     _setOn = createButton("mainbtn_set_on", &ButtonLayer::onSetOn, _buttonScale);
     _setOff = createButton("mainbtn_set_off", &ButtonLayer::onSetOff, _buttonScale);
     _home = createButton("mainbtn_home", &ButtonLayer::onHome, _buttonScale);
     _musicOn = createButton("mainbtn_music_on", &ButtonLayer::onMusicOff, _buttonScale);
     _musicOff = createButton("mainbtn_music_off", &ButtonLayer::onMusicOn, _buttonScale);
     _next = createButton("mainbtn_next", &ButtonLayer::onNext, _buttonScale);
-    _last = createButton("mainbtn_last", &ButtonLayer::onLast, smallScale());
+    _last = createButton("mainbtn_last", &ButtonLayer::onLast, ScreenScale::smallScale());
     _last->setVisible(false);
     _save = createButton("mainbtn_save", &ButtonLayer::onSave, _buttonScale);
     _common = createButton("mainbtn_common", &ButtonLayer::onCommon, _buttonScale);
@@ -146,7 +153,7 @@ void ButtonLayer::placeFan() {
     addChild(_fanMenu);
     const engine::Size size = _setOn->getContentSize();
     const float height = Director::getInstance()->getWinSize().height;
-    _fanHome = Vec2(smallScale() * FAN_LEFT_MARGIN + (_gap + size.width / 2) * _setOn->getScaleX(),
+    _fanHome = Vec2(ScreenScale::smallScale() * FAN_LEFT_MARGIN + (_gap + size.width / 2) * _setOn->getScaleX(),
                     height - (_gap + size.height / 2) * _setOn->getScaleY());
     _fanMenu->setPosition(_fanHome);
 }
@@ -410,7 +417,7 @@ void ButtonLayer::onLast(engine::Ref*) { SoundManager::getInstance()->playClickT
 // Drags ----------------------------------------------------------------------------------------
 
 void ButtonLayer::onDropStartAction() {
-    const float distance = DROP_SLIDE_DISTANCE * smallScale();
+    const float distance = DROP_SLIDE_DISTANCE * ScreenScale::smallScale();
     for (auto [menu, target] : {std::pair<Node*, Vec2>{_fanMenu, Vec2(_fanHome.x - distance, _fanHome.y)},
                                 std::pair<Node*, Vec2>{_nextMenu, Vec2(distance, 0)}}) {
         menu->stopActionByTag(DROP_SLIDE_ACTION_TAG);

@@ -22,6 +22,9 @@ public:
     static constexpr engine::Color3 NEXT_BUSY_COLOR{128, 128, 128};
 
     static ButtonLayer* getInstance();
+    // Tests only, to play several launches in one process: the next getInstance() starts afresh,
+    // as at launch. A device never needs it.
+    static void destroyInstance();
     static ButtonLayer* create();
     bool init() override;
 

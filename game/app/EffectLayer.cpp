@@ -3,13 +3,23 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Director.h"
 
+namespace {
+EffectLayer* instance = nullptr;
+} // namespace
+
 EffectLayer* EffectLayer::getInstance() {
-    static EffectLayer* instance = [] {
-        EffectLayer* layer = create();
-        layer->retain();
-        return layer;
-    }();
+    if (!instance) {
+        instance = create();
+        instance->retain();
+    }
     return instance;
+}
+
+void EffectLayer::destroyInstance() {
+    if (!instance) return;
+    instance->removeFromParent();
+    instance->release();
+    instance = nullptr;
 }
 
 EffectLayer* EffectLayer::create() { return engine::createAutoreleased<EffectLayer>(); }

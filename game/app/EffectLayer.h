@@ -13,6 +13,9 @@ public:
     static constexpr const char* DRAG_MARKER_NAME = "drop_view";
 
     static EffectLayer* getInstance();
+    // Tests only, to play several launches in one process: the next getInstance() starts afresh,
+    // as at launch. A device never needs it.
+    static void destroyInstance();
     static EffectLayer* create();
 
     void onEnter() override;

@@ -4,7 +4,9 @@
 #include "game/app/ButtonLayer.h"
 #include "game/app/EffectLayer.h"
 #include "game/app/MainLayer.h"
+#include "game/app/SoundManager.h"
 #include "game/app/UiLayer.h"
+#include "game/meta/GameJieSuoManager.h"
 #include "game/services/SDKManager.h"
 #include "game/state/LocalManager.h"
 
@@ -39,7 +41,7 @@ void GameMain::onRun() {
     srand48(long(std::time(nullptr)));
     addSearchPaths();
     runTheScene();
-    LocalManager::getInstance()->readLocal();
+    restoreProgress();
     addLayers();
     addBannerSprites();
 }
@@ -52,6 +54,20 @@ void GameMain::addSearchPaths() {
 }
 
 void GameMain::runTheScene() { Director::getInstance()->runWithScene(engine::Scene::create()); }
+
+// The game state takes its values inside the restore; the sound and lock managers get theirs
+// here. Locks are matched by name and number, so a list that changes between versions keeps
+// every purchase that still has an entry.
+void GameMain::restoreProgress() {
+    GameJieSuoManager* locks = GameJieSuoManager::getInstance();
+    std::vector<GAMEJIESUO_TYPE> lockList = locks->getLockList();
+    std::vector<std::string> lockKeys;
+    for (const GAMEJIESUO_TYPE& entry : lockList) lockKeys.push_back(LocalManager::lockKey(entry.name, entry.number));
+    const LocalValues saved = LocalManager::getInstance()->readLocal(lockKeys);
+    SoundManager::getInstance()->setSoundFlag(saved.soundFlag);
+    for (size_t i = 0; i < lockList.size(); ++i) lockList[i].open = saved.lockOpen[i];
+    locks->setLockList(std::move(lockList));
+}
 
 void GameMain::addLayers() {
     engine::Scene* scene = Director::getInstance()->getRunningScene();

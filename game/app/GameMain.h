@@ -9,6 +9,7 @@ public:
 private:
     void addSearchPaths();
     void runTheScene();
+    void restoreProgress();
     void addLayers();
     void addBannerSprites();
 };

@@ -1,6 +1,6 @@
 #include "game/app/LoadingView.h"
 
-#include "game/app/ScreenManager.h"
+#include "game/framework/ScreenScale.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/events/EventDispatcher.h"
@@ -30,7 +30,7 @@ void LoadingView::onEnter() {
         const engine::Size win = Director::getInstance()->getWinSize();
         engine::Sprite* picture = engine::Sprite::create(CURTAIN_PICTURE);
         picture->setPosition(win.width / 2, win.height / 2);
-        picture->setScale(ScreenManager::getScreenBigScale(ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT));
+        picture->setScale(ScreenScale::bigScale());
         picture->setOpacity(0);
         picture->runAction(engine::FadeTo::create(PICTURE_FADE_IN_SECONDS, 255));
         addChild(picture);

@@ -1,6 +1,7 @@
 #include "game/app/LogoView.h"
 
 #include "game/app/ScreenManager.h"
+#include "game/framework/ScreenScale.h"
 #include "game/services/SDKManager.h"
 
 #include "engine/actions/Actions.h"
@@ -18,7 +19,7 @@ void LogoView::onRun() {
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     engine::Sprite* logo = engine::Sprite::create(LOGO_PICTURE);
     logo->setPosition(win.width / 2, win.height / 2);
-    logo->setScale(ScreenManager::getScreenBigScale(ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT));
+    logo->setScale(ScreenScale::bigScale());
     addChild(logo);
     SDKManager::getInstance()->hideBanner();
     runAction(engine::Sequence::create({engine::Delay::create(LOGO_SECONDS), engine::CallBack::create([] {

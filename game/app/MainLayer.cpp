@@ -6,14 +6,24 @@
 
 using engine::Director;
 
+namespace {
+MainLayer* instance = nullptr;
+} // namespace
+
 MainLayer* MainLayer::getInstance() {
-    static MainLayer* instance = [] {
-        MainLayer* layer = create();
+    if (!instance) {
+        instance = create();
         // Lives until the process ends, whether or not a scene holds it yet.
-        layer->retain();
-        return layer;
-    }();
+        instance->retain();
+    }
     return instance;
+}
+
+void MainLayer::destroyInstance() {
+    if (!instance) return;
+    instance->removeFromParent();
+    instance->release();
+    instance = nullptr;
 }
 
 MainLayer* MainLayer::create() { return engine::createAutoreleased<MainLayer>(); }

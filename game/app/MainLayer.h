@@ -11,6 +11,9 @@ public:
     static constexpr const char* EXIT_POPUP_NAME = "tuichu";
 
     static MainLayer* getInstance();
+    // Tests only, to play several launches in one process: the next getInstance() starts afresh,
+    // as at launch. A device never needs it.
+    static void destroyInstance();
     static MainLayer* create();
 
     void onEnter() override;

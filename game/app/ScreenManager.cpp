@@ -9,6 +9,7 @@
 #include "game/app/UiLayer.h"
 #include "game/effects/HeadManager.h"
 #include "game/framework/SUIManager.h"
+#include "game/framework/ScreenScale.h"
 #include "game/meta/HomeView.h"
 #include "game/meta/MapView.h"
 #include "game/meta/QIRAGAMEUIView.h"
@@ -19,8 +20,6 @@
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-
-#include <algorithm>
 
 using engine::Director;
 using engine::Node;
@@ -60,9 +59,18 @@ void showCheckInterstitial() {
 
 } // namespace
 
+namespace {
+ScreenManager* instance = nullptr;
+} // namespace
+
 ScreenManager* ScreenManager::getInstance() {
-    static ScreenManager* instance = new ScreenManager();
+    if (!instance) instance = new ScreenManager();
     return instance;
+}
+
+void ScreenManager::destroyInstance() {
+    delete instance;
+    instance = nullptr;
 }
 
 void ScreenManager::changeScene(CURRENTSCENE scene, bool withLoading) {
@@ -150,37 +158,18 @@ void ScreenManager::buildScreenView() {
     }
 }
 
-// Scaling -----------------------------------------------------------------------------------------
+// Scaling: the screen manager's names for the framework's fit to the screen.
 
-float ScreenManager::getScreenBigScale(float w, float h) {
-    const engine::Size win = Director::getInstance()->getWinSize();
-    return std::max(win.width / w, win.height / h);
-}
+float ScreenManager::getScreenBigScale(float w, float h) { return ScreenScale::bigScale(w, h); }
 
-float ScreenManager::getScreenSmallScale(float w, float h) {
-    const engine::Size win = Director::getInstance()->getWinSize();
-    return std::min(win.width / w, win.height / h);
-}
+float ScreenManager::getScreenSmallScale(float w, float h) { return ScreenScale::smallScale(w, h); }
 
-float ScreenManager::getScreenFullScaleX(float w) { return Director::getInstance()->getWinSize().width / w; }
+float ScreenManager::getScreenFullScaleX(float w) { return ScreenScale::fullScaleX(w); }
 
-float ScreenManager::getScreenFullScaleY(float h) { return Director::getInstance()->getWinSize().height / h; }
+float ScreenManager::getScreenFullScaleY(float h) { return ScreenScale::fullScaleY(h); }
 
-float ScreenManager::getScreenNodeScaleX(Node* n) {
-    float scale = 1;
-    for (; n; n = n->getParent()) scale *= n->getScaleX();
-    return scale;
-}
+float ScreenManager::getScreenNodeScaleX(Node* n) { return ScreenScale::nodeScaleX(n); }
 
-float ScreenManager::getScreenNodeScaleY(Node* n) {
-    float scale = 1;
-    for (; n; n = n->getParent()) scale *= n->getScaleY();
-    return scale;
-}
+float ScreenManager::getScreenNodeScaleY(Node* n) { return ScreenScale::nodeScaleY(n); }
 
-bool ScreenManager::getScreenNodeVisible(Node* n) {
-    if (!n) return true;
-    for (Node* ancestor = n->getParent(); ancestor; ancestor = ancestor->getParent())
-        if (!ancestor->isVisible()) return false;
-    return true;
-}
+bool ScreenManager::getScreenNodeVisible(Node* n) { return ScreenScale::ancestorsVisible(n); }

@@ -1,6 +1,6 @@
 // The one place that changes screens: records the new screen, tears the old one down and
-// builds the new one, at once or behind the loading curtain. Also the helpers that fit the
-// design size to the device screen.
+// builds the new one, at once or behind the loading curtain. Its scaling helpers hand on to
+// ScreenScale, which views and effects use without reaching up to this manager.
 #pragma once
 
 namespace engine {
@@ -22,11 +22,10 @@ enum CURRENTSCENE {
 
 class ScreenManager {
 public:
-    // The design size every layout is fitted against.
-    static constexpr float DESIGN_WIDTH = 680;
-    static constexpr float DESIGN_HEIGHT = 1210;
-
     static ScreenManager* getInstance();
+    // Tests only, to play several launches in one process: the next getInstance() starts afresh,
+    // as at launch. A device never needs it.
+    static void destroyInstance();
 
     void changeScene(CURRENTSCENE scene, bool withLoading);
     void loadingCallBack();

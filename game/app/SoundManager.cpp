@@ -20,9 +20,18 @@ engine::AudioEngine* audio() { return engine::AudioEngine::getInstance(); }
 
 } // namespace
 
+namespace {
+SoundManager* instance = nullptr;
+} // namespace
+
 SoundManager* SoundManager::getInstance() {
-    static SoundManager* instance = new SoundManager();
+    if (!instance) instance = new SoundManager();
     return instance;
+}
+
+void SoundManager::destroyInstance() {
+    delete instance;
+    instance = nullptr;
 }
 
 // The game names its sounds by bare file name; the search paths find them.
@@ -89,13 +98,13 @@ void SoundManager::stopSound() {
     setSoundFlag(false);
     stopAllEffect();
     audio()->setBackgroundMusicVolume(SILENT);
-    LocalManager::getInstance()->writeLocal_Sound();
+    LocalManager::getInstance()->writeLocal_Sound(getSoundFlag());
 }
 
 void SoundManager::playSound() {
     setSoundFlag(true);
     audio()->setBackgroundMusicVolume(FULL_VOLUME);
-    LocalManager::getInstance()->writeLocal_Sound();
+    LocalManager::getInstance()->writeLocal_Sound(getSoundFlag());
 }
 
 void SoundManager::stopBgSoundAD() {

@@ -14,6 +14,9 @@ struct LOOPEFFECT {
 class SoundManager {
 public:
     static SoundManager* getInstance();
+    // Tests only, to play several launches in one process: the next getInstance() starts afresh,
+    // as at launch. A device never needs it.
+    static void destroyInstance();
 
     virtual bool getSoundFlag() const { return SoundFlag; }
     // Only stores the flag; stopSound and playSound do the switching.

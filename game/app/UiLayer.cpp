@@ -2,13 +2,23 @@
 
 #include "game/services/SDKManager.h"
 
+namespace {
+UiLayer* instance = nullptr;
+} // namespace
+
 UiLayer* UiLayer::getInstance() {
-    static UiLayer* instance = [] {
-        UiLayer* layer = create();
-        layer->retain();
-        return layer;
-    }();
+    if (!instance) {
+        instance = create();
+        instance->retain();
+    }
     return instance;
+}
+
+void UiLayer::destroyInstance() {
+    if (!instance) return;
+    instance->removeFromParent();
+    instance->release();
+    instance = nullptr;
 }
 
 UiLayer* UiLayer::create() { return engine::createAutoreleased<UiLayer>(); }

@@ -7,6 +7,9 @@
 class UiLayer : public BaseView {
 public:
     static UiLayer* getInstance();
+    // Tests only, to play several launches in one process: the next getInstance() starts afresh,
+    // as at launch. A device never needs it.
+    static void destroyInstance();
     static UiLayer* create();
 
     // For full-screen views that keep the banner hidden while they are shown.

@@ -1,8 +1,8 @@
 #include "game/effects/EffectManager.h"
 
 #include "game/app/EffectLayer.h"
-#include "game/app/ScreenManager.h"
 #include "game/app/SoundManager.h"
+#include "game/framework/ScreenScale.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
@@ -65,7 +65,7 @@ engine::Size winSize() { return engine::Director::getInstance()->getWinSize(); }
 
 // The screen in design units: how far a character travels to leave it.
 engine::Size screenSize() {
-    const float scale = ScreenManager::getScreenSmallScale(ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT);
+    const float scale = ScreenScale::smallScale();
     const engine::Size win = winSize();
     return engine::Size(win.width / scale, win.height / scale);
 }

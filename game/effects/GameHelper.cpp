@@ -1,7 +1,7 @@
 #include "game/effects/GameHelper.h"
 
 #include "game/app/EffectLayer.h"
-#include "game/app/ScreenManager.h"
+#include "game/framework/ScreenScale.h"
 #include "game/services/LanguageManager.h"
 
 #include "engine/actions/Actions.h"
@@ -59,7 +59,7 @@ void GameHelper::add_tishi_text(const std::string& id) {
     layer->addChild(tip, 0);
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     tip->setPosition(layer->convertToNodeSpace(engine::Vec2(win.width / 2, win.height / 2)));
-    tip->setScale(ScreenManager::getScreenSmallScale(ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT));
+    tip->setScale(ScreenScale::smallScale());
 
     engine::Timeline* timeline = engine::LayoutReader::createTimeline(TIP_LAYOUT);
     timeline->play(TIP_ANIMATION, false);

@@ -1,7 +1,7 @@
 #include "game/effects/HeadManager.h"
 
 #include "game/app/EffectLayer.h"
-#include "game/app/ScreenManager.h"
+#include "game/framework/ScreenScale.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/scene/Sprite.h"
@@ -53,7 +53,7 @@ engine::Sprite* addHand(const char* picture, const char* name, const Vec2& ancho
     engine::Sprite* hand = engine::Sprite::create(picture);
     hand->setName(name);
     hand->setAnchorPoint(anchor);
-    hand->setScale(ScreenManager::getScreenSmallScale(ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT));
+    hand->setScale(ScreenScale::smallScale());
     hand->setPosition(layer->convertToNodeSpace(world));
     layer->addChild(hand, HEAD_Z_ORDER);
     return hand;

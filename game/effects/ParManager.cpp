@@ -1,8 +1,8 @@
 #include "game/effects/ParManager.h"
 
 #include "game/app/EffectLayer.h"
-#include "game/app/ScreenManager.h"
 #include "game/app/SoundManager.h"
+#include "game/framework/ScreenScale.h"
 
 #include "engine/actions/CardinalSplineTo.h"
 #include "engine/particles/ParticleSystem.h"
@@ -42,10 +42,6 @@ constexpr int TRAIL_STEPS = 6;
 constexpr float EARRING_SPREAD = 0.45f;
 constexpr float EYE_SPREAD = 0.25f;
 constexpr float EYE_DROP = 0.11f;
-
-float smallScale() {
-    return ScreenManager::getScreenSmallScale(ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT);
-}
 
 // A point of the node's parent space in window coordinates.
 Vec2 parentToWorld(Node* node, const Vec2& point) {
@@ -97,7 +93,7 @@ ParManager* ParManager::getInstance() {
 }
 
 ParticleSystem* ParManager::addParticle(const char* file, const Vec2& pos) {
-    return onEffectLayer(file, pos, smallScale());
+    return onEffectLayer(file, pos, ScreenScale::smallScale());
 }
 
 ParticleSystem* ParManager::addParticle(const char* file, Node* node) { return addParticle(file, worldPosition(node)); }
@@ -127,7 +123,7 @@ void ParManager::addTongGuanPar(float, bool sound) {
     const float W = win.width;
     ParticleSystem* top = addParticle("wancheng/tongguan2.plist", Vec2(0.5f * W, win.height));
     // The top shower spans the whole width, whatever the screen's shape.
-    top->setScale(ScreenManager::getScreenFullScaleX(ScreenManager::DESIGN_WIDTH));
+    top->setScale(ScreenScale::fullScaleX());
     addParticle("wancheng/tongguan.plist", Vec2(0.3f * W, 0));
     addParticle("wancheng/tongguan1.plist", Vec2(0.7f * W, 0));
     for (float share : {0.2f, 0.4f, 0.6f, 0.8f}) addParticle("wancheng/tongguan3.plist", Vec2(share * W, 0));
@@ -163,14 +159,14 @@ void ParManager::addYanJingPar(Node* node) {
 }
 
 void ParManager::addXiangLianPar(Node* node, float s) {
-    onEffectLayer(SHIMMER, worldPosition(node), smallScale() * s);
+    onEffectLayer(SHIMMER, worldPosition(node), ScreenScale::smallScale() * s);
     playSound(OUTFIT_SOUND);
 }
 
 void ParManager::addEffTiShi(Node* node, float s) {
     for (Node* child : EffectLayer::getInstance()->getChildren())
         if (sameKey(child, node)) return;
-    ParticleSystem* glow = onEffectLayer(HINT_GLOW, worldPosition(node), smallScale() * s);
+    ParticleSystem* glow = onEffectLayer(HINT_GLOW, worldPosition(node), ScreenScale::smallScale() * s);
     glow->setTag(node->getTag());
     glow->setName(node->getName());
 }
@@ -187,7 +183,7 @@ void ParManager::removeEffTiShi(Node* node) {
 
 void ParManager::addGuideTiShi(Node* node, float s) {
     removeGuideTiShi(node);
-    onEffectLayer(GUIDE_GLOW, worldPosition(node), smallScale() * s)->setName(GUIDE_GLOW_NAME);
+    onEffectLayer(GUIDE_GLOW, worldPosition(node), ScreenScale::smallScale() * s)->setName(GUIDE_GLOW_NAME);
 }
 
 void ParManager::removeGuideTiShi(Node*) { EffectLayer::getInstance()->removeChildByName(GUIDE_GLOW_NAME, true); }

@@ -1,6 +1,6 @@
 #include "game/framework/BaseView.h"
 
-#include "game/app/ScreenManager.h"
+#include "game/framework/ScreenScale.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/events/EventDispatcher.h"
@@ -31,7 +31,7 @@ constexpr int SOLID_SAMPLES_NEEDED = 30;
 
 // What every hit test demands before it looks at geometry.
 bool isShown(Node* node) {
-    return node && node->isVisible() && node->getOpacity() != 0 && ScreenManager::getScreenNodeVisible(node);
+    return node && node->isVisible() && node->getOpacity() != 0 && ScreenScale::ancestorsVisible(node);
 }
 
 Vec2 toParentSpace(Node* node, const Vec2& worldPoint) {
@@ -115,8 +115,7 @@ bool BaseView::getIsClickNode(Node* node, const Vec2& p) {
 
 bool BaseView::getIsClickNodeRect(Node* node, const Vec2& p, float size) {
     if (!isShown(node)) return false;
-    const float side =
-        size * ScreenManager::getScreenSmallScale(ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT);
+    const float side = size * ScreenScale::smallScale();
     const Vec2 centre = toParentSpace(node, p);
     const engine::Rect finger(centre.x - side / 2, centre.y - side / 2, side, side);
     return finger.intersectsRect(node->getBoundingBox());

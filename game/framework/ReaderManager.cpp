@@ -1,6 +1,6 @@
 #include "game/framework/ReaderManager.h"
 
-#include "game/app/ScreenManager.h"
+#include "game/framework/ScreenScale.h"
 
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/Timeline.h"
@@ -14,13 +14,11 @@ namespace {
 void applyScale(Node* node, SCALETYPE scale, float w, float h) {
     switch (scale) {
     case SCALE_NONE: break;
-    case SCALE_BIG: node->setScale(ScreenManager::getScreenBigScale(w, h)); break;
-    case SCALE_SMALL: node->setScale(ScreenManager::getScreenSmallScale(w, h)); break;
-    case SCALE_FULL:
-        node->setScale(ScreenManager::getScreenFullScaleX(w), ScreenManager::getScreenFullScaleY(h));
-        break;
-    case SCALE_FULL_X: node->setScale(ScreenManager::getScreenFullScaleX(w)); break;
-    case SCALE_FULL_Y: node->setScale(ScreenManager::getScreenFullScaleY(h)); break;
+    case SCALE_BIG: node->setScale(ScreenScale::bigScale(w, h)); break;
+    case SCALE_SMALL: node->setScale(ScreenScale::smallScale(w, h)); break;
+    case SCALE_FULL: node->setScale(ScreenScale::fullScaleX(w), ScreenScale::fullScaleY(h)); break;
+    case SCALE_FULL_X: node->setScale(ScreenScale::fullScaleX(w)); break;
+    case SCALE_FULL_Y: node->setScale(ScreenScale::fullScaleY(h)); break;
     }
 }
 

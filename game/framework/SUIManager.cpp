@@ -3,9 +3,18 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Director.h"
 
+namespace {
+SUIManager* instance = nullptr;
+} // namespace
+
 SUIManager* SUIManager::getInstance() {
-    static SUIManager* instance = new SUIManager();
+    if (!instance) instance = new SUIManager();
     return instance;
+}
+
+void SUIManager::destroyInstance() {
+    delete instance;
+    instance = nullptr;
 }
 
 int SUIManager::getSUIView_index() { return SUIView_index; }

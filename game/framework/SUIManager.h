@@ -9,6 +9,9 @@ class TouchListener;
 class SUIManager {
 public:
     static SUIManager* getInstance();
+    // Tests only, to play several launches in one process: the next getInstance() starts afresh,
+    // as at launch. A device never needs it.
+    static void destroyInstance();
     virtual ~SUIManager() = default;
 
     virtual int getSUIView_index();

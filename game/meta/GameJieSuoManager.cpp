@@ -35,9 +35,18 @@ std::vector<GAMEJIESUO_TYPE> builtInList() {
 
 } // namespace
 
+namespace {
+GameJieSuoManager* instance = nullptr;
+} // namespace
+
 GameJieSuoManager* GameJieSuoManager::getInstance() {
-    static GameJieSuoManager* instance = new GameJieSuoManager();
+    if (!instance) instance = new GameJieSuoManager();
     return instance;
+}
+
+void GameJieSuoManager::destroyInstance() {
+    delete instance;
+    instance = nullptr;
 }
 
 GameJieSuoManager::GameJieSuoManager() : _lockList(builtInList()) {}

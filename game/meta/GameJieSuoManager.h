@@ -20,6 +20,9 @@ struct GAMEJIESUO_TYPE {
 class GameJieSuoManager {
 public:
     static GameJieSuoManager* getInstance();
+    // Tests only, to play several launches in one process: the next getInstance() starts afresh,
+    // as at launch. A device never needs it.
+    static void destroyInstance();
 
     // An item that is not in the list counts as open.
     bool getCurrentOpen(std::string name, int number) const;

@@ -6,6 +6,7 @@
 #include "game/effects/GameHelper.h"
 #include "game/effects/ParManager.h"
 #include "game/framework/ReaderManager.h"
+#include "game/framework/ScreenScale.h"
 #include "game/services/LanguagePaoPaoView.h"
 #include "game/state/DataManager.h"
 
@@ -70,10 +71,6 @@ constexpr float TITLE_PARTICLE_SCALE_Y = 2.5f;
 
 constexpr float START_TO_MAP_SECONDS = 1.5f;
 
-float smallScale() {
-    return ScreenManager::getScreenSmallScale(ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT);
-}
-
 Node* find(Node* root, const std::string& name) {
     return root ? GameHelper::getInstance()->getChildFromNodeByName(root, name) : nullptr;
 }
@@ -114,11 +111,11 @@ HomeView* HomeView::create() { return engine::createAutoreleased<HomeView>(); }
 
 void HomeView::onRun() {
     Node* background = ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGN_CENTER, SCALE_BIG,
-                                                        ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT);
+                                                        ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
     setUIBgNode(background);
     addChild(background);
-    Node* layout = ReaderManager::getNodeFromStudio(MAIN_LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenManager::DESIGN_WIDTH,
-                                                    ScreenManager::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(MAIN_LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
+                                                    ScreenScale::DESIGN_HEIGHT);
     setUINode(layout);
     addChild(layout);
 
@@ -158,7 +155,7 @@ void HomeView::prepareOpening() {
 
     if (Node* backdrop = find(layout, TITLE_BACKDROP)) {
         // Inside the fitted layout, this is the full width of the screen.
-        backdrop->setScale(ScreenManager::getScreenFullScaleX(ScreenManager::DESIGN_WIDTH) / smallScale());
+        backdrop->setScale(ScreenScale::fullScaleX() / ScreenScale::smallScale());
         backdrop->setOpacity(0);
         backdrop->runAction(engine::Sequence::create(
             {engine::Delay::create(BACKDROP_PLACE_AT), engine::CallBack::create([backdrop] {
@@ -233,7 +230,7 @@ void HomeView::runFinale() {
 void HomeView::dropInStartButton() {
     Node* button = find(getUINode(), START_BUTTON);
     if (!button) return;
-    const float rise = engine::Director::getInstance()->getWinSize().height / smallScale();
+    const float rise = engine::Director::getInstance()->getWinSize().height / ScreenScale::smallScale();
     button->setPositionY(button->getPositionY() + rise);
     button->runAction(engine::Sequence::create({
         engine::Delay::create(BUTTON_DROP_DELAY),
@@ -247,7 +244,7 @@ void HomeView::dropInStartButton() {
 }
 
 void HomeView::slideInCharacters() {
-    const float away = engine::Director::getInstance()->getWinSize().width / smallScale();
+    const float away = engine::Director::getInstance()->getWinSize().width / ScreenScale::smallScale();
     for (const Entrance& entrance : ENTRANCES) {
         Node* character = find(getUINode(), entrance.name);
         if (!character) continue;

@@ -7,6 +7,7 @@
 #include "game/effects/GameHelper.h"
 #include "game/effects/ParManager.h"
 #include "game/framework/ReaderManager.h"
+#include "game/framework/ScreenScale.h"
 #include "game/meta/QIRAGAMEBriefMethodView.h"
 #include "game/meta/QIRAGAMEUIView.h"
 #include "game/services/LanguageManager.h"
@@ -102,11 +103,11 @@ MapView* MapView::create() { return engine::createAutoreleased<MapView>(); }
 
 void MapView::onRun() {
     Node* background = ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGN_CENTER, SCALE_BIG,
-                                                        ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT);
+                                                        ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
     setUIBgNode(background);
     addChild(background);
-    Node* layout = ReaderManager::getNodeFromStudio(MAIN_LAYOUT, ALIGN_CENTER, SCALE_FULL_Y,
-                                                    ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(MAIN_LAYOUT, ALIGN_CENTER, SCALE_FULL_Y, ScreenScale::DESIGN_WIDTH,
+                                                    ScreenScale::DESIGN_HEIGHT);
     setUINode(layout);
     addChild(layout);
 
@@ -268,7 +269,7 @@ void MapView::onSeleteScene(Node* room) {
 void MapView::zoomOnto(Node* layout, const Vec2& roomWorld, const Vec2& roomInLayout) {
     if (!layout) return;
     layout->setAnchorPoint(
-        Vec2(roomInLayout.x / ScreenManager::DESIGN_WIDTH, roomInLayout.y / ScreenManager::DESIGN_HEIGHT));
+        Vec2(roomInLayout.x / ScreenScale::DESIGN_WIDTH, roomInLayout.y / ScreenScale::DESIGN_HEIGHT));
     // The screen views sit in the main layer, which rises by the banner's height when it shows.
     layout->setPosition(roomWorld - Vec2(0, MainLayer::getInstance()->getPositionY()));
     layout->runAction(engine::ScaleTo::create(ZOOM_SECONDS, layout->getScaleX() * ZOOM, layout->getScaleY() * ZOOM));

@@ -1,9 +1,9 @@
 #include "game/meta/QIRAGAMEBriefMethodView.h"
 
-#include "game/app/ScreenManager.h"
 #include "game/app/SoundManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/framework/ReaderManager.h"
+#include "game/framework/ScreenScale.h"
 #include "game/services/LanguageManager.h"
 
 #include "engine/actions/Actions.h"
@@ -27,7 +27,7 @@ void QIRAGAMEBriefMethodView::onRun() {
     addGrayLayer();
     SoundManager::getInstance()->playTanChuEffect();
     engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL,
-                                                            ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT);
+                                                            ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
     setUINode(layout);
     addChild(layout);
     if (auto* text = dynamic_cast<engine::Text*>(GameHelper::getInstance()->getChildFromNodeByName(layout, TEXT)))

@@ -1,11 +1,11 @@
 #include "game/meta/QIRAGAMEHuoDeJiangBeiView.h"
 
-#include "game/app/ScreenManager.h"
 #include "game/app/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/ParManager.h"
 #include "game/framework/ReaderManager.h"
+#include "game/framework/ScreenScale.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
@@ -57,8 +57,8 @@ void QIRAGAMEHuoDeJiangBeiView::onRun() {
         gray->stopAllActions();
         gray->setOpacity(0);
     }
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenManager::DESIGN_WIDTH,
-                                                    ScreenManager::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
+                                                    ScreenScale::DESIGN_HEIGHT);
     setUINode(layout);
     addChild(layout);
     if (Node* root = findIn(layout, ROOT)) root->setScale(0);

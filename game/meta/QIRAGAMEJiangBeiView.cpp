@@ -1,9 +1,9 @@
 #include "game/meta/QIRAGAMEJiangBeiView.h"
 
-#include "game/app/ScreenManager.h"
 #include "game/app/SoundManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/framework/ReaderManager.h"
+#include "game/framework/ScreenScale.h"
 #include "game/meta/QIRAGAMEUIView.h"
 #include "game/services/LanguageManager.h"
 
@@ -85,8 +85,8 @@ QIRAGAMEJiangBeiView::QIRAGAMEJiangBeiView()
 void QIRAGAMEJiangBeiView::onRun() {
     SoundManager::getInstance()->playTanChuEffect();
     addGrayLayer();
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenManager::DESIGN_WIDTH,
-                                                    ScreenManager::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
+                                                    ScreenScale::DESIGN_HEIGHT);
     setUINode(layout);
     addChild(layout);
     for (int tier = 1; tier <= QIRAGAMEUIView::TIER_COUNT; ++tier)

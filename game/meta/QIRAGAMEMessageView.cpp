@@ -5,6 +5,7 @@
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/framework/ReaderManager.h"
+#include "game/framework/ScreenScale.h"
 #include "game/meta/QIRAGAMEUIView.h"
 #include "game/services/LanguageManager.h"
 #include "game/state/DataManager.h"
@@ -40,8 +41,8 @@ QIRAGAMEMessageView* QIRAGAMEMessageView::create() { return engine::createAutore
 void QIRAGAMEMessageView::onRun() {
     addGrayLayer();
     SoundManager::getInstance()->playTanChuEffect();
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenManager::DESIGN_WIDTH,
-                                                    ScreenManager::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
+                                                    ScreenScale::DESIGN_HEIGHT);
     setUINode(layout);
     addChild(layout);
 

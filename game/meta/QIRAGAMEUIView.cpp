@@ -8,6 +8,7 @@
 #include "game/effects/GameHelper.h"
 #include "game/effects/ParManager.h"
 #include "game/framework/ReaderManager.h"
+#include "game/framework/ScreenScale.h"
 #include "game/meta/GameJieSuoManager.h"
 #include "game/meta/QIRAGAMEBriefMethodView.h"
 #include "game/meta/QIRAGAMEHuoDeJiangBeiView.h"
@@ -173,7 +174,7 @@ int QIRAGAMEUIView::getTierWinCount(int tier) {
 
 void QIRAGAMEUIView::onRun() {
     Node* layout = ReaderManager::getNodeFromStudio(UI_LAYOUT, ALIGN_TOP_CENTER, SCALE_FULL_X,
-                                                    ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT);
+                                                    ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
     setUINode(layout);
     addChild(layout);
     // Below the notch or status bar, by whole points.
@@ -209,8 +210,8 @@ void QIRAGAMEUIView::add_star(int n) {
     if (n <= 0) return;
     const engine::Size win = Director::getInstance()->getWinSize();
     const std::string file = ADD_ANIM_PREFIX + std::to_string(std::min(n, ADD_ANIM_MOST_STARS)) + ".csb";
-    Node* layout = ReaderManager::getNodeFromStudio(file, ALIGN_NONE, SCALE_SMALL, ScreenManager::DESIGN_WIDTH,
-                                                    ScreenManager::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(file, ALIGN_NONE, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
+                                                    ScreenScale::DESIGN_HEIGHT);
     layout->setPosition(convertToNodeSpace(Vec2(win.width * 0.5f, win.height * ADD_ANIM_HEIGHT_SHARE)));
     addChild(layout);
     SoundManager::getInstance()->playClickToolDouDou();
@@ -284,8 +285,8 @@ void QIRAGAMEUIView::flyStarsOut(int n, const Vec2& target, bool mapStars) {
 
 void QIRAGAMEUIView::flyOneStarOut(Node* icon, const Vec2& target, bool mapStar) {
     SoundManager::getInstance()->playEffect(STAR_SOUND);
-    Node* star = ReaderManager::getNodeFromStudio(REMOVE_ANIM, ALIGN_NONE, SCALE_NONE, ScreenManager::DESIGN_WIDTH,
-                                                  ScreenManager::DESIGN_HEIGHT);
+    Node* star = ReaderManager::getNodeFromStudio(REMOVE_ANIM, ALIGN_NONE, SCALE_NONE, ScreenScale::DESIGN_WIDTH,
+                                                  ScreenScale::DESIGN_HEIGHT);
     const engine::Size size = icon->getContentSize();
     star->setPosition(size.width / 2, size.height / 2);
     icon->addChild(star);

@@ -1,9 +1,9 @@
 #include "game/meta/QIRAGAMEZhuangBanTiShiView.h"
 
-#include "game/app/ScreenManager.h"
 #include "game/app/SoundManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/framework/ReaderManager.h"
+#include "game/framework/ScreenScale.h"
 #include "game/services/LanguageManager.h"
 #include "game/state/DataManager.h"
 
@@ -37,8 +37,8 @@ QIRAGAMEZhuangBanTiShiView* QIRAGAMEZhuangBanTiShiView::create() {
 
 void QIRAGAMEZhuangBanTiShiView::onRun() {
     addGrayLayer();
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenManager::DESIGN_WIDTH,
-                                                    ScreenManager::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
+                                                    ScreenScale::DESIGN_HEIGHT);
     setUINode(layout);
     addChild(layout);
     const int party = DataManager::getInstance()->getlast_message();

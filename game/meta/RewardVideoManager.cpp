@@ -34,9 +34,18 @@ std::vector<REWARDVIDEO_TYPE> builtInList() {
 
 } // namespace
 
+namespace {
+RewardVideoManager* instance = nullptr;
+} // namespace
+
 RewardVideoManager* RewardVideoManager::getInstance() {
-    static RewardVideoManager* instance = new RewardVideoManager();
+    if (!instance) instance = new RewardVideoManager();
     return instance;
+}
+
+void RewardVideoManager::destroyInstance() {
+    delete instance;
+    instance = nullptr;
 }
 
 RewardVideoManager::RewardVideoManager() : _lockList(builtInList()) {}

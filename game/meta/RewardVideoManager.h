@@ -17,6 +17,9 @@ struct REWARDVIDEO_TYPE {
 class RewardVideoManager {
 public:
     static RewardVideoManager* getInstance();
+    // Tests only, to play several launches in one process: the next getInstance() starts afresh,
+    // as at launch. A device never needs it.
+    static void destroyInstance();
 
     virtual engine::Node* getOpenLock() const { return OpenLock.get(); }
     virtual void setOpenLock(engine::Node* node) { OpenLock = node; }

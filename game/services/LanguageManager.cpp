@@ -22,9 +22,18 @@ constexpr size_t LANGUAGE_CODE_PREFIX_LENGTH = 2;
 
 } // namespace
 
+namespace {
+LanguageManager* instance = nullptr;
+} // namespace
+
 LanguageManager* LanguageManager::getInstance() {
-    static LanguageManager* instance = new LanguageManager();
+    if (!instance) instance = new LanguageManager();
     return instance;
+}
+
+void LanguageManager::destroyInstance() {
+    delete instance;
+    instance = nullptr;
 }
 
 LanguageManager::LanguageManager() { setCurrentLanguage(LANGUAGE_FROM_DEVICE); }

@@ -34,6 +34,9 @@ public:
 
     // Made on first use, already in the device's language.
     static LanguageManager* getInstance();
+    // Tests only, to play several launches in one process: the next getInstance() starts afresh,
+    // as at launch. A device never needs it.
+    static void destroyInstance();
 
     virtual bool getIsXiuGai() const { return IsXiuGai; }
     virtual void setIsXiuGai(bool value) { IsXiuGai = value; }

@@ -1,9 +1,9 @@
 #include "game/services/LanguagePaoPaoView.h"
 
-#include "game/app/ScreenManager.h"
 #include "game/app/SoundManager.h"
 #include "game/app/UiLayer.h"
 #include "game/framework/ReaderManager.h"
+#include "game/framework/ScreenScale.h"
 #include "game/services/LanguageManager.h"
 #include "game/services/LanguageView.h"
 
@@ -23,7 +23,7 @@ LanguagePaoPaoView* LanguagePaoPaoView::create() { return engine::createAutorele
 
 void LanguagePaoPaoView::onRun() {
     engine::Node* layout =
-        ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_NONE, SCALE_SMALL, ScreenManager::DESIGN_WIDTH, DESIGN_HEIGHT);
+        ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_NONE, SCALE_SMALL, ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT);
     setUINode(layout);
     addChild(layout);
     engine::Node* bubbles = layout->getChildByName(BUBBLES_NAME);

@@ -3,6 +3,7 @@
 #include "game/app/ScreenManager.h"
 #include "game/app/SoundManager.h"
 #include "game/framework/ReaderManager.h"
+#include "game/framework/ScreenScale.h"
 
 #include "engine/events/Touch.h"
 
@@ -20,7 +21,7 @@ LanguageView* LanguageView::create() { return engine::createAutoreleased<Languag
 void LanguageView::onRun() {
     addGrayLayer();
     engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL,
-                                                            ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT);
+                                                            ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
     setUINode(layout);
     addChild(layout);
 }

@@ -46,9 +46,18 @@ long bannerHeightFromText(const std::string& text) {
 
 } // namespace
 
+namespace {
+SDKManager* instance = nullptr;
+} // namespace
+
 SDKManager* SDKManager::getInstance() {
-    static SDKManager* instance = new SDKManager();
+    if (!instance) instance = new SDKManager();
     return instance;
+}
+
+void SDKManager::destroyInstance() {
+    delete instance;
+    instance = nullptr;
 }
 
 void SDKManager::callPlatform(const char* method, const char* signature) {

@@ -8,6 +8,9 @@
 class SDKManager {
 public:
     static SDKManager* getInstance();
+    // Tests only, to play several launches in one process: the next getInstance() starts afresh,
+    // as at launch. A device never needs it.
+    static void destroyInstance();
 
     virtual bool getBannerVisible() const { return _bannerVisible; }
     virtual void setBannerVisible(bool value) { _bannerVisible = value; }

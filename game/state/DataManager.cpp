@@ -2,9 +2,18 @@
 
 #include "engine/render/RenderTexture.h"
 
+namespace {
+DataManager* instance = nullptr;
+} // namespace
+
 DataManager* DataManager::getInstance() {
-    static DataManager* instance = new DataManager();
+    if (!instance) instance = new DataManager();
     return instance;
+}
+
+void DataManager::destroyInstance() {
+    delete instance;
+    instance = nullptr;
 }
 
 DataManager::DataManager() : SaveFaceQIRAGAME(SAVE_FACE_SLOTS) {}

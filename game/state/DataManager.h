@@ -17,8 +17,15 @@ public:
     using SaveFaceList = std::vector<engine::RefPtr<engine::RenderTexture>>;
 
     static constexpr int SAVE_FACE_SLOTS = 2;
+    // The items of a category of the look are numbered from 1, and 0 is none worn. Dresses and
+    // shoes come in 24, every other category in 16.
+    static constexpr int CATEGORY_ITEMS = 16;
+    static constexpr int DRESS_AND_SHOE_ITEMS = 24;
 
     static DataManager* getInstance();
+    // Tests only, to play several launches in one process: the next getInstance() starts afresh,
+    // as at launch. A device never needs it.
+    static void destroyInstance();
 
     virtual int get_message_index() const { return _message_index; }
     virtual void set_message_index(int value) { _message_index = value; }

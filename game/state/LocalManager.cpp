@@ -1,13 +1,54 @@
 #include "game/state/LocalManager.h"
 
+#include "engine/base/Log.h"
 #include "engine/store/UserDefault.h"
-#include "game/app/SoundManager.h"
-#include "game/meta/GameJieSuoManager.h"
 #include "game/state/DataManager.h"
 
 namespace {
 
 engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
+
+// Far more than a lifetime of play earns, and far enough from the int range that adding a
+// reward can never overflow.
+constexpr int MOST_COUNTED = 999999;
+
+// A saved number of the game state, the values it can hold and where it goes.
+struct SavedNumber {
+    std::string key;
+    int defaultValue;
+    int lowest;
+    int highest;
+    void (DataManager::*set)(int);
+};
+
+// Every number the restore reads, in the order it reads them.
+std::vector<SavedNumber> savedNumbers() {
+    constexpr int ITEMS = DataManager::CATEGORY_ITEMS;
+    constexpr int OUTFITS = DataManager::DRESS_AND_SHOE_ITEMS;
+    return {
+        {LocalManager::KEY_TOUFA, LocalManager::DEFAULT_TOUFA, 0, ITEMS, &DataManager::setTouFaQIRAGAME},
+        {LocalManager::KEY_ERHUAN, 0, 0, ITEMS, &DataManager::setErHuanQIRAGAME},
+        {LocalManager::KEY_XIANGLIAN, 0, 0, ITEMS, &DataManager::setXiangLianQIRAGAME},
+        {LocalManager::KEY_TOUSHI, 0, 0, ITEMS, &DataManager::setTouShiQIRAGAME},
+        {LocalManager::KEY_LIANYI, LocalManager::DEFAULT_LIANYI, 0, OUTFITS, &DataManager::setLianYiQIRAGAME},
+        {LocalManager::KEY_XIEZI, LocalManager::DEFAULT_XIEZI, 0, OUTFITS, &DataManager::setXieZiQIRAGAME},
+        {LocalManager::KEY_SHOUNA, 0, 0, ITEMS, &DataManager::setShouNaQIRAGAME},
+        {LocalManager::KEY_TRUE_YANYING, 0, 0, ITEMS, &DataManager::setTrueYanYingQIRAGAME},
+        {LocalManager::KEY_STAR_COUNT, LocalManager::DEFAULT_STAR_COUNT, 0, MOST_COUNTED, &DataManager::setstar_count},
+        {LocalManager::winCountKey(2), 0, 0, MOST_COUNTED, &DataManager::set_gk2_win_count},
+        {LocalManager::winCountKey(3), 0, 0, MOST_COUNTED, &DataManager::set_gk3_win_count},
+        {LocalManager::winCountKey(4), 0, 0, MOST_COUNTED, &DataManager::set_gk4_win_count},
+        {LocalManager::winCountKey(5), 0, 0, MOST_COUNTED, &DataManager::set_gk5_win_count},
+    };
+}
+
+int readNumber(const SavedNumber& number) {
+    const int value = store()->getIntegerForKey(number.key, number.defaultValue);
+    if (value >= number.lowest && value <= number.highest) return value;
+    engine::diagnostic("LocalManager: \"%s\" holds %d, outside %d ... %d; read as %d", number.key.c_str(), value,
+                       number.lowest, number.highest, number.defaultValue);
+    return number.defaultValue;
+}
 
 } // namespace
 
@@ -32,53 +73,26 @@ std::string LocalManager::sizeXKey(int slot) { return "SizeX" + std::to_string(s
 
 std::string LocalManager::sizeYKey(int slot) { return "SizeY" + std::to_string(slot); }
 
-void LocalManager::readLocal() {
-    readSound();
-    readStarLocks();
+LocalValues LocalManager::readLocal(const std::vector<std::string>& lockKeys) {
+    LocalValues values;
+    values.soundFlag = store()->getBoolForKey(KEY_SOUND_FLAG, DEFAULT_SOUND_FLAG);
+    for (const std::string& key : lockKeys) values.lockOpen.push_back(store()->getBoolForKey(key, false));
     readAchievements();
     readLookAndCounters();
+    return values;
 }
 
-void LocalManager::writeLocal_Sound() {
-    store()->setBoolForKey(KEY_SOUND_FLAG, SoundManager::getInstance()->getSoundFlag());
-}
-
-void LocalManager::readSound() {
-    SoundManager::getInstance()->setSoundFlag(store()->getBoolForKey(KEY_SOUND_FLAG, DEFAULT_SOUND_FLAG));
-}
-
-// Entries are matched by name and number, so a list that changes between versions keeps every
-// purchase that still has an entry.
-void LocalManager::readStarLocks() {
-    GameJieSuoManager* locks = GameJieSuoManager::getInstance();
-    std::vector<GAMEJIESUO_TYPE> list = locks->getLockList();
-    for (GAMEJIESUO_TYPE& entry : list) entry.open = store()->getBoolForKey(lockKey(entry.name, entry.number), false);
-    locks->setLockList(std::move(list));
-}
+void LocalManager::writeLocal_Sound(bool soundFlag) { store()->setBoolForKey(KEY_SOUND_FLAG, soundFlag); }
 
 // The list is built afresh rather than appended to, so that running the restore again can
 // never push the stored flags past the eight places everyone reads.
 void LocalManager::readAchievements() {
-    DataManager* data = DataManager::getInstance();
     std::vector<bool> flags;
     for (int n = 0; n < ACHIEVEMENT_COUNT; ++n) flags.push_back(store()->getBoolForKey(achievementKey(n), false));
-    data->set_jiangbeiIsGet(std::move(flags));
+    DataManager::getInstance()->set_jiangbeiIsGet(std::move(flags));
 }
 
 void LocalManager::readLookAndCounters() {
     DataManager* data = DataManager::getInstance();
-    engine::UserDefault* values = store();
-    data->setTouFaQIRAGAME(values->getIntegerForKey(KEY_TOUFA, DEFAULT_TOUFA));
-    data->setErHuanQIRAGAME(values->getIntegerForKey(KEY_ERHUAN, 0));
-    data->setXiangLianQIRAGAME(values->getIntegerForKey(KEY_XIANGLIAN, 0));
-    data->setTouShiQIRAGAME(values->getIntegerForKey(KEY_TOUSHI, 0));
-    data->setLianYiQIRAGAME(values->getIntegerForKey(KEY_LIANYI, DEFAULT_LIANYI));
-    data->setXieZiQIRAGAME(values->getIntegerForKey(KEY_XIEZI, DEFAULT_XIEZI));
-    data->setShouNaQIRAGAME(values->getIntegerForKey(KEY_SHOUNA, 0));
-    data->setTrueYanYingQIRAGAME(values->getIntegerForKey(KEY_TRUE_YANYING, 0));
-    data->setstar_count(values->getIntegerForKey(KEY_STAR_COUNT, DEFAULT_STAR_COUNT));
-    data->set_gk2_win_count(values->getIntegerForKey(winCountKey(2), 0));
-    data->set_gk3_win_count(values->getIntegerForKey(winCountKey(3), 0));
-    data->set_gk4_win_count(values->getIntegerForKey(winCountKey(4), 0));
-    data->set_gk5_win_count(values->getIntegerForKey(winCountKey(5), 0));
+    for (const SavedNumber& number : savedNumbers()) (data->*number.set)(readNumber(number));
 }

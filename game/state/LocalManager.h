@@ -1,17 +1,27 @@
 // The saved progress: every user-default key the game keeps across launches, the one-pass
-// restore at launch into the game state and the managers, and the save of the sound switch.
+// restore at launch and the save of the sound switch. The restore fills the game state itself
+// and returns what belongs to the sound and lock managers, for the start routine to hand on.
 // Other screens write their own values the moment they change, under the keys named here.
 #pragma once
 
 #include <string>
+#include <vector>
+
+// What the store held at launch for the managers outside the game state.
+struct LocalValues {
+    bool soundFlag = true;
+    // One flag per lock key asked for, in the same order: true once the item was bought.
+    std::vector<bool> lockOpen;
+};
 
 class LocalManager {
 public:
     static LocalManager* getInstance();
 
-    // Runs once at launch, before any screen exists.
-    void readLocal();
-    void writeLocal_Sound();
+    // Runs once at launch, before any screen exists. A saved number outside what its field can
+    // hold is read as the field's default, so a damaged store never reaches the screen.
+    LocalValues readLocal(const std::vector<std::string>& lockKeys);
+    void writeLocal_Sound(bool soundFlag);
 
     // Keys of the store, with the value each has when it is absent.
     static constexpr const char* KEY_SOUND_FLAG = "sound_flag";
@@ -48,8 +58,6 @@ public:
 private:
     LocalManager() = default;
 
-    void readSound();
-    void readStarLocks();
     void readAchievements();
     void readLookAndCounters();
 };

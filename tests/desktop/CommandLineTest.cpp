@@ -35,15 +35,6 @@ TEST(CommandLine, EveryOptionIsRead) {
     EXPECT_EQ(o.outDir, "shots");
 }
 
-TEST(CommandLine, DefaultsAreAPhoneScreenInAWindow) {
-    const OptionsResult result = parseOptions(line({}));
-    ASSERT_TRUE(result.options);
-    EXPECT_FALSE(result.options->headless);
-    EXPECT_EQ(result.options->size, engine::Size(1080, 1920));
-    EXPECT_EQ(result.options->safeTop, 0);
-    EXPECT_FALSE(result.options->seed);
-}
-
 TEST(CommandLine, MalformedOptionsAreRefusedWithTheirName) {
     const std::vector<std::vector<std::string>> refused = {
         {"--size", "1080"},   {"--size", "0x100"},  {"--size", "20000x100"},

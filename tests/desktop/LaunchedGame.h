@@ -4,6 +4,7 @@
 
 #include "desktop/Session.h"
 
+#include "support/GameTestBed.h"
 #include "support/HeadlessFixture.h"
 #include "support/TempDir.h"
 
@@ -34,6 +35,7 @@ public:
     }
 
     testsupport::Headless bed; // resets the engine before the launch and after it
+    testsupport::FreshGameSingletons singletons;
     testsupport::TempDir content;
     testsupport::TempDir data;
     desktop::Session session;

@@ -4,6 +4,7 @@
 
 #include "desktop/Runner.h"
 
+#include "support/GameTestBed.h"
 #include "support/HeadlessFixture.h"
 #include "support/TempDir.h"
 
@@ -28,6 +29,7 @@ protected:
     }
 
     testsupport::Headless bed;
+    testsupport::FreshGameSingletons singletons;
     testsupport::TempDir content;
     testsupport::TempDir dir;
     std::ostringstream out;

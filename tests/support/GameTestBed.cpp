@@ -1,5 +1,20 @@
 #include "support/GameTestBed.h"
 
+#include "game/app/ADIntervalLayer.h"
+#include "game/app/AppDelegate.h"
+#include "game/app/ButtonLayer.h"
+#include "game/app/EffectLayer.h"
+#include "game/app/MainLayer.h"
+#include "game/app/ScreenManager.h"
+#include "game/app/SoundManager.h"
+#include "game/app/UiLayer.h"
+#include "game/framework/SUIManager.h"
+#include "game/meta/GameJieSuoManager.h"
+#include "game/meta/RewardVideoManager.h"
+#include "game/services/LanguageManager.h"
+#include "game/services/SDKManager.h"
+#include "game/state/DataManager.h"
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/store/UserDefault.h"
 
@@ -8,8 +23,26 @@
 
 namespace testsupport {
 
+// The layers go first: their views call the managers as they leave the scene.
+void destroyGameSingletons() {
+    MainLayer::destroyInstance();
+    ButtonLayer::destroyInstance();
+    UiLayer::destroyInstance();
+    EffectLayer::destroyInstance();
+    ADIntervalLayer::destroyInstance();
+    ScreenManager::destroyInstance();
+    SoundManager::destroyInstance();
+    SUIManager::destroyInstance();
+    GameJieSuoManager::destroyInstance();
+    RewardVideoManager::destroyInstance();
+    LanguageManager::destroyInstance();
+    SDKManager::destroyInstance();
+    DataManager::destroyInstance();
+}
+
 GameTestBed::GameTestBed(engine::Size screen, const std::string& resourceRoot)
     : Headless(screen, resourceRoot), _platform(std::make_shared<engine::RecordingPlatformBridge>()) {
+    destroyGameSingletons();
     auto audio = std::make_unique<engine::RecordingBackend>();
     _audio = audio.get();
     engine::AudioEngine::getInstance()->setBackend(std::move(audio));
@@ -18,8 +51,20 @@ GameTestBed::GameTestBed(engine::Size screen, const std::string& resourceRoot)
 }
 
 GameTestBed::~GameTestBed() {
+    destroyGameSingletons();
     engine::UserDefault::getInstance()->close();
     engine::PlatformBridge::setCurrent(nullptr);
+}
+
+void GameTestBed::launch() {
+    AppDelegate app;
+    app.initGLContextAttrs();
+    app.applicationDidFinishLaunching();
+}
+
+void GameTestBed::launchToHome() {
+    launch();
+    advance(4.0f);
 }
 
 std::vector<std::string> GameTestBed::effectsPlayed() const {

@@ -19,6 +19,8 @@ Headless::Headless(engine::Size screen, const std::string& resourceRoot) {
     director->reset();
     director->setWinSize(screen);
     engine::TextureCache::getInstance()->removeAllTextures();
+    // Parsed layouts are kept by path; a test must not see another's under a path they share.
+    director->purgeCachedData();
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->reset();
     files->setResourceRoot(resourceRoot.empty() ? testDataDir() : resourceRoot);

@@ -162,6 +162,10 @@ TEST_F(SdlMixerBackendTest, StopAllEffectsEndsEveryEffect) {
     const unsigned rain = mixer->playEffect(longTone, true);
     const unsigned wind = mixer->playEffect(mp3, true);
     const unsigned click = mixer->playEffect(longTone, false);
+    for (unsigned id : {rain, wind, click}) {
+        ASSERT_NE(id, 0u);
+        ASSERT_TRUE(mixer->isEffectPlaying(id)) << id;
+    }
     mixer->stopAllEffects();
     for (unsigned id : {rain, wind, click}) EXPECT_FALSE(mixer->isEffectPlaying(id)) << id;
 }

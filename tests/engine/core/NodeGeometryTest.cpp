@@ -115,10 +115,13 @@ TEST_F(NodeGeometry, TouchesConvertFromTheirWindowLocation) {
 }
 
 TEST_F(NodeGeometry, ZeroScaleKeepsConversionsFinite) {
-    Node* node = box(10, 10, {0, 0}, {5, 5});
+    Node* node = box(10, 10, {0.5f, 0.5f}, {5, 5});
     node->setScale(0);
-    const Vec2 p = node->convertToNodeSpace({100, 100});
-    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    // The whole node lies on its position...
+    expectNear(node->convertToWorldSpace({3, 7}), {5, 5});
+    expectNear(node->getBoundingBox(), Rect(5, 5, 0, 0));
+    // ...and no point maps back into it: world points pass through as they are.
+    expectNear(node->convertToNodeSpace({100, 100}), {100, 100});
 }
 
 TEST_F(NodeGeometry, OpacityCascadesOnlyThroughCascadingParents) {

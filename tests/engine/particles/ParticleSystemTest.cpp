@@ -251,7 +251,15 @@ TEST_P(Placement, PositionTypeDecidesWhatParticlesFollow) {
 INSTANTIATE_TEST_SUITE_P(Types, Placement,
                          ::testing::Values(PlacementCase{ParticleSystem::PositionType::FREE, {110, 110}},
                                            PlacementCase{ParticleSystem::PositionType::RELATIVE, {210, 110}},
-                                           PlacementCase{ParticleSystem::PositionType::GROUPED, {260, 110}}));
+                                           PlacementCase{ParticleSystem::PositionType::GROUPED, {260, 110}}),
+                         [](const ::testing::TestParamInfo<PlacementCase>& info) {
+                             switch (info.param.type) {
+                             case ParticleSystem::PositionType::FREE: return "Free";
+                             case ParticleSystem::PositionType::RELATIVE: return "Relative";
+                             case ParticleSystem::PositionType::GROUPED: return "Grouped";
+                             }
+                             return "Unknown";
+                         });
 
 TEST_F(Particles, SeededSystemsRepeatAndLeaveTheGameGeneratorAlone) {
     const Keys varied = base({{"maxParticles", "20"},

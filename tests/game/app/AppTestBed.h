@@ -46,17 +46,6 @@ protected:
     StartUpContent content;
     testsupport::GameTestBed bed{{1080, 1920}, content.dir.path()};
 
-    void launch() {
-        AppDelegate app;
-        app.initGLContextAttrs();
-        app.applicationDidFinishLaunching();
-    }
-    // Launch, then let the logo hand over to the home screen and the curtain open.
-    void launchToHome() {
-        launch();
-        bed.advance(4.0f);
-    }
-
     static engine::Node* curtain() { return EffectLayer::getInstance()->getChildByName("loading"); }
     size_t platformCalls(const std::string& method) { return bed.platform().callsTo(method).size(); }
     // The music requests only: plays and stops, in order.

@@ -19,7 +19,7 @@ Node* sceneChild(const std::string& name) { return Director::getInstance()->getR
 
 TEST_F(LaunchedGameTest, LaunchStacksTheLayersThenTheBannerSpritesInOneNewScene) {
     bed.platform().setResult("getBannerHeight", {engine::CallStatus::Ok, "50"});
-    launch();
+    bed.launch();
     const std::vector<Node*>& children = Director::getInstance()->getRunningScene()->getChildren();
     ASSERT_EQ(children.size(), 7u);
     EXPECT_EQ(children[0], MainLayer::getInstance());
@@ -44,13 +44,13 @@ TEST_F(LaunchedGameTest, LaunchStacksTheLayersThenTheBannerSpritesInOneNewScene)
 }
 
 TEST_F(LaunchedGameTest, SearchPathsFollowTheRootInOrder) {
-    launch();
+    bed.launch();
     const std::vector<std::string> expected{"common/", "sound/", "particle/"};
     EXPECT_EQ(engine::FileUtils::getInstance()->getSearchPaths(), expected);
 }
 
 TEST_F(LaunchedGameTest, BannerSpritesStayHiddenUntilThePlatformReportsABanner) {
-    launchToHome();
+    bed.launchToHome();
     EXPECT_GE(platformCalls("showBanner"), 1u);
     EXPECT_FALSE(sceneChild("banner_bg")->isVisible());
     EXPECT_FALSE(sceneChild("__ads")->isVisible());
@@ -62,7 +62,7 @@ TEST_F(LaunchedGameTest, BannerSpritesStayHiddenUntilThePlatformReportsABanner) 
 
 TEST_F(LaunchedGameTest, LaunchAsksForSixtyFramesAndTheContextAttributes) {
     Director::getInstance()->setAnimationInterval(0.5);
-    launch();
+    bed.launch();
     EXPECT_DOUBLE_EQ(Director::getInstance()->getAnimationInterval(), 1.0 / 60);
     const GLContextAttrs& attrs = AppDelegate::getGLContextAttrs();
     EXPECT_EQ(attrs.redBits, 8);
@@ -75,7 +75,7 @@ TEST_F(LaunchedGameTest, LaunchAsksForSixtyFramesAndTheContextAttributes) {
 }
 
 TEST_F(LaunchedGameTest, BackgroundStopsTheRenderLoopAndForegroundRestartsItLeavingTheMusic) {
-    launchToHome();
+    bed.launchToHome();
     bed.audio().clear();
     AppDelegate app;
     app.applicationDidEnterBackground();
@@ -86,7 +86,7 @@ TEST_F(LaunchedGameTest, BackgroundStopsTheRenderLoopAndForegroundRestartsItLeav
 }
 
 TEST_F(LaunchedGameTest, LogoHidesTheBannerThenAfterHalfASecondAsksForHomeBehindTheCurtain) {
-    launch();
+    bed.launch();
     EXPECT_EQ(ScreenManager::getInstance()->curScene, SCENE_LOGO);
     Node* logo = MainLayer::getInstance()->getUINode();
     ASSERT_NE(dynamic_cast<LogoView*>(logo), nullptr);
@@ -107,9 +107,9 @@ TEST_F(LaunchedGameTest, LogoHidesTheBannerThenAfterHalfASecondAsksForHomeBehind
 }
 
 TEST_F(LaunchedGameTest, LaunchingAgainMovesTheSameLayersIntoTheNewScene) {
-    launch();
+    bed.launch();
     engine::Scene* first = Director::getInstance()->getRunningScene();
-    launch();
+    bed.launch();
     engine::Scene* second = Director::getInstance()->getRunningScene();
     EXPECT_NE(second, first);
     ASSERT_EQ(second->getChildrenCount(), 7u);

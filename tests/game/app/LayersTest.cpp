@@ -15,7 +15,7 @@ using testsupport::TouchCounter;
 } // namespace
 
 TEST_F(LaunchedGameTest, DragMarkerInTheEffectLayerSwallowsEveryTouchUntilItIsGone) {
-    launchToHome();
+    bed.launchToHome();
     TouchCounter* screen = TouchCounter::create();
     MainLayer::getInstance()->addChild(screen);
 
@@ -31,7 +31,7 @@ TEST_F(LaunchedGameTest, DragMarkerInTheEffectLayerSwallowsEveryTouchUntilItIsGo
 }
 
 TEST_F(LaunchedGameTest, RemovingAHideBannerViewAsksForTheBannerAgain) {
-    launchToHome();
+    bed.launchToHome();
     Node* view = Node::create();
     UiLayer::getInstance()->addHideBannerUI(view);
     EXPECT_EQ(view->getParent(), UiLayer::getInstance());
@@ -43,7 +43,7 @@ TEST_F(LaunchedGameTest, RemovingAHideBannerViewAsksForTheBannerAgain) {
 }
 
 TEST_F(LaunchedGameTest, MainLayerForgetsTheScreenViewWhenItIsEmptied) {
-    launch();
+    bed.launch();
     ASSERT_NE(MainLayer::getInstance()->getUINode(), nullptr);
     // The butterfly game has no view yet, so nothing takes the logo's place.
     ScreenManager::getInstance()->changeScene(SCENE_BUTTERFLY, false);

@@ -7,7 +7,7 @@
 using apptest::LaunchedGameTest;
 
 TEST_F(LaunchedGameTest, FirstArrivalAtHomeStartsTheMusicWithoutStoppingItLaterArrivalsRestartIt) {
-    launch();
+    bed.launch();
     EXPECT_TRUE(musicCalls().empty()); // the logo leaves the music alone
     bed.advance(2.0f);
     EXPECT_TRUE(DataManager::getInstance()->getFirstHome());
@@ -29,13 +29,26 @@ struct InterstitialCase {
     const char* expected; // nullptr: no interstitial
 };
 
+const char* screenName(CURRENTSCENE scene) {
+    switch (scene) {
+    case SCENE_HOME: return "Home";
+    case SCENE_MAP: return "Map";
+    case SCENE_HUAZHUANG: return "Makeup";
+    case SCENE_ZHUANGBAN: return "DressUp";
+    case SCENE_CHECK: return "Check";
+    case SCENE_BUTTERFLY: return "Butterflies";
+    case SCENE_ZHENTOU: return "PillowFight";
+    default: return "Screen";
+    }
+}
+
 class InterstitialTable : public LaunchedGameTest, public ::testing::WithParamInterface<InterstitialCase> {};
 
 } // namespace
 
 TEST_P(InterstitialTable, ScreenAsksForTheInterstitialOfItsRow) {
     const InterstitialCase& row = GetParam();
-    launch();
+    bed.launch();
     bed.frame(); // the ad gate opens once a frame has run
     bed.platform().clear();
     DataManager::getInstance()->setLastRoomQIRAGAME(row.room);
@@ -57,10 +70,13 @@ INSTANTIATE_TEST_SUITE_P(
                       InterstitialCase{SCENE_CHECK, 4, SECOND_KIND}, InterstitialCase{SCENE_CHECK, 5, FIRST_KIND},
                       InterstitialCase{SCENE_HOME, 3, nullptr}, InterstitialCase{SCENE_MAP, 3, nullptr},
                       InterstitialCase{SCENE_ZHUANGBAN, 3, nullptr}, InterstitialCase{SCENE_BUTTERFLY, 2, nullptr},
-                      InterstitialCase{SCENE_ZHENTOU, 5, nullptr}));
+                      InterstitialCase{SCENE_ZHENTOU, 5, nullptr}),
+    [](const ::testing::TestParamInfo<InterstitialCase>& info) {
+        return std::string(screenName(info.param.scene)) + "FromRoom" + std::to_string(info.param.room);
+    });
 
 TEST_F(LaunchedGameTest, InterstitialsOfEitherKindAreAtLeastThirtySecondsApart) {
-    launch();
+    bed.launch();
     auto shown = [this] { return platformCalls(SECOND_KIND) + platformCalls(FIRST_KIND); };
     ScreenManager::getInstance()->changeScene(SCENE_HUAZHUANG, false);
     EXPECT_EQ(shown(), 0u); // not one frame has run since launch

@@ -20,7 +20,7 @@ using testsupport::TouchCounter;
 class ScreenChangeTest : public LaunchedGameTest {
 protected:
     void SetUp() override {
-        launchToHome();
+        bed.launchToHome();
         ASSERT_EQ(curtain(), nullptr);
         MainLayer::getInstance()->addChild(Node::create(), 0, "old_screen");
         UiLayer::getInstance()->addChild(Node::create(), 0, "old_overlay");

@@ -46,7 +46,7 @@ TEST_F(ButtonBarTest, SettingsButtonSitsTopLeftAndNextTopRightBelowTheNotch) {
 }
 
 TEST_F(ButtonBarTest, BarShowsOnLevelsAndTheMapButNotOnTheLogoOrHome) {
-    launch();
+    bed.launch();
     const struct {
         CURRENTSCENE scene;
         bool bar, map;

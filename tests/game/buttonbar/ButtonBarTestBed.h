@@ -6,7 +6,6 @@
 #include "support/GameTestBed.h"
 #include "support/TempDir.h"
 
-#include "game/app/AppDelegate.h"
 #include "game/app/ButtonLayer.h"
 #include "game/app/ScreenManager.h"
 #include "game/state/DataManager.h"
@@ -50,18 +49,13 @@ protected:
     BarContent content;
     testsupport::GameTestBed bed{{1080, 1920}, content.dir.path()};
 
-    static void launch() {
-        AppDelegate app;
-        app.initGLContextAttrs();
-        app.applicationDidFinishLaunching();
-    }
     // Straight onto a screen, without the curtain, and past the fan's closing.
     void enter(CURRENTSCENE scene) {
         ScreenManager::getInstance()->changeScene(scene, false);
         bed.advance(0.5f);
     }
     void launchInto(CURRENTSCENE scene) {
-        launch();
+        bed.launch();
         enter(scene);
     }
 

@@ -26,7 +26,7 @@ protected:
 } // namespace
 
 TEST_F(NextTest, NextMovesTheVisitOnAndPaysTheSalonLevels) {
-    launch();
+    bed.launch();
     const struct {
         CURRENTSCENE from;
         int party;
@@ -67,14 +67,14 @@ TEST_F(NextTest, NextMovesTheVisitOnAndPaysTheSalonLevels) {
 }
 
 TEST_F(NextTest, DressUpLevelOfAPartyVisitLeadsIntoThatPartysRoom) {
-    launch();
+    bed.launch();
     readyOn(SCENE_ZHUANGBAN, 3);
     tapButton("mainbtn_next");
     EXPECT_EQ(DataManager::getInstance()->getLastRoomQIRAGAME(), 4);
 }
 
 TEST_F(NextTest, TwoQuickTapsMoveTheRoundOnOnce) {
-    launch();
+    bed.launch();
     readyOn(SCENE_HUAZHUANG, 0);
     const int before = stars();
     tapButton("mainbtn_next");
@@ -92,7 +92,7 @@ TEST_F(NextTest, TwoQuickTapsMoveTheRoundOnOnce) {
 }
 
 TEST_F(NextTest, GreyNextButtonIgnoresTaps) {
-    launch();
+    bed.launch();
     readyOn(SCENE_CHECK, 1);
     button("mainbtn_next")->setColor(ButtonLayer::NEXT_BUSY_COLOR);
     tapButton("mainbtn_next");
@@ -101,7 +101,7 @@ TEST_F(NextTest, GreyNextButtonIgnoresTaps) {
 }
 
 TEST_F(NextTest, HomeOrMapTappedWhileTheSalonStepWaitsWins) {
-    launch();
+    bed.launch();
     for (const char* target : {"mainbtn_home", "mainbtn_map"}) {
         readyOn(SCENE_HUAZHUANG, 0);
         tapButton("mainbtn_next");
@@ -116,7 +116,7 @@ TEST_F(NextTest, HomeOrMapTappedWhileTheSalonStepWaitsWins) {
 }
 
 TEST_F(NextTest, HomeAndMapButtonsCloseTheFanForgetThePartyAndChangeBehindTheCurtain) {
-    launch();
+    bed.launch();
     const struct {
         const char* name;
         CURRENTSCENE to;

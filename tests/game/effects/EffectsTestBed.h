@@ -81,12 +81,7 @@ protected:
     EffectsContent content;
     testsupport::GameTestBed bed{{1080, 1920}, content.dir.path()};
 
-    EffectsTest() {
-        // The layer outlives the bed's scene when several tests share one process.
-        layer()->removeFromParent();
-        layer()->removeAllChildren();
-        bed.scene()->addChild(layer());
-    }
+    EffectsTest() { bed.scene()->addChild(layer()); }
 
     static EffectLayer* layer() { return EffectLayer::getInstance(); }
     static float smallScale() { return ScreenManager::getScreenSmallScale(680, 1210); }

@@ -125,7 +125,7 @@ TEST_F(HandsTest, ASlidingHandPausedAtOpacityOneComesBackAtTheStartOfItsNextCycl
 using HandsBehindTheCurtainTest = apptest::LaunchedGameTest;
 
 TEST_F(HandsBehindTheCurtainTest, HandsPutUpWhileTheCurtainClosesAreRemovedWithTheOldScreen) {
-    launchToHome();
+    bed.launchToHome();
     Node* target = Node::create();
     engine::Director::getInstance()->getRunningScene()->addChild(target);
     HeadManager* heads = HeadManager::getInstance();

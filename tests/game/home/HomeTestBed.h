@@ -7,7 +7,6 @@
 #include "support/GameTestBed.h"
 #include "support/TempDir.h"
 
-#include "game/app/AppDelegate.h"
 #include "game/app/EffectLayer.h"
 #include "game/app/MainLayer.h"
 #include "game/app/ScreenManager.h"
@@ -90,10 +89,7 @@ protected:
     // Launches, lets the logo hand over to the home screen and its curtain go, then builds the
     // home screen afresh, so the opening's clock starts now.
     void SetUp() override {
-        AppDelegate app;
-        app.initGLContextAttrs();
-        app.applicationDidFinishLaunching();
-        bed.advance(4.0f);
+        bed.launchToHome();
         ScreenManager::getInstance()->changeScene(SCENE_HOME, false);
         home = dynamic_cast<HomeView*>(MainLayer::getInstance()->getUINode());
         ASSERT_NE(home, nullptr);

@@ -21,10 +21,7 @@ class PackHome : public ::testing::TestWithParam<Screen> {
 protected:
     void SetUp() override {
         bed.platform().setResult("getLanguage", {engine::CallStatus::Ok, "en-US"});
-        AppDelegate app;
-        app.initGLContextAttrs();
-        app.applicationDidFinishLaunching();
-        bed.advance(4.0f);
+        bed.launchToHome();
         home = dynamic_cast<HomeView*>(MainLayer::getInstance()->getUINode());
         ASSERT_NE(home, nullptr);
     }

@@ -29,7 +29,7 @@ size_t pickersShown() {
 class Bubble : public LanguageTest {
 protected:
     void SetUp() override {
-        launchToHome();
+        bed.launchToHome();
         beneath = TouchCounter::create();
         MainLayer::getInstance()->addChild(beneath);
         bubble = LanguagePaoPaoView::create();

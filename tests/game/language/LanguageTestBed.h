@@ -6,7 +6,6 @@
 #include "support/GameTestBed.h"
 #include "support/TempDir.h"
 
-#include "game/app/AppDelegate.h"
 #include "game/app/EffectLayer.h"
 #include "game/app/MainLayer.h"
 #include "game/app/ScreenManager.h"
@@ -103,17 +102,6 @@ protected:
     static LanguageManager* language() { return LanguageManager::getInstance(); }
     void setDeviceLanguage(const std::string& code) {
         bed.platform().setResult("getLanguage", {engine::CallStatus::Ok, code});
-    }
-
-    void launch() {
-        AppDelegate app;
-        app.initGLContextAttrs();
-        app.applicationDidFinishLaunching();
-    }
-    // Launch, then let the logo hand over to the home screen and its curtain open.
-    void launchToHome() {
-        launch();
-        bed.advance(4.0f);
     }
 
     static engine::Node* curtain() { return EffectLayer::getInstance()->getChildByName("loading"); }

@@ -21,7 +21,7 @@ using testsupport::TouchCounter;
 class Picker : public LanguageTest {
 protected:
     void SetUp() override {
-        launchToHome();
+        bed.launchToHome();
         ASSERT_EQ(curtain(), nullptr);
         beneath = TouchCounter::create();
         MainLayer::getInstance()->addChild(beneath);
@@ -124,7 +124,7 @@ TEST_F(Picker, SecondChoiceWhileTheCurtainFallsIsIgnored) {
 
 TEST_F(LanguageTest, ChoiceIsForgottenAtTheNextLaunch) {
     testsupport::inFreshProcess([this] {
-        launchToHome();
+        bed.launchToHome();
         auto* picker = LanguageView::create();
         UiLayer::getInstance()->addChild(picker);
         bed.tap(centreOf(childNamed(picker->getUINode(), "language", LANGUAGE_KOREAN)));
@@ -132,7 +132,7 @@ TEST_F(LanguageTest, ChoiceIsForgottenAtTheNextLaunch) {
         EXPECT_EQ(language()->getCurrentLanguage(), LANGUAGE_KOREAN);
     });
     testsupport::inFreshProcess([this] {
-        launchToHome();
+        bed.launchToHome();
         EXPECT_EQ(language()->getCurrentLanguage(), LANGUAGE_ENGLISH);
         EXPECT_EQ(language()->getInfo("name"), "yingyu");
     });

@@ -17,12 +17,7 @@ constexpr int LANGUAGES = 13;
 class PackLayouts : public ::testing::Test {
 protected:
     PackLayouts() { bed.platform().setResult("getLanguage", {engine::CallStatus::Ok, "en-US"}); }
-    void SetUp() override {
-        AppDelegate app;
-        app.initGLContextAttrs();
-        app.applicationDidFinishLaunching();
-        bed.advance(4.0f);
-    }
+    void SetUp() override { bed.launchToHome(); }
 
     static LanguageView* pickerShown() {
         for (Node* child : UiLayer::getInstance()->getChildren())

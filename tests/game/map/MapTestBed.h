@@ -7,7 +7,6 @@
 #include "support/GameTestBed.h"
 #include "support/TempDir.h"
 
-#include "game/app/AppDelegate.h"
 #include "game/app/EffectLayer.h"
 #include "game/app/MainLayer.h"
 #include "game/app/ScreenManager.h"
@@ -133,12 +132,7 @@ protected:
     testsupport::GameTestBed bed{{1080, 1920}, content.dir.path()};
 
     // Launches and lets the logo hand over to the home screen; the map is opened by each test.
-    void SetUp() override {
-        AppDelegate app;
-        app.initGLContextAttrs();
-        app.applicationDidFinishLaunching();
-        bed.advance(4.0f);
-    }
+    void SetUp() override { bed.launchToHome(); }
 
     // The map built at once, as the screen manager builds it behind the curtain.
     MapView* openMap(int stars) {

@@ -65,7 +65,8 @@ TEST_P(PartyRoom, WithTenStarsIsPaidForAndStartsWithTheOutfitCheck) {
     EXPECT_EQ(DataManager::getInstance()->getlast_message(), tag - 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryParty, PartyRoom, ::testing::Values(2, 3, 4, 5));
+INSTANTIATE_TEST_SUITE_P(EveryParty, PartyRoom, ::testing::Values(2, 3, 4, 5),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Room" + std::to_string(info.param); });
 
 TEST_F(MapTest, NineStarsOpenTheNotEnoughStarsNoticeTakeNothingAndLeaveTheMapUsable) {
     ASSERT_NE(openMap(9), nullptr);

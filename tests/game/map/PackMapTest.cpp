@@ -22,10 +22,7 @@ class PackMap : public ::testing::TestWithParam<Screen> {
 protected:
     void SetUp() override {
         bed.platform().setResult("getLanguage", {engine::CallStatus::Ok, "en-US"});
-        AppDelegate app;
-        app.initGLContextAttrs();
-        app.applicationDidFinishLaunching();
-        bed.advance(4.0f);
+        bed.launchToHome();
         ScreenManager::getInstance()->changeScene(SCENE_MAP, false);
         map = dynamic_cast<MapView*>(MainLayer::getInstance()->getUINode());
         ASSERT_NE(map, nullptr);

@@ -7,7 +7,6 @@
 #include "game/app/UiLayer.h"
 #include "game/meta/GameJieSuoManager.h"
 #include "game/meta/RewardVideoManager.h"
-#include "game/state/LocalManager.h"
 #include "support/GameTestBed.h"
 
 #include <set>
@@ -102,13 +101,13 @@ TEST_F(GameTest, AnItemNotInTheStarListIsNeverLocked) {
 // Saved flags are found by name and number, so keys of items the list no longer has are
 // ignored and the list keeps its shape.
 TEST_F(GameTest, LaunchLaysSavedStarUnlocksOverTheList) {
-    inFreshProcess([] {
+    inFreshProcess([this] {
         store()->setBoolForKey("icon_QIRAGAMEHuaZhuang_toufa4", true);
         store()->setBoolForKey("icon_QIRAGAMEHuaZhuang_lianyi21", true);
         store()->setBoolForKey("icon_QIRAGAMEHuaZhuang_lianyi22", true);
         store()->setBoolForKey("icon_QIRAGAMEHuaZhuang_toufa8", false);
         const size_t entries = starLocks()->getLockList().size();
-        LocalManager::getInstance()->readLocal();
+        bed.launch();
 
         std::set<std::pair<std::string, int>> open;
         for (const GAMEJIESUO_TYPE& entry : starLocks()->getLockList())
@@ -119,14 +118,14 @@ TEST_F(GameTest, LaunchLaysSavedStarUnlocksOverTheList) {
 }
 
 TEST_F(GameTest, VideoUnlocksLastUntilTheGameCloses) {
-    inFreshProcess([] {
-        LocalManager::getInstance()->readLocal();
+    inFreshProcess([this] {
+        bed.launch();
         videoLocks()->setCurrentOpen(P + "shouna", 6);
         EXPECT_FALSE(videoLocks()->getNodeIsLock(item(P + "shouna", 6)));
         EXPECT_TRUE(videoLocks()->getNodeIsLock(item(P + "shouna", 10)));
     });
-    inFreshProcess([] {
-        LocalManager::getInstance()->readLocal();
+    inFreshProcess([this] {
+        bed.launch();
         EXPECT_TRUE(videoLocks()->getNodeIsLock(item(P + "shouna", 6)));
     });
 }
@@ -136,11 +135,8 @@ class VideoClose : public GameTest {
 protected:
     VideoClose() {
         UiLayer* overlay = UiLayer::getInstance();
-        overlay->removeFromParent();
-        overlay->removeAllChildren();
         bed.scene()->addChild(overlay);
         overlay->addChild(item(RewardVideoManager::LOADING_POPUP_NAME, 0));
-        videoLocks()->setOpenLock(nullptr);
     }
 
     engine::Node* onScreen(const std::string& name, int number) {

@@ -62,7 +62,7 @@ class Achievements : public OverlayTest {
 protected:
     // No stars, so that the phone stays out of the way.
     void SetUp() override {
-        launch();
+        launchWithoutScreen();
         DataManager::getInstance()->setstar_count(0);
     }
     // Arrival at the map: a fresh overlay over the map runs the check.
@@ -131,7 +131,11 @@ TEST_P(EachAchievement, IsGrantedSavedAndQueuedWhenItsConditionHolds) {
 
 INSTANTIATE_TEST_SUITE_P(BadgesAndTrophies, EachAchievement,
                          ::testing::Values(Grant{1, 1, 1}, Grant{2, 1, 0}, Grant{1, 2, 3}, Grant{2, 2, 2},
-                                           Grant{1, 3, 5}, Grant{2, 3, 4}, Grant{1, 4, 7}, Grant{2, 4, 6}));
+                                           Grant{1, 3, 5}, Grant{2, 3, 4}, Grant{1, 4, 7}, Grant{2, 4, 6}),
+                         [](const ::testing::TestParamInfo<Grant>& info) {
+                             return std::string(info.param.kind == QIRAGAMEUIView::KIND_BADGE ? "Badge" : "Trophy") +
+                                 "OfTier" + std::to_string(info.param.tier);
+                         });
 
 TEST_F(Achievements, FourteenItemsOrTwoWinsEarnNothing) {
     for (int tier = 1; tier <= 4; ++tier) {
@@ -191,14 +195,14 @@ protected:
 TEST_F(AchievementsAcrossLaunches, AnAnnouncedTrophyIsNotAnnouncedAgainAfterARestart) {
     // The third butterfly game was saved; this launch's arrival at the map announces it.
     testsupport::inFreshProcess([this] {
-        launch();
+        launchWithoutScreen();
         DataManager::getInstance()->set_gk2_win_count(3);
         engine::UserDefault::getInstance()->setIntegerForKey("gk2_win_count", 3);
         arriveAtMap();
         EXPECT_EQ(popupCount(), 1u);
     });
     testsupport::inFreshProcess([this] {
-        launch();
+        launchWithoutScreen();
         EXPECT_EQ(DataManager::getInstance()->get_gk2_win_count(), 3);
         arriveAtMap();
         EXPECT_EQ(popupCount(), 0u);

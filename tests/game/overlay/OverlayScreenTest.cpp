@@ -14,7 +14,7 @@ class OverlayOnScreens : public OverlayTest {};
 } // namespace
 
 TEST_F(OverlayOnScreens, EveryScreenButLogoAndHomeGetsOneOverlayNamedUiNode) {
-    launch();
+    launchWithoutScreen();
     const struct {
         CURRENTSCENE scene;
         bool overlay;

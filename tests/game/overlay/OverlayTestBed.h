@@ -8,7 +8,6 @@
 #include "support/GameTestBed.h"
 #include "support/TempDir.h"
 
-#include "game/app/AppDelegate.h"
 #include "game/app/EffectLayer.h"
 #include "game/app/MainLayer.h"
 #include "game/app/ScreenManager.h"
@@ -134,17 +133,15 @@ protected:
     }
 
     // The game launched; the logo is taken away at once so that no screen change follows.
-    void launch() {
-        AppDelegate app;
-        app.initGLContextAttrs();
-        app.applicationDidFinishLaunching();
+    void launchWithoutScreen() {
+        bed.launch();
         MainLayer::getInstance()->removeAllChildren();
         srand48(20240607);
     }
 
     // A screen with its overlay, as the screen manager leaves it, on a launched game.
     QIRAGAMEUIView* openOverlay(CURRENTSCENE scene, int stars) {
-        launch();
+        launchWithoutScreen();
         DataManager::getInstance()->setstar_count(stars);
         ScreenManager::getInstance()->curScene = scene;
         screen = ScreenStub::create();

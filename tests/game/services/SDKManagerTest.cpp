@@ -43,24 +43,13 @@ protected:
         engine::setDiagnosticsEnabled(false);
         for (engine::Node* layer :
              {static_cast<engine::Node*>(MainLayer::getInstance()), static_cast<engine::Node*>(UiLayer::getInstance()),
-              static_cast<engine::Node*>(ADIntervalLayer::getInstance())}) {
-            layer->removeFromParent();
+              static_cast<engine::Node*>(ADIntervalLayer::getInstance())})
             bed.scene()->addChild(layer);
-        }
-        ADIntervalLayer::getInstance()->scheduleUpdate();
-        MainLayer::getInstance()->setPositionY(0);
-        UiLayer::getInstance()->removeAllChildren();
         for (const char* name : {"banner_bg", "__ads"}) {
             engine::Node* strip = namedNode(name);
             strip->setVisible(false);
             bed.scene()->addChild(strip);
         }
-        // The bridge outlives a test when the program runs them all in one process.
-        sdk()->setBannerVisible(false);
-        sdk()->setBannerSuccess(false);
-        RewardVideoManager::getInstance()->setRewardVideoSuccess(false);
-        RewardVideoManager::getInstance()->setOpenLock(nullptr);
-        SoundManager::getInstance()->setSoundFlag(true);
     }
     ~Bridge() override { engine::setLogSink(nullptr); }
 
@@ -144,14 +133,15 @@ TEST_F(Bridge, EveryOutgoingCallReachesADViewUnderItsNameAndSignature) {
 
 TEST_F(Bridge, StringAnswersArePassedOnAndAnythingElseIsEmpty) {
     struct Answer {
-        CallResult result;
-        std::string expected;
+        CallStatus status;
+        const char* value;
+        const char* expected;
     };
-    const std::vector<Answer> answers = {
-        {{CallStatus::Ok, "zh-Hant-TW"}, "zh-Hant-TW"},
-        {{CallStatus::Ok, ""}, ""},
-        {{CallStatus::NoSuchMethod, ""}, ""},
-        {{CallStatus::Failed, "half an answer"}, ""},
+    const Answer answers[] = {
+        {CallStatus::Ok, "zh-Hant-TW", "zh-Hant-TW"},
+        {CallStatus::Ok, "", ""},
+        {CallStatus::NoSuchMethod, "", ""},
+        {CallStatus::Failed, "half an answer", ""},
     };
     const std::vector<std::pair<const char*, std::function<std::string()>>> questions = {
         {"getLanguage", [] { return sdk()->getLanguage(); }},
@@ -160,8 +150,8 @@ TEST_F(Bridge, StringAnswersArePassedOnAndAnythingElseIsEmpty) {
     };
     for (const auto& [method, ask] : questions) {
         for (const Answer& answer : answers) {
-            bed.platform().setResult(method, answer.result);
-            EXPECT_EQ(ask(), answer.expected) << method << " answering '" << answer.result.value << "'";
+            bed.platform().setResult(method, CallResult{answer.status, answer.value});
+            EXPECT_EQ(ask(), answer.expected) << method << " answering '" << answer.value << "'";
         }
     }
 }

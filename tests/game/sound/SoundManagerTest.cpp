@@ -5,7 +5,6 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/store/UserDefault.h"
 #include "game/app/SoundManager.h"
-#include "game/state/LocalManager.h"
 #include "support/GameTestBed.h"
 #include "support/TempDir.h"
 
@@ -32,10 +31,6 @@ protected:
             std::ofstream(resources.path() + "sound/" + name) << "ID3";
         }
         engine::FileUtils::getInstance()->addSearchPath("sound");
-        // The manager outlives a test when the program runs them all in one process.
-        sound()->playSound();
-        sound()->stopAllEffect();
-        bed.audio().clear();
     }
 
     std::string path(const std::string& name) const { return resources.path() + "sound/" + name; }
@@ -94,13 +89,13 @@ TEST_F(Sound, SwitchedOffNoEffectStartsAndTheMusicRunsMuted) {
 }
 
 TEST_F(Sound, SwitchSurvivesARestart) {
-    inFreshProcess([] {
-        LocalManager::getInstance()->readLocal();
+    inFreshProcess([this] {
+        bed.launch();
         EXPECT_TRUE(sound()->getSoundFlag());
         sound()->stopSound();
     });
     inFreshProcess([this] {
-        LocalManager::getInstance()->readLocal();
+        bed.launch();
         EXPECT_FALSE(engine::UserDefault::getInstance()->getBoolForKey("sound_flag", true));
         EXPECT_FALSE(sound()->getSoundFlag());
         bed.audio().clear();
@@ -109,8 +104,8 @@ TEST_F(Sound, SwitchSurvivesARestart) {
         EXPECT_EQ(heard(), (Strings{"playMusic " + path("bg.mp3") + " loop", "setMusicVolume 0"}));
         sound()->playSound();
     });
-    inFreshProcess([] {
-        LocalManager::getInstance()->readLocal();
+    inFreshProcess([this] {
+        bed.launch();
         EXPECT_TRUE(sound()->getSoundFlag());
     });
 }
@@ -123,9 +118,12 @@ TEST_F(Sound, TimeEffectPlaysAtMostOnceWithinItsPeriod) {
     // The period is shared by every caller, whatever the file.
     EXPECT_EQ(sound()->playTimeEffect("click_btn.mp3", 0.1f), 0u);
     bed.advance(0.55f);
+    // The period is over: this one plays and starts the next period, which holds just as well.
     EXPECT_NE(sound()->playTimeEffect("jiaoju.mp3", 1.0f), 0u);
-    EXPECT_EQ(bed.audio().calls().size(), 2u);
+    EXPECT_EQ(sound()->playTimeEffect("click_btn.mp3", 1.0f), 0u);
     bed.advance(1.05f);
+    EXPECT_NE(sound()->playTimeEffect("click_btn.mp3", 1.0f), 0u);
+    EXPECT_EQ(bed.effectsPlayed(), (Strings{"jiaoju.mp3", "jiaoju.mp3", "click_btn.mp3"}));
 }
 
 TEST_F(Sound, StoppingALoopStopsItsOldestPlayOnly) {

@@ -1,15 +1,17 @@
 // The game state at launch: the value of every field on a fresh install, what a restart keeps
-// and what it forgets, and a start from a store file that cannot be read.
+// and what it forgets, and a start from a store file that cannot be read or holds numbers no
+// field can hold.
 #include "support/FreshLaunch.h"
 
+#include "engine/base/Log.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/store/UserDefault.h"
 #include "game/app/SoundManager.h"
 #include "game/meta/GameJieSuoManager.h"
 #include "game/state/DataManager.h"
-#include "game/state/LocalManager.h"
 #include "support/GameTestBed.h"
 
+#include <algorithm>
 #include <fstream>
 #include <ostream>
 #include <functional>
@@ -23,7 +25,6 @@ using testsupport::inFreshProcess;
 
 DataManager* data() { return DataManager::getInstance(); }
 engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
-void launch() { LocalManager::getInstance()->readLocal(); }
 
 struct Field {
     const char* name;
@@ -77,7 +78,7 @@ void expectFreshInstall() {
 }
 
 TEST_F(GameTest, FreshInstallStartsEveryFieldAtItsDefault) {
-    inFreshProcess([] {
+    inFreshProcess([this] {
         for (const Field& field : everyField()) EXPECT_EQ(field.get(), field.beforeRestore) << field.name;
         EXPECT_TRUE(data()->get_jiangbeiIsGet().empty());
         const DataManager::SaveFaceList faces = data()->getSaveFaceQIRAGAME();
@@ -85,7 +86,7 @@ TEST_F(GameTest, FreshInstallStartsEveryFieldAtItsDefault) {
         EXPECT_FALSE(faces[0]);
         EXPECT_FALSE(faces[1]);
 
-        launch();
+        bed.launch();
         expectFreshInstall();
     });
 }
@@ -114,7 +115,7 @@ TEST_F(GameTest, RestartKeepsProgressAndForgetsTheVisit) {
         {"gk5_win_count", 4, [] { return data()->get_gk5_win_count(); }},
     };
     inFreshProcess([&] {
-        launch();
+        bed.launch();
         for (const Kept& value : kept) store()->setIntegerForKey(value.key, value.stored);
         store()->setBoolForKey("chengjiu3", true);
         GameJieSuoManager::getInstance()->setCurrentOpen("icon_QIRAGAMEHuaZhuang_toufa", 4);
@@ -130,7 +131,7 @@ TEST_F(GameTest, RestartKeepsProgressAndForgetsTheVisit) {
         data()->setTongKongQIRAGAME(3);
     });
     inFreshProcess([&] {
-        launch();
+        bed.launch();
         for (const Kept& value : kept) EXPECT_EQ(value.get(), value.stored) << value.key;
         std::vector<bool> achievements(8, false);
         achievements[3] = true;
@@ -167,13 +168,13 @@ TEST_P(CorruptStore, StartsWithDefaultsAndKeepsNewProgress) {
         std::ofstream file(bed.writablePath() + engine::UserDefault::kFileName, std::ios::binary);
         file << GetParam().content;
     }
-    inFreshProcess([] {
-        launch();
+    inFreshProcess([this] {
+        bed.launch();
         expectFreshInstall();
         store()->setIntegerForKey("star_count", 7);
     });
-    inFreshProcess([] {
-        launch();
+    inFreshProcess([this] {
+        bed.launch();
         EXPECT_EQ(data()->getstar_count(), 7);
     });
 }
@@ -184,6 +185,77 @@ INSTANTIATE_TEST_SUITE_P(Files, CorruptStore,
                                                       std::string("SQLite format 3\0\x10\x00\x01\x01garbage", 28)},
                                            BrokenFile{"Noise", std::string(4096, '\xff')}),
                          [](const ::testing::TestParamInfo<BrokenFile>& info) { return info.param.name; });
+
+struct SavedNumber {
+    const char* name;
+    const char* key;
+    int stored;
+    int restored;
+    std::function<int()> get;
+};
+
+void PrintTo(const SavedNumber& number, std::ostream* out) { *out << number.name; }
+
+class RestoredNumber : public GameTest, public ::testing::WithParamInterface<SavedNumber> {};
+
+// A damaged or tampered store must never show the child a negative balance or an item that
+// does not exist; numbers a field can hold, its edges included, come back as they were.
+TEST_P(RestoredNumber, IsKeptWhenTheFieldCanHoldItAndIsTheDefaultOtherwise) {
+    const SavedNumber& number = GetParam();
+    store()->setIntegerForKey(number.key, number.stored);
+    bed.launch();
+    EXPECT_EQ(number.get(), number.restored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, RestoredNumber,
+    ::testing::Values(
+        SavedNumber{"NegativeStars", "star_count", -1, 10, [] { return data()->getstar_count(); }},
+        SavedNumber{"StarsNoPlayCouldEarn", "star_count", 2147483647, 10, [] { return data()->getstar_count(); }},
+        SavedNumber{"NoStars", "star_count", 0, 0, [] { return data()->getstar_count(); }},
+        SavedNumber{"NegativeWins", "gk4_win_count", -3, 0, [] { return data()->get_gk4_win_count(); }},
+        SavedNumber{"HairPastItsSixteen", "toufa", 17, 1, [] { return data()->getTouFaQIRAGAME(); }},
+        SavedNumber{"LastHair", "toufa", 16, 16, [] { return data()->getTouFaQIRAGAME(); }},
+        SavedNumber{"NoHair", "toufa", 0, 0, [] { return data()->getTouFaQIRAGAME(); }},
+        SavedNumber{"NegativeEarrings", "erhuan", -1, 0, [] { return data()->getErHuanQIRAGAME(); }},
+        SavedNumber{"NecklacePastItsSixteen", "xianglian", 17, 0, [] { return data()->getXiangLianQIRAGAME(); }},
+        SavedNumber{"HairAccessoryFarOut", "toushi", 1000, 0, [] { return data()->getTouShiQIRAGAME(); }},
+        SavedNumber{"DressPastItsTwentyFour", "lianyi", 25, 21, [] { return data()->getLianYiQIRAGAME(); }},
+        SavedNumber{"LastDress", "lianyi", 24, 24, [] { return data()->getLianYiQIRAGAME(); }},
+        SavedNumber{"NegativeShoes", "xiezi", -2, 1, [] { return data()->getXieZiQIRAGAME(); }},
+        SavedNumber{"HandbagPastItsSixteen", "shouna", 17, 0, [] { return data()->getShouNaQIRAGAME(); }},
+        SavedNumber{"EyeShadowPastItsSixteen", "TrueYanYing", 17, 0, [] { return data()->getTrueYanYingQIRAGAME(); }}),
+    [](const ::testing::TestParamInfo<SavedNumber>& info) { return info.param.name; });
+
+// Lines the engine logs, and the diagnostics switch, for the length of a test.
+class LogLines {
+public:
+    explicit LogLines(bool diagnostics) {
+        engine::setDiagnosticsEnabled(diagnostics);
+        engine::setLogSink([this](const std::string& line) { lines.push_back(line); });
+    }
+    ~LogLines() {
+        engine::setLogSink(nullptr);
+        engine::setDiagnosticsEnabled(false);
+    }
+    std::vector<std::string> lines;
+};
+
+TEST_F(GameTest, AnImplausibleSavedNumberIsADiagnosticOnlyWhenDiagnosticsAreOn) {
+    store()->setIntegerForKey("star_count", -5);
+    {
+        LogLines log(false);
+        bed.launch();
+        EXPECT_TRUE(log.lines.empty());
+    }
+    testsupport::destroyGameSingletons();
+    LogLines log(true);
+    bed.launch();
+    const auto named = std::count_if(log.lines.begin(), log.lines.end(), [](const std::string& line) {
+        return line.find("\"star_count\"") != std::string::npos && line.find("-5") != std::string::npos;
+    });
+    EXPECT_EQ(named, 1);
+}
 
 TEST_F(GameTest, ClearingASavedFaceDropsItsOneReference) {
     auto* face = engine::RenderTexture::create(4, 4);
