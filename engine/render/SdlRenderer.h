@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/math/Size.h"
-#include "engine/render/Renderer.h"
+#include "engine/graphics/Renderer.h"
 
 #include <memory>
 #include <string>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "support/GameTestBed.h"
+#include "support/RecordingBackend.h"
 #include "support/TempDir.h"
 
 #include "game/app/AppDelegate.h"
@@ -11,7 +12,6 @@
 #include "game/app/ScreenManager.h"
 #include "game/state/DataManager.h"
 
-#include "engine/audio/RecordingBackend.h"
 #include "engine/resources/Image.h"
 #include "engine/ui/MenuItemImage.h"
 

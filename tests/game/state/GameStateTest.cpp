@@ -2,7 +2,7 @@
 // and what it forgets, and a start from a store file that cannot be read.
 #include "support/FreshLaunch.h"
 
-#include "engine/render/RenderTexture.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/store/UserDefault.h"
 #include "game/app/SoundManager.h"
 #include "game/meta/GameJieSuoManager.h"
