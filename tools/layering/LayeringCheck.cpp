@@ -13,7 +13,8 @@ namespace layering {
 namespace {
 
 // Files under `from` include nothing under the `forbidden` folders but what lies under the
-// `allowed` ones. A '*' in `from` is any one folder name, and in `allowed` that same name.
+// `allowed` ones. A '*' is any one folder name; in `allowed` it is the name it stood for in
+// `from`.
 struct Rule {
     const char* from;
     std::vector<const char*> forbidden;
@@ -36,7 +37,7 @@ const std::vector<Rule>& rules() {
         {"game/state/", {"game/"}, {"game/framework/", "game/state/"}, gameBase},
         {"game/toolkit/", {"game/levels/"}, {}, gameTools},
         {"game/paint/", {"game/levels/"}, {}, gameTools},
-        {"game/levels/*/", {"game/levels/"}, {"game/levels/*/"}, "no folder under game/levels includes another's"},
+        {"game/levels/*/", {"game/levels/*/"}, {"game/levels/*/"}, "no folder under game/levels includes another's"},
     };
     return table;
 }
@@ -79,8 +80,10 @@ const char* brokenRule(const std::string& file, const std::string& target) {
     for (const Rule& rule : rules()) {
         std::string star;
         if (!under(file, rule.from, star)) continue;
-        const bool forbidden = std::any_of(rule.forbidden.begin(), rule.forbidden.end(),
-                                           [&](const char* folder) { return startsWith(target, folder); });
+        const bool forbidden = std::any_of(rule.forbidden.begin(), rule.forbidden.end(), [&](const char* folder) {
+            std::string any;
+            return under(target, folder, any);
+        });
         const bool allowed = std::any_of(rule.allowed.begin(), rule.allowed.end(), [&](const char* folder) {
             return startsWith(target, withStar(folder, star));
         });

@@ -52,6 +52,7 @@ TEST(LayeringCheck, FlagsEachForbiddenDirectionWithItsFileLineAndRule) {
         {"game/levels/salon/Makeup.cpp", "#include \"game/levels/party/Photo.h\"", LEVELS},
         {"game/levels/salon/Makeup.cpp", "#include \"game/levels/salon/Check.h\"", nullptr},
         {"game/levels/salon/Makeup.cpp", "#include \"game/toolkit/Tray.h\"", nullptr},
+        {"game/levels/salon/Makeup.cpp", "#include \"game/levels/LevelNames.h\"", nullptr},
         {"examples/follow.cpp", "#include \"game/app/AppDelegate.h\"", "examples use the engine alone"},
         {"desktop/Runner.cpp", "#include \"game/app/AppDelegate.h\"", nullptr},
         {"desktop/Runner.cpp", "#include \"support/TempDir.h\"", "desktop includes nothing of tools or tests"},
