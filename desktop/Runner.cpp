@@ -1,5 +1,6 @@
 #include "desktop/Runner.h"
 
+#include "desktop/ContentLocation.h"
 #include "desktop/Options.h"
 #include "desktop/Screen.h"
 #include "desktop/Script.h"
@@ -43,14 +44,6 @@ bool usableFolder(const std::string& path) {
 
 } // namespace
 
-const char* builtContentDir() {
-#ifdef PS_CONTENT_DIR
-    return PS_CONTENT_DIR;
-#else
-    return "content";
-#endif
-}
-
 int runPartysalon(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     if (arguments.size() == 2 && (arguments[1] == "--help" || arguments[1] == "-h")) {
         out << usage();
@@ -91,7 +84,7 @@ int runPartysalon(const std::vector<std::string>& arguments, std::ostream& out, 
     Session::Config config;
     config.screen = options.size;
     config.safeTop = options.safeTop;
-    config.contentDir = options.contentDir.empty() ? builtContentDir() : options.contentDir;
+    config.contentDir = options.contentDir.empty() ? defaultContentDir() : options.contentDir;
     config.dataDir = options.dataDir;
     config.locale = DeviceLocale::fromEnvironment().overriddenBy(options.language, options.country);
     config.seed = options.seed;

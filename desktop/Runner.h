@@ -13,7 +13,4 @@ namespace desktop {
 // line, the settings file or the script could not be read.
 int runPartysalon(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
-// The pack the build made, used when --content is not given.
-const char* builtContentDir();
-
 } // namespace desktop

@@ -5,24 +5,13 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Node.h"
 
-#include <SDL.h>
-
-#include <cstdlib>
-#include <cstring>
+#include <memory>
 
 namespace desktop {
 
 namespace {
 
 const char* const WINDOW_TITLE = "Party Salon";
-
-// Without a display SDL falls back to drivers that show nothing; a window nobody can see is
-// refused unless such a driver was asked for by name.
-bool showsNothing() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::getenv("SDL_VIDEODRIVER")) return false;
-    return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
-}
 
 class SdlScreen : public Screen {
 public:
@@ -65,10 +54,6 @@ std::unique_ptr<Screen> Screen::open(Kind kind, const engine::Size& device, std:
     std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::create(mode, device, WINDOW_TITLE, attributes);
     if (!renderer) {
         error = engine::SdlRenderer::lastError();
-        return nullptr;
-    }
-    if (kind == Kind::WINDOW && showsNothing()) {
-        error = "no display";
         return nullptr;
     }
     return std::make_unique<SdlScreen>(std::move(renderer));

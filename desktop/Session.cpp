@@ -42,6 +42,7 @@ Session::Session(Config config) : _config(std::move(config)), _app(std::make_uni
 
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setResourceRoot(_config.contentDir);
+    files->setApplicationName(APPLICATION_NAME);
     if (!_config.dataDir.empty()) files->setWritablePath(_config.dataDir);
     _dataDir = files->getWritablePath();
     engine::UserDefault::setStorePath(_dataDir);

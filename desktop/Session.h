@@ -25,12 +25,14 @@ class Screen;
 class Session {
 public:
     static constexpr float FRAME_SECONDS = 1.0f / 60;
+    // Names the default data folder, the one saved progress has always been kept in.
+    static constexpr const char* APPLICATION_NAME = "partysalon";
 
     struct Config {
         engine::Size screen{1080, 1920};
         int safeTop = 0;
         std::string contentDir;
-        // Empty: the engine's default writable directory.
+        // Empty: the engine's default writable directory for APPLICATION_NAME.
         std::string dataDir;
         DeviceLocale locale;
         std::optional<long> seed;

@@ -12,8 +12,8 @@
 #include "game/services/SDKManager.h"
 #include "game/state/DataManager.h"
 
-#include "engine/render/RenderTexture.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 
 #include "engine/base/RapidJson.h"

@@ -1,7 +1,7 @@
 #include "engine/particles/MotionStreak.h"
 
 #include "engine/base/Log.h"
-#include "engine/render/Renderer.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/resources/TextureCache.h"
 

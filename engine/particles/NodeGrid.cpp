@@ -1,6 +1,6 @@
 #include "engine/particles/NodeGrid.h"
 
-#include "engine/render/Renderer.h"
+#include "engine/graphics/Renderer.h"
 
 #include <vector>
 

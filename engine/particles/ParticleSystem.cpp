@@ -2,8 +2,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/data/PropertyList.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/particles/EmbeddedImage.h"
-#include "engine/render/Renderer.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/Image.h"
 #include "engine/resources/Texture2D.h"

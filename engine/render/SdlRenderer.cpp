@@ -8,12 +8,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 namespace engine {
 namespace {
+
+// Without a display SDL falls back to drivers that show nothing; a window nobody can see is
+// refused unless such a driver was asked for by name.
+bool showsNothing() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::getenv("SDL_VIDEODRIVER")) return false;
+    return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
 
 std::string& lastErrorText() {
     static std::string text;
@@ -298,6 +307,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::create(Mode mode, const Size& size, co
     if (firstVideo && mode == Mode::OFFSCREEN) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (started != 0) return fail(std::string("no video: ") + SDL_GetError());
     context->videoStarted = true;
+    if (mode == Mode::WINDOW && showsNothing()) return fail("no display");
 
     int windowW = width, windowH = height;
     Uint32 flags = SDL_WINDOW_OPENGL;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/math/Size.h"
-#include "engine/render/Renderer.h"
+#include "engine/graphics/Renderer.h"
 
 #include <memory>
 #include <string>
@@ -27,7 +27,7 @@ public:
 
     // `size` is the engine's window size in points, one frame pixel each. A window larger than
     // the desktop is shown scaled down. Null, with a diagnostic, when SDL's OpenGL renderer
-    // cannot be had.
+    // cannot be had, and for a window when there is no display to show it on ("no display").
     static std::unique_ptr<SdlRenderer> create(Mode mode, const Size& size, const std::string& title = "",
                                                const RenderContextAttributes& attributes = RenderContextAttributes());
     // Why the last create() gave null, for callers that go on without drawing.

@@ -38,14 +38,24 @@ bool isRegularFile(const std::string& path) {
 
 bool isAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
 
-std::string defaultWritablePath() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && isAbsolute(dataHome)) return withTrailingSlash(dataHome) + "partysalon/";
-    const char* home = std::getenv("HOME");
-    if (home && isAbsolute(home)) return withTrailingSlash(home) + ".local/share/partysalon/";
+std::string temporaryDirectory() {
     std::error_code error;
     fs::path temporary = fs::temp_directory_path(error);
-    return withTrailingSlash(error ? std::string("/tmp") : temporary.string()) + "partysalon/";
+    return withTrailingSlash(error ? std::string("/tmp") : temporary.string());
+}
+
+// A folder named for the application in the user's data home. Without a name the data is kept
+// out of the user's folders rather than mixed with another application's.
+std::string defaultWritablePath(const std::string& applicationName) {
+    if (applicationName.empty()) {
+        diagnostic("FileUtils: no application name, so saved data goes to the temporary directory");
+        return temporaryDirectory() + "unnamed/";
+    }
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && isAbsolute(dataHome)) return withTrailingSlash(dataHome) + applicationName + "/";
+    const char* home = std::getenv("HOME");
+    if (home && isAbsolute(home)) return withTrailingSlash(home) + ".local/share/" + applicationName + "/";
+    return temporaryDirectory() + applicationName + "/";
 }
 
 // Reads the whole file; false when it cannot be opened or read to the end.
@@ -91,6 +101,7 @@ void FileUtils::reset() {
     _resourceRoot = absoluteDirectory("");
     _searchPaths.clear();
     _writablePath.clear();
+    _applicationName.clear();
     _fullPathCache.clear();
 }
 
@@ -179,8 +190,18 @@ bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data, const std::str
     return false;
 }
 
+void FileUtils::setApplicationName(const std::string& name) {
+    // The name becomes one folder: anything that would climb out of the data home is refused.
+    if (name.find('/') != std::string::npos || name == "." || name == "..") {
+        diagnostic("FileUtils: \"%s\" is not a folder name; the application stays unnamed", name.c_str());
+        _applicationName.clear();
+        return;
+    }
+    _applicationName = name;
+}
+
 std::string FileUtils::getWritablePath() const {
-    std::string path = _writablePath.empty() ? defaultWritablePath() : _writablePath;
+    std::string path = _writablePath.empty() ? defaultWritablePath(_applicationName) : _writablePath;
     std::error_code error;
     fs::create_directories(path, error);
     if (error) diagnostic("FileUtils: cannot create \"%s\": %s", path.c_str(), error.message().c_str());

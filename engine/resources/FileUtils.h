@@ -43,13 +43,20 @@ public:
     // crash leaves either the old or the new content. The directory must exist.
     bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& path) const;
 
-    // Ends in '/' and is created if missing. The default is "partysalon" under
+    // The host names the application, and so the folder of the default writable path; the
+    // engine serves any application. One folder name: a name with '/' (or "." or "..") is
+    // refused and the application stays unnamed.
+    void setApplicationName(const std::string& name);
+    const std::string& getApplicationName() const { return _applicationName; }
+
+    // Ends in '/' and is created if missing. The default is the application's folder under
     // $XDG_DATA_HOME, or under ~/.local/share without it; setWritablePath("") restores it.
+    // Until the application is named, the default is "unnamed" in the temporary directory.
     std::string getWritablePath() const;
     void setWritablePath(const std::string& path);
 
     // Back to the defaults: current directory as root, no search paths, the default writable
-    // path and an empty cache. For tests.
+    // path, no application name and an empty cache. For tests.
     void reset();
 
 private:
@@ -58,6 +65,7 @@ private:
     std::string _resourceRoot;
     std::vector<std::string> _searchPaths;
     std::string _writablePath; // "" until set: the default is worked out on every call
+    std::string _applicationName;
     mutable std::unordered_map<std::string, std::string> _fullPathCache;
 };
 

@@ -4,7 +4,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/events/EventDispatcher.h"
-#include "engine/render/Renderer.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/scene/Scene.h"

@@ -1,6 +1,6 @@
 #include "engine/ui/LoadingBar.h"
 
-#include "engine/render/Renderer.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/resources/TextureCache.h"
 

@@ -1,6 +1,6 @@
 #include "engine/ui/Panel.h"
 
-#include "engine/render/Renderer.h"
+#include "engine/graphics/Renderer.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/ui/Text.h"
 
-#include "engine/render/Renderer.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/resources/Image.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/ui/Font.h"

@@ -1,6 +1,6 @@
 #include "game/state/DataManager.h"
 
-#include "engine/render/RenderTexture.h"
+#include "engine/scene/RenderTexture.h"
 
 namespace {
 DataManager* instance = nullptr;

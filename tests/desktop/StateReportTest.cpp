@@ -5,7 +5,7 @@
 #include "game/app/EffectLayer.h"
 #include "game/state/DataManager.h"
 
-#include "engine/render/RenderTexture.h"
+#include "engine/scene/RenderTexture.h"
 
 #include <gtest/gtest.h>
 #include "engine/base/RapidJson.h"

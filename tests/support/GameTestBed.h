@@ -6,9 +6,8 @@
 #pragma once
 
 #include "support/HeadlessFixture.h"
-
-#include "engine/audio/RecordingBackend.h"
-#include "engine/platform/RecordingPlatformBridge.h"
+#include "support/RecordingBackend.h"
+#include "support/RecordingPlatformBridge.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 // What the desktop platform shows above the game, read back from drawn frames.
 #include "desktop/Screen.h"
 
-#include "../LaunchedGame.h"
+#include "LaunchedGame.h"
 
 #include "game/services/SDKManager.h"
 

@@ -1,6 +1,6 @@
 // Scripts played headless by the runner in this process, to their exit codes. Headless play
 // draws offscreen, so these load the GPU driver.
-#include "../RunnerFixture.h"
+#include "RunnerFixture.h"
 
 #include "engine/resources/Image.h"
 

@@ -1,5 +1,6 @@
+#include "support/RecordingBackend.h"
+
 #include "engine/audio/AudioEngine.h"
-#include "engine/audio/RecordingBackend.h"
 #include "engine/base/Log.h"
 
 #include <gtest/gtest.h>

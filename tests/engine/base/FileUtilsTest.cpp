@@ -148,21 +148,28 @@ private:
     std::optional<std::string> _old;
 };
 
-TEST_F(FileUtilsTest, DefaultWritablePathFollowsXdgDataHomeThenHome) {
+TEST_F(FileUtilsTest, DefaultWritablePathIsTheApplicationsFolderInXdgDataHomeThenHome) {
     testsupport::TempDir home;
     const struct {
         const char* name;
+        std::string application;
         std::optional<std::string> dataHome;
         std::string expected;
     } cases[] = {
-        {"XDG_DATA_HOME set", home.file("data"), home.file("data/partysalon/")},
-        {"XDG_DATA_HOME unset", std::nullopt, home.file(".local/share/partysalon/")},
-        {"XDG_DATA_HOME relative, so ignored", std::string("relative"), home.file(".local/share/partysalon/")},
+        {"XDG_DATA_HOME set", "salon", home.file("data"), home.file("data/salon/")},
+        {"XDG_DATA_HOME unset", "salon", std::nullopt, home.file(".local/share/salon/")},
+        {"XDG_DATA_HOME relative, so ignored", "salon", std::string("relative"), home.file(".local/share/salon/")},
+        {"no application name", "", home.file("data"), home.file("tmp/unnamed/")},
+        {"a name that climbs out", "../salon", home.file("data"), home.file("tmp/unnamed/")},
+        {"a name with a folder", "a/salon", home.file("data"), home.file("tmp/unnamed/")},
     };
+    fs::create_directories(home.file("tmp"));
+    ScopedEnv temporary("TMPDIR", home.file("tmp"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScopedEnv homeVariable("HOME", home.path());
         ScopedEnv dataHome("XDG_DATA_HOME", c.dataHome);
+        files->setApplicationName(c.application);
         files->setWritablePath("");
         EXPECT_EQ(files->getWritablePath(), c.expected);
         EXPECT_TRUE(fs::is_directory(c.expected));

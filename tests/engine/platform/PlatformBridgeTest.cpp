@@ -1,5 +1,6 @@
+#include "support/RecordingPlatformBridge.h"
+
 #include "engine/platform/PlatformBridge.h"
-#include "engine/platform/RecordingPlatformBridge.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "RenderFixture.h"
 
 #include "engine/base/Ref.h"
-#include "engine/render/RenderTexture.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 

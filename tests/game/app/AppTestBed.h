@@ -4,6 +4,7 @@
 
 #include "support/Files.h"
 #include "support/GameTestBed.h"
+#include "support/RecordingBackend.h"
 #include "support/TempDir.h"
 
 #include "game/app/AppDelegate.h"
@@ -12,7 +13,6 @@
 #include "game/app/ScreenManager.h"
 #include "game/app/UiLayer.h"
 
-#include "engine/audio/RecordingBackend.h"
 #include "engine/resources/Image.h"
 
 #include <filesystem>

@@ -4,13 +4,13 @@
 #pragma once
 
 #include "support/GameTestBed.h"
+#include "support/RecordingBackend.h"
 #include "support/TempDir.h"
 
 #include "game/app/ButtonLayer.h"
 #include "game/app/ScreenManager.h"
 #include "game/state/DataManager.h"
 
-#include "engine/audio/RecordingBackend.h"
 #include "engine/resources/Image.h"
 #include "engine/ui/MenuItemImage.h"
 

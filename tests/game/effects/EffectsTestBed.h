@@ -5,12 +5,12 @@
 
 #include "support/Files.h"
 #include "support/GameTestBed.h"
+#include "support/RecordingBackend.h"
 #include "support/TempDir.h"
 
 #include "game/app/EffectLayer.h"
 #include "game/app/ScreenManager.h"
 
-#include "engine/audio/RecordingBackend.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/Image.h"

@@ -1,5 +1,5 @@
 #include "EffectsTestBed.h"
-#include "../app/AppTestBed.h"
+#include "app/AppTestBed.h"
 
 #include "game/effects/HeadManager.h"
 

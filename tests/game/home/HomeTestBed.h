@@ -5,6 +5,7 @@
 
 #include "support/Files.h"
 #include "support/GameTestBed.h"
+#include "support/RecordingBackend.h"
 #include "support/TempDir.h"
 
 #include "game/app/EffectLayer.h"
@@ -13,7 +14,6 @@
 #include "game/effects/GameHelper.h"
 #include "game/meta/HomeView.h"
 
-#include "engine/audio/RecordingBackend.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/Image.h"
 #include "engine/scene/Director.h"

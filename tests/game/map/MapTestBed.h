@@ -5,6 +5,7 @@
 
 #include "support/Files.h"
 #include "support/GameTestBed.h"
+#include "support/RecordingBackend.h"
 #include "support/TempDir.h"
 
 #include "game/app/EffectLayer.h"
@@ -14,7 +15,6 @@
 #include "game/meta/MapView.h"
 #include "game/state/DataManager.h"
 
-#include "engine/audio/RecordingBackend.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/Image.h"
 

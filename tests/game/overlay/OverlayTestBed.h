@@ -6,6 +6,7 @@
 
 #include "support/Files.h"
 #include "support/GameTestBed.h"
+#include "support/RecordingBackend.h"
 #include "support/TempDir.h"
 
 #include "game/app/EffectLayer.h"
@@ -17,7 +18,6 @@
 #include "game/services/LanguageManager.h"
 #include "game/state/DataManager.h"
 
-#include "engine/audio/RecordingBackend.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/Image.h"
 #include "engine/store/UserDefault.h"

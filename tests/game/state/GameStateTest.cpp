@@ -4,7 +4,7 @@
 #include "support/FreshLaunch.h"
 
 #include "engine/base/Log.h"
-#include "engine/render/RenderTexture.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/store/UserDefault.h"
 #include "game/app/SoundManager.h"
 #include "game/meta/GameJieSuoManager.h"

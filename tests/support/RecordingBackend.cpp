@@ -1,4 +1,4 @@
-#include "engine/audio/RecordingBackend.h"
+#include "support/RecordingBackend.h"
 
 #include <cstdio>
 

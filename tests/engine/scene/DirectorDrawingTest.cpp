@@ -1,6 +1,6 @@
 #include "support/HeadlessFixture.h"
 
-#include "engine/render/Renderer.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/scene/Director.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "engine/render/RenderTexture.h"
+#include "engine/scene/RenderTexture.h"
 
 #include "engine/base/Log.h"
-#include "engine/render/Renderer.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/Image.h"
 #include "engine/resources/Texture2D.h"

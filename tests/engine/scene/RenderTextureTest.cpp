@@ -1,12 +1,12 @@
 #include "support/HeadlessFixture.h"
 
 #include "engine/base/Ref.h"
-#include "engine/render/RenderTexture.h"
-#include "engine/render/Renderer.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/resources/Image.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 

@@ -1,4 +1,4 @@
-#include "engine/platform/RecordingPlatformBridge.h"
+#include "support/RecordingPlatformBridge.h"
 
 #include "engine/platform/CallSignature.h"
 

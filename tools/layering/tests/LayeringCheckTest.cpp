@@ -1,0 +1,134 @@
+#include "layering/LayeringCheck.h"
+
+#include "support/Files.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using layering::LayeringCheck;
+using testsupport::writeFile;
+
+std::vector<std::string> described(const LayeringCheck& check) {
+    std::vector<std::string> lines;
+    for (const auto& crossing : check.run()) lines.push_back(layering::describe(crossing));
+    return lines;
+}
+
+const char* const ENGINE = "engine includes nothing of game, desktop, tools or tests";
+const char* const GAME = "game includes nothing of desktop, tools or tests";
+const char* const GAME_BASE = "game/framework and game/state include nothing of the other game folders";
+const char* const GAME_TOOLS = "game/toolkit and game/paint include nothing of game/levels";
+const char* const LEVELS = "no folder under game/levels includes another's";
+const char* const ESCAPE = "no #include climbs out of its folder with \"../\"";
+
+TEST(LayeringCheck, FlagsEachForbiddenDirectionWithItsFileLineAndRule) {
+    const struct {
+        const char* file;
+        const char* line; // the second line of the file
+        const char* rule; // null: allowed
+    } cases[] = {
+        {"engine/scene/Node.cpp", "#include \"game/meta/MapView.h\"", ENGINE},
+        {"engine/scene/Node.cpp", "#include \"desktop/Runner.h\"", ENGINE},
+        {"engine/scene/Node.cpp", "#include \"support/TempDir.h\"", ENGINE},
+        {"engine/ui/Text.cpp", "#include <game/app/UiLayer.h>", ENGINE},
+        {"engine/ui/Text.cpp", "  #  include \"game/app/UiLayer.h\" // spaced", ENGINE},
+        {"engine/ui/Text.cpp", "#include \"engine/scene/Node.h\"", nullptr},
+        {"engine/ui/Text.cpp", "#include <SDL_ttf.h>", nullptr},
+        {"game/meta/HomeView.cpp", "#include \"desktop/Runner.h\"", GAME},
+        {"game/meta/HomeView.cpp", "#include \"game/app/UiLayer.h\"", nullptr},
+        {"game/framework/BaseView.cpp", "#include \"game/app/ScreenManager.h\"", GAME_BASE},
+        {"game/state/DataManager.cpp", "#include \"game/meta/MapView.h\"", GAME_BASE},
+        {"game/framework/BaseView.cpp", "#include \"game/state/DataManager.h\"", nullptr},
+        {"game/state/DataManager.cpp", "#include \"engine/scene/Node.h\"", nullptr},
+        {"game/toolkit/Tray.cpp", "#include \"game/levels/salon/Makeup.h\"", GAME_TOOLS},
+        {"game/paint/Brush.cpp", "#include \"game/levels/party/Photo.h\"", GAME_TOOLS},
+        {"game/toolkit/Tray.cpp", "#include \"game/framework/BaseView.h\"", nullptr},
+        {"game/levels/salon/Makeup.cpp", "#include \"game/levels/party/Photo.h\"", LEVELS},
+        {"game/levels/salon/Makeup.cpp", "#include \"game/levels/salon/Check.h\"", nullptr},
+        {"game/levels/salon/Makeup.cpp", "#include \"game/toolkit/Tray.h\"", nullptr},
+        {"game/levels/salon/Makeup.cpp", "#include \"game/levels/LevelNames.h\"", nullptr},
+        {"examples/follow.cpp", "#include \"game/app/AppDelegate.h\"", "examples use the engine alone"},
+        {"desktop/Runner.cpp", "#include \"game/app/AppDelegate.h\"", nullptr},
+        {"desktop/Runner.cpp", "#include \"support/TempDir.h\"", "desktop includes nothing of tools or tests"},
+        {"tests/game/effects/HandsTest.cpp", "#include \"../app/AppTestBed.h\"", ESCAPE},
+        {"tests/desktop/drawing/Play.cpp", "#include \"fixtures/../../Runner.h\"", ESCAPE},
+        {"tests/game/effects/HandsTest.cpp", "#include \"game/app/AppDelegate.h\"", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.line);
+        testsupport::TempDir root;
+        writeFile(root.file(c.file), std::string("// a source\n") + c.line + "\n");
+        const std::vector<std::string> found = described(LayeringCheck(root.path()));
+        if (!c.rule) {
+            EXPECT_TRUE(found.empty()) << found.front();
+            continue;
+        }
+        const std::string line = c.line;
+        const size_t open = line.find_first_of("\"<");
+        const std::string include = line.substr(open + 1, line.find_first_of("\">", open + 1) - open - 1);
+        EXPECT_EQ(found, std::vector<std::string>{std::string(c.file) + ":2: #include \"" + include + "\": " + c.rule});
+    }
+}
+
+TEST(LayeringCheck, AQuotedNameIsFirstLookedForBesideTheFile) {
+    testsupport::TempDir root;
+    // A test's own "game/..." folder beside it is not the game.
+    writeFile(root.file("engine/scene/Node.cpp"), "#include \"game/Helper.h\"\n");
+    writeFile(root.file("engine/scene/game/Helper.h"), "#pragma once\n");
+    EXPECT_TRUE(described(LayeringCheck(root.path())).empty());
+}
+
+TEST(LayeringCheck, SkipsBuildTreesAndHiddenFolders) {
+    testsupport::TempDir root;
+    writeFile(root.file("build/test/CMakeCache.txt"), "");
+    writeFile(root.file("build/test/engine/Generated.cpp"), "#include \"game/app/UiLayer.h\"\n");
+    writeFile(root.file(".git/hooks/engine/x.cpp"), "#include \"game/app/UiLayer.h\"\n");
+    writeFile(root.file("engine/notes.txt"), "#include \"game/app/UiLayer.h\"\n");
+    EXPECT_TRUE(described(LayeringCheck(root.path())).empty());
+}
+
+TEST(LayeringCheck, LetsPendingCrossingsThroughAndReportsTheStaleOnes) {
+    testsupport::TempDir root;
+    writeFile(root.file("game/framework/BaseView.cpp"),
+              "#include \"game/app/ScreenManager.h\"\n"
+              "#include \"game/meta/MapView.h\"\n");
+    writeFile(root.file("pending.txt"),
+              "# waiting on the scale helpers\n"
+              "game/framework/BaseView.cpp game/app/ScreenManager.h\n"
+              "game/state/LocalManager.cpp game/app/SoundManager.h  # gone\n");
+    LayeringCheck check(root.path());
+    std::string error;
+    ASSERT_TRUE(check.readPending("pending.txt", error)) << error;
+    EXPECT_EQ(described(check),
+              (std::vector<std::string>{
+                  std::string("game/framework/BaseView.cpp:2: #include \"game/meta/MapView.h\": ") + GAME_BASE,
+                  "pending.txt:3: #include \"game/app/SoundManager.h\": game/state/LocalManager.cpp no longer makes "
+                  "this crossing: remove the line"}));
+}
+
+TEST(LayeringCheck, RefusesAPendingListItCannotRead) {
+    testsupport::TempDir root;
+    writeFile(root.file("pending.txt"), "game/framework/BaseView.cpp\n");
+    const struct {
+        const char* list;
+        const char* error;
+    } cases[] = {
+        {"pending.txt", "pending.txt:1: not \"FILE INCLUDE\""},
+        {"missing.txt", "missing.txt: cannot be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        LayeringCheck check(root.path());
+        std::string error;
+        EXPECT_FALSE(check.readPending(c.list, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+} // namespace
