@@ -1,5 +1,7 @@
 // The items unlocked by watching a rewarded video: the built-in list, whether a video is ready,
-// and the item whose video is playing. Unlocks last until the process ends; they are not saved.
+// and the item whose video is playing. Decorates locked icons and tool items with the video
+// badge; a tap on one plays a video, or asks for one and says none is ready. Unlocks last
+// until the process ends; they are not saved.
 #pragma once
 
 #include "engine/base/Ref.h"
@@ -7,6 +9,8 @@
 
 #include <string>
 #include <vector>
+
+class ListIconView;
 
 struct REWARDVIDEO_TYPE {
     std::string name; // the item category's icon name
@@ -23,8 +27,19 @@ public:
     virtual bool getRewardVideoSuccess() const { return RewardVideoSuccess; }
     virtual void setRewardVideoSuccess(bool value) { RewardVideoSuccess = value; }
 
-    // A tool item is matched by its node's name and tag; false when it is not in the list.
+    // An icon is matched by its icon name and number, a tool item by its node's name and tag;
+    // false when it is not in the list.
+    bool getIconIsLock(ListIconView* icon) const;
     bool getNodeIsLock(engine::Node* node) const;
+    // Gives a locked item its badge, above everything else in it.
+    void addIconLock(ListIconView* icon);
+    void addNodeLock(engine::Node* node);
+
+    // A tap on a locked item: plays the ready video for it, or asks for a video and explains.
+    void onClickIconLock(ListIconView* icon);
+    void onClickNodeLock(engine::Node* node, bool tapped);
+
+    std::vector<REWARDVIDEO_TYPE> getLockList() const { return _lockList; }
 
     // In memory only.
     void setCurrentOpen(std::string name, int number);
@@ -40,6 +55,8 @@ protected:
     virtual ~RewardVideoManager() = default;
 
 private:
+    bool isLocked(const std::string& name, int number) const;
+    void playVideoFor(engine::Node* item);
     void unlock(engine::Node* item);
 
     // Held with a reference for the length of a video, so an item that leaves the screen

@@ -145,19 +145,10 @@ protected:
         srand48(20240607);
     }
 
-    // The finger events of one touch, each delivered in a frame of its own.
-    void press(Vec2 at, int finger = 0) {
-        bed.touchDown(at, finger);
-        bed.frame();
-    }
-    void moveTo(Vec2 at, int finger = 0) {
-        bed.touchMove(at, finger);
-        bed.frame();
-    }
-    void lift(Vec2 at, int finger = 0) {
-        bed.touchUp(at, finger);
-        bed.frame();
-    }
+    // The finger events of one touch; each is delivered in a frame of its own.
+    void press(Vec2 at, int finger = 0) { bed.touchDown(at, finger); }
+    void moveTo(Vec2 at, int finger = 0) { bed.touchMove(at, finger); }
+    void lift(Vec2 at, int finger = 0) { bed.touchUp(at, finger); }
     // Down, moves along the path in steps of at most 10 points, up at its end.
     void stroke(const std::vector<Vec2>& path, int finger = 0) {
         press(path.front(), finger);
