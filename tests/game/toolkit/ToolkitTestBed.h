@@ -79,6 +79,8 @@ struct ToolkitContent {
             {"icons/small.png", 60, 60},
             {"icons/tall.png", 80, 130},
             {"icons/badge.png", 60, 60},
+            {"list/bg.png", 140, 560},
+            {"list/bgh.png", 560, 140},
         };
         for (const auto& picture : pictures)
             testsupport::writePicture(dir.file(picture.file), picture.width, picture.height);
