@@ -30,16 +30,13 @@ constexpr float TRAIL_FADE_SECONDS = 1.0f;
 constexpr float TRAIL_MIN_SEGMENT = 1.0f;
 constexpr float TRAIL_WIDTH = 10;
 
-float screenScale() {
-    return ScreenManager::getScreenSmallScale(ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT);
-}
-
 // A side of zero has nothing to fit, and a division by it would make the scale infinite.
 float fit(float wanted, float actual) { return actual > 0 ? wanted / actual : 1; }
 
+// Never destroyed: a view may be released while the process ends.
 std::vector<DropView*>& liveViews() {
-    static std::vector<DropView*> views;
-    return views;
+    static auto* views = new std::vector<DropView*>();
+    return *views;
 }
 
 Vec2 worldPosition(const Node* node) {
@@ -75,6 +72,10 @@ Node* labelCopyOf(engine::Text* source) {
 } // namespace
 
 DropView::DropView() { liveViews().push_back(this); }
+
+float DropView::screenScale() {
+    return ScreenManager::getScreenSmallScale(ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT);
+}
 
 DropView::~DropView() {
     // The copies' finish steps name this view; they must not outlive it.

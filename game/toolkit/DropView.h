@@ -49,6 +49,10 @@ public:
     // The drop node of the drag under way (or flying back) in any view; null when there is none.
     static engine::Node* getActiveDropNode();
 
+protected:
+    // The design fitted to the screen: drags and pulls are sized by it.
+    static float screenScale();
+
 private:
     // A copy and the node it was made for, held until the copy has flown back, so each
     // finish step acts on its own pair whatever drag has started since.

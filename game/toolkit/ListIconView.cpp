@@ -27,9 +27,10 @@ const char* const TURNING_MARK = "list_yes_1.png";
 const char* const STANDING_MARK = "list_yes_2.png";
 constexpr float MARK_HALF_TURN_SECONDS = 2;
 
+// Never destroyed: an icon may be released while the process ends.
 std::unordered_map<uint64_t, ListIconView*>& liveIcons() {
-    static std::unordered_map<uint64_t, ListIconView*> icons;
-    return icons;
+    static auto* icons = new std::unordered_map<uint64_t, ListIconView*>();
+    return *icons;
 }
 
 uint64_t nextSerial() {

@@ -55,10 +55,6 @@ std::string boxOf(const std::string& picture) {
     return picture.substr(0, picture.size() - (endsWith(picture, OPEN_BOX) ? 3 : 4));
 }
 
-float screenScale() {
-    return ScreenManager::getScreenSmallScale(ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT);
-}
-
 } // namespace
 
 ToolView* ToolView::create() { return engine::createAutoreleased<ToolView>(); }

@@ -29,23 +29,11 @@ private:
     std::vector<std::string>* _log = nullptr;
 };
 
-class ProbeList : public AutoMoveListView {
+class ProbeList : public WithLayout<AutoMoveListView> {
 public:
     static ProbeList* create(const std::string& layout) { return engine::createAutoreleased<ProbeList>(layout); }
-    bool init(const std::string& layout) {
-        _layout = layout;
-        return AutoMoveListView::init();
-    }
-    void onRun() override {
-        setUINode(loadAsItStands(_layout));
-        addChild(getUINode());
-    }
     void onQingChuEvent() override { ++clears; }
-    using AutoMoveListView::iconsInRegion;
     int clears = 0;
-
-private:
-    std::string _layout;
 };
 
 // The region's corner and size for each orientation: a column at the right, a row at the bottom.

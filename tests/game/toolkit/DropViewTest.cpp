@@ -32,17 +32,9 @@ constexpr float START_DISTANCE = 30;
 
 // Lifts the sprites at the top of its layout: a finger that comes down on one and travels 30
 // points drags it, each finger on its own.
-class LiftProbe : public DropView {
+class LiftProbe : public WithLayout<DropView> {
 public:
     static LiftProbe* create(const std::string& layout) { return engine::createAutoreleased<LiftProbe>(layout); }
-    bool init(const std::string& layout) {
-        _layout = layout;
-        return DropView::init();
-    }
-    void onRun() override {
-        setUINode(loadAsItStands(_layout));
-        addChild(getUINode());
-    }
     bool onTouchBegan(engine::Touch* touch, engine::Event*) override {
         for (Node* node : getUINode()->getChildren()) {
             if (node->getName() == "yingzi" || !getIsClickNode(node, touch->getLocation())) continue;
@@ -77,7 +69,6 @@ public:
     float startRotation = 0;
 
 private:
-    std::string _layout;
     std::map<int, Node*> _waiting;
     int _dragging = -1;
 };

@@ -96,12 +96,10 @@ TEST_F(MoveToolViewTest, AnArrowTurnsOnePageIn02SecondsAndTheTouchStopsThere) {
     EXPECT_TRUE(part("right")->isVisible());
 
     bed.tap(RIGHT_AT);
-    bed.frame();
     EXPECT_EQ(tray->getCurrentPage(), 3);
     EXPECT_FALSE(part("right")->isVisible());
     bed.tap(RIGHT_AT);
     bed.tap(LEFT_AT);
-    bed.frame();
     EXPECT_EQ(tray->getCurrentPage(), 2);
     EXPECT_EQ(tray->decoded, (std::vector<int>{2, 3, 2}));
 }

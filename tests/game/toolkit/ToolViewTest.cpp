@@ -113,9 +113,7 @@ TEST_F(ToolViewTest, OnlyAPullOutOfTheTrayStartsADrag) {
 TEST_F(ToolViewTest, OfToolsThatOverlapTheOneLaterInItsGroupIsTaken) {
     open();
     bed.tap({310, 150});
-    bed.frame();
     bed.tap({290, 150});
-    bed.frame();
     EXPECT_EQ(tray->taps, (std::vector<std::string>{"b", "a"}));
 }
 
@@ -123,7 +121,6 @@ TEST_F(ToolViewTest, TheShadowTheLidAndNoClickPartsAreNeverPicked) {
     open();
     for (Vec2 at : {Vec2(400, 150), Vec2(450, 150), LIPSTICK_AT + Vec2(6, -62)}) {
         bed.tap(at);
-        bed.frame();
     }
     EXPECT_TRUE(tray->taps.empty());
 }
@@ -140,9 +137,7 @@ TEST_F(ToolViewTest, AToolNamedBgIsTouchedButNeitherTappedNorDragged) {
 TEST_F(ToolViewTest, TheConfirmButtonSendsItsMessageOnceAndTheTraySlidesOutDownward) {
     open();
     bed.tap(CONFIRM_AT);
-    bed.frame();
     bed.tap(CONFIRM_AT);
-    bed.frame();
     EXPECT_EQ(screen->messages, std::vector<std::string>{"tool_ok"});
     EXPECT_EQ(played("duigou.mp3"), 1u);
     EXPECT_TRUE(tray->taps.empty());
@@ -155,7 +150,6 @@ TEST_F(ToolViewTest, TheConfirmButtonSendsItsMessageOnceAndTheTraySlidesOutDownw
 TEST_F(ToolViewTest, TheClearButtonIsTappedLikeATool) {
     open();
     bed.tap(CLEAR_AT);
-    bed.frame();
     EXPECT_EQ(tray->taps, std::vector<std::string>{"qingchu"});
 }
 
@@ -204,12 +198,10 @@ TEST_F(ToolViewTest, TheTraySlidesInWithItsTouchesOff) {
     EXPECT_LT(tray->getPositionY(), -500);
     bed.advance(0.25f);
     bed.tap(worldPositionOf(tool("kouhong", 1)));
-    bed.frame();
     EXPECT_TRUE(tray->taps.empty());
     bed.advance(0.3f);
     EXPECT_EQ(tray->getPosition(), Vec2::ZERO);
     bed.tap(LIPSTICK_AT);
-    bed.frame();
     EXPECT_EQ(tray->taps, std::vector<std::string>{"kouhong"});
 
     tray->addExitAction(TOOL_EXIT_RIGHT);

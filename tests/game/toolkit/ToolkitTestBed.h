@@ -112,6 +112,23 @@ inline Node* loadAsItStands(const std::string& layout) {
     return ReaderManager::getNodeFromStudio(layout, ALIGN_NONE, SCALE_NONE, 680, 1210);
 }
 
+// A toolkit view that builds itself from its fixture layout, loaded as it stands.
+template <typename View>
+class WithLayout : public View {
+public:
+    bool init(const std::string& layout) {
+        _layout = layout;
+        return View::init();
+    }
+    void onRun() override {
+        this->setUINode(loadAsItStands(_layout));
+        this->addChild(this->getUINode());
+    }
+
+private:
+    std::string _layout;
+};
+
 inline Vec2 centreOf(const Node* node) {
     const engine::Size& size = node->getContentSize();
     return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));

@@ -13,16 +13,8 @@
 namespace toolkittest {
 
 template <typename Tray>
-class ProbeTray : public Tray {
+class ProbeTray : public WithLayout<Tray> {
 public:
-    bool init(const std::string& layout) {
-        _layout = layout;
-        return Tray::init();
-    }
-    void onRun() override {
-        this->setUINode(loadAsItStands(_layout));
-        this->addChild(this->getUINode());
-    }
     void onEnter() override {
         Tray::onEnter();
         if (dropType) this->setDropType(*dropType);
@@ -55,9 +47,6 @@ public:
     std::vector<std::string> taps;
     std::vector<std::string> dragsAsked;
     bool dragging = false;
-
-private:
-    std::string _layout;
 };
 
 class PlainTray : public ProbeTray<ToolView> {
