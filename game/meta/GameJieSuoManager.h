@@ -1,7 +1,6 @@
-// The items sold for stars: the built-in list of locked makeup and dress-up items with their
-// prices, and their unlocked flags, saved one key per item the moment one is bought and laid
-// over the list again at launch. Decorates locked icons and tool items with the price badge,
-// and sells an icon's item on its second tap in a row.
+// The items sold for stars: the built-in list with prices and unlocked flags (saved one key per
+// item when bought, laid over the list at launch), the price badges on locked icons and tool
+// items, and the sale of an icon's item on its second tap in a row.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,6 @@
-// The items unlocked by watching a rewarded video: the built-in list, whether a video is ready,
-// and the item whose video is playing. Decorates locked icons and tool items with the video
-// badge; a tap on one plays a video, or asks for one and says none is ready. Unlocks last
-// until the process ends; they are not saved.
+// The items unlocked until the game closes by a rewarded video: the built-in list, whether a
+// video is ready and the item whose video plays, the video badges, and the taps on locked
+// items that play a video or ask for one.
 #pragma once
 
 #include "engine/base/Ref.h"

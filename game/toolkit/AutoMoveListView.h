@@ -1,8 +1,6 @@
-// A strip of item icons run as an endless conveyor: the icons drift by themselves, can be
-// scrolled by hand and wrap around so the strip never ends. A tap selects an icon (its mark,
-// then its own click handlers) or, for a locked item, goes to the star or video lock instead.
-// The list slides in from and out to its nearest screen edge and carries a confirm and a
-// clear button.
+// A strip of item icons run as an endless conveyor that drifts, scrolls by hand and wraps
+// around. A tap selects an icon, or hands a locked one to its lock; the list slides in and out
+// at its nearest screen edge and carries a confirm and a clear button.
 #pragma once
 
 #include "game/toolkit/DropView.h"

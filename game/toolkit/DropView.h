@@ -1,7 +1,6 @@
-// The base of the views that lift one of their layout nodes: a picture of the node (the drag
-// copy) lives on the effect layer above every view, springs to its size and tilt, follows the
-// finger with an optional streak and flies back onto the node when the finger lifts. What a
-// drop does is the subclasses' business; this class only handles the picture.
+// The base of the views that lift a layout node: a picture of it (the drag copy) lives on the
+// effect layer above every view, springs to its size and tilt, follows the finger with an
+// optional streak and flies back onto the node. What a drop does is the subclasses' business.
 #pragma once
 
 #include "game/framework/BaseView.h"

@@ -1,7 +1,6 @@
-// A tool tray spread over pages laid side by side, 680 design units apart: swipes and arrow
-// buttons turn the pages, a row of dots shows the current one, and an optional toggle folds
-// the tray down. While a tool is only touched the page follows the finger; once the tool is
-// pulled out into a drag, the page snaps back.
+// A tool tray spread over pages 680 design units apart: swipes and arrows turn the pages, dots
+// show the current one, a toggle folds the tray down. While a tool is only touched the page
+// follows the finger; once the tool is pulled out into a drag, the page snaps back.
 #pragma once
 
 #include "game/toolkit/ToolView.h"

@@ -1,7 +1,6 @@
-// A tray of tools loaded from a layout: tells a tap on a tool from a pull that drags it out,
-// handles the clear and confirm buttons, records every tool's layout pose so the tray can be
-// put back, slides the tray in and out and animates tapped tools. What a tap or a drag does to
-// the game is the subclasses' business.
+// A tray of tools from a layout: tells a tap from a pull that drags a tool out, handles the
+// clear and confirm buttons, puts every tool back to its recorded pose, slides the tray and
+// animates tapped tools. What a tap or a drag does to the game is the subclasses' business.
 #pragma once
 
 #include "game/toolkit/DropView.h"
