@@ -7,10 +7,13 @@
 #include "game/app/SoundManager.h"
 #include "game/app/UiLayer.h"
 #include "game/framework/SUIManager.h"
+#include "game/meta/GameJieSuoManager.h"
 #include "game/meta/QIRAGAMEUIView.h"
+#include "game/meta/RewardVideoManager.h"
 #include "game/services/LanguageManager.h"
 #include "game/services/SDKManager.h"
 #include "game/state/DataManager.h"
+#include "game/toolkit/DropView.h"
 
 #include "engine/scene/Director.h"
 #include "engine/scene/RenderTexture.h"
@@ -114,6 +117,27 @@ void putAchievementQueue(Writer& json) {
     json.EndArray();
 }
 
+// Each open entry of a lock list as [name, number].
+template <typename Entry>
+void putOpenEntries(Writer& json, const std::vector<Entry>& list) {
+    json.StartArray();
+    for (const Entry& entry : list) {
+        if (!entry.open) continue;
+        json.StartArray();
+        put(json, entry.name);
+        json.Int(entry.number);
+        json.EndArray();
+    }
+    json.EndArray();
+}
+
+void putDrag(Writer& json) {
+    if (const engine::Node* node = DropView::getActiveDropNode())
+        put(json, node->getName());
+    else
+        json.Null();
+}
+
 struct Field {
     const char* name;
     std::function<void(Writer&, const DesktopPlatform*)> write;
@@ -164,6 +188,9 @@ const std::vector<Field>& fields() {
         {"effect_layer", [](Writer& j, P) { putChildNames(j, EffectLayer::getInstance()); }},
         {"invited_party", [](Writer& j, P) { putInvitedParty(j); }},
         {"achievement_queue", [](Writer& j, P) { putAchievementQueue(j); }},
+        {"star_unlocked", [](Writer& j, P) { putOpenEntries(j, GameJieSuoManager::getInstance()->getLockList()); }},
+        {"video_unlocked", [](Writer& j, P) { putOpenEntries(j, RewardVideoManager::getInstance()->getLockList()); }},
+        {"drag", [](Writer& j, P) { putDrag(j); }},
         {"platform", [](Writer& j, P platform) { putPlatform(j, platform); }},
     };
     return table;

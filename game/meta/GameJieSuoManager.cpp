@@ -1,12 +1,83 @@
 #include "game/meta/GameJieSuoManager.h"
 
+#include "game/app/ScreenManager.h"
+#include "game/app/SoundManager.h"
+#include "game/app/UiLayer.h"
+#include "game/effects/GameHelper.h"
+#include "game/effects/ParManager.h"
+#include "game/framework/ReaderManager.h"
+#include "game/meta/GameJieSuoLockView.h"
+#include "game/meta/QIRAGAMEUIView.h"
+#include "game/services/LanguageManager.h"
+#include "game/state/DataManager.h"
+#include "game/state/LocalManager.h"
+#include "game/toolkit/ListIconView.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/store/UserDefault.h"
-#include "game/state/LocalManager.h"
+#include "engine/ui/Text.h"
 
 #include <initializer_list>
 
+using engine::Node;
+using engine::Vec2;
+
 namespace {
+
+const char* const EXPLAIN_TEXT = "0_6_5";
+const char* const TOO_FEW_STARS_TEXT = "0_6_3";
+const char* const BOUGHT_TEXT = "0_6_2";
+const char* const TOOL_LOCKED_TEXT = "0_2";
+// Where the notices stand, as shares of the window's height.
+constexpr float EXPLAIN_HEIGHT = 0.5f;
+constexpr float ANSWER_HEIGHT = 0.7f;
+constexpr float EXPLAIN_SECONDS = 1.5f;
+constexpr float EXPLAIN_RISE = 300;
+constexpr float ANSWER_SECONDS = 1.0f;
+constexpr float ANSWER_RISE = 150;
+constexpr float TOOL_NOTICE_SECONDS = 0.5f;
+// The badge's place as shares of the item's size, less a fixed shift on icons.
+constexpr float ICON_BADGE_SHIFT_X = 20;
+constexpr float ICON_BADGE_Y = 10;
+constexpr float NODE_BADGE_X = 0.25f;
+constexpr float NODE_BADGE_Y = 0.2f;
+
+float smallScale() {
+    return ScreenManager::getScreenSmallScale(ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT);
+}
+
+// A notice bubble on the overlay layer, at a share of the window's height.
+Node* showNotice(const std::string& textId, float heightShare, float scale) {
+    Node* notice = ReaderManager::getNodeFromStudio(GameJieSuoManager::NOTICE_LAYOUT, ALIGN_NONE, SCALE_NONE,
+                                                    ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT);
+    if (auto* text = dynamic_cast<engine::Text*>(
+            GameHelper::getInstance()->getChildFromNodeByName(notice, GameJieSuoManager::NOTICE_TEXT)))
+        text->setString(LanguageManager::getInstance()->getInfo(textId));
+    UiLayer* layer = UiLayer::getInstance();
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    notice->setPosition(layer->convertToNodeSpace(Vec2(win.width / 2, win.height * heightShare)));
+    notice->setScale(scale);
+    layer->addChild(notice);
+    return notice;
+}
+
+void floatAway(Node* notice, float seconds, float rise) {
+    notice->runAction(engine::Sequence::create({
+        engine::Spawn::create({engine::FadeTo::create(seconds, 0), engine::MoveBy::create(seconds, Vec2(0, rise))}),
+        engine::RemoveSelf::create(),
+    }));
+}
+
+void addBadge(Node* item, int cost, const Vec2& at) {
+    if (item->getChildByName(GameJieSuoLockView::NODE_NAME)) return;
+    GameJieSuoLockView* badge = GameJieSuoLockView::create();
+    badge->addLockPng(cost);
+    badge->setPosition(at);
+    item->addChild(badge);
+}
 
 struct LockGroup {
     const char* name;
@@ -80,4 +151,77 @@ int GameJieSuoManager::getNodeLockOffer(engine::Node* node) const {
     if (!node) return 0;
     const GAMEJIESUO_TYPE* entry = find(node->getName(), node->getTag());
     return entry ? entry->cost : 0;
+}
+
+const GAMEJIESUO_TYPE* GameJieSuoManager::findIcon(ListIconView* icon) const {
+    return icon ? find(icon->getIconName(), icon->getIconNum()) : nullptr;
+}
+
+bool GameJieSuoManager::getIconIsLock(ListIconView* icon) const {
+    const GAMEJIESUO_TYPE* entry = findIcon(icon);
+    return entry && !entry->open;
+}
+
+int GameJieSuoManager::getIconLockOffer(ListIconView* icon) const {
+    const GAMEJIESUO_TYPE* entry = findIcon(icon);
+    return entry ? entry->cost : 0;
+}
+
+void GameJieSuoManager::addIconLock(ListIconView* icon) {
+    if (!getIconIsLock(icon)) return;
+    addBadge(icon, getIconLockOffer(icon),
+             Vec2(icon->getContentSize().width * 0.5f - ICON_BADGE_SHIFT_X, ICON_BADGE_Y));
+}
+
+void GameJieSuoManager::addNodeLock(Node* node) {
+    if (!getNodeIsLock(node)) return;
+    const engine::Size& size = node->getContentSize();
+    addBadge(node, getNodeLockOffer(node), Vec2(size.width * NODE_BADGE_X, size.height * NODE_BADGE_Y));
+}
+
+Node* GameJieSuoManager::get_last_click() const { return ListIconView::findBySerial(_lastClick); }
+
+void GameJieSuoManager::set_last_click(Node* node) {
+    auto* icon = dynamic_cast<ListIconView*>(node);
+    _lastClick = icon ? icon->getSerial() : 0;
+}
+
+void GameJieSuoManager::onClickIconLock(ListIconView* icon) {
+    if (!icon) return;
+    SoundManager::getInstance()->playClickToolDouDou();
+    if (_lastClick != icon->getSerial()) {
+        set_last_click(icon);
+        floatAway(showNotice(EXPLAIN_TEXT, EXPLAIN_HEIGHT, smallScale()), EXPLAIN_SECONDS, EXPLAIN_RISE * smallScale());
+        return;
+    }
+    buy(icon);
+}
+
+// The second tap in a row. The icon stays the last one tapped, so every further tap pays.
+void GameJieSuoManager::buy(ListIconView* icon) {
+    if (!getIconIsLock(icon)) return;
+    // Only the overlay takes stars; without it the item cannot be paid for.
+    QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView();
+    if (!overlay) {
+        engine::diagnostic("GameJieSuoManager: no overlay to pay for %s%d", icon->getIconName().c_str(),
+                           icon->getIconNum());
+        return;
+    }
+    const int cost = getIconLockOffer(icon);
+    const bool affordable = DataManager::getInstance()->getstar_count() >= cost;
+    Node* notice = showNotice(affordable ? BOUGHT_TEXT : TOO_FEW_STARS_TEXT, ANSWER_HEIGHT, smallScale());
+    if (affordable) {
+        Node* parent = icon->getParent();
+        overlay->remove_star(cost, parent ? parent->convertToWorldSpace(icon->getPosition()) : icon->getPosition());
+        setCurrentOpen(icon->getIconName(), icon->getIconNum());
+        icon->removeChildByName(GameJieSuoLockView::NODE_NAME);
+        ParManager::getInstance()->addChuXianParticle(icon);
+    }
+    floatAway(notice, ANSWER_SECONDS, ANSWER_RISE * smallScale());
+}
+
+void GameJieSuoManager::onClickNodeLock(Node*, bool) {
+    Node* notice = showNotice(TOOL_LOCKED_TEXT, ANSWER_HEIGHT, 1);
+    notice->runAction(
+        engine::Sequence::create({engine::Delay::create(TOOL_NOTICE_SECONDS), engine::RemoveSelf::create()}));
 }

@@ -1,10 +1,13 @@
-// The items sold for stars: the built-in list of locked makeup and dress-up items with their
-// prices, and their unlocked flags, saved one key per item the moment one is bought and laid
-// over the list again at launch.
+// The items sold for stars: the built-in list with prices and unlocked flags (saved one key per
+// item when bought, laid over the list at launch), the price badges on locked icons and tool
+// items, and the sale of an icon's item on its second tap in a row.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+class ListIconView;
 
 namespace engine {
 class Node;
@@ -32,14 +35,38 @@ public:
     std::vector<GAMEJIESUO_TYPE> getLockList() const { return _lockList; }
     void setLockList(std::vector<GAMEJIESUO_TYPE> list) { _lockList = std::move(list); }
 
+    // An icon is matched by its icon name and number; an item not in the list is not locked
+    // and costs nothing.
+    bool getIconIsLock(ListIconView* icon) const;
+    int getIconLockOffer(ListIconView* icon) const;
+    // Gives a locked icon its price badge.
+    void addIconLock(ListIconView* icon);
     // A tool item is matched by its node's name and tag.
     bool getNodeIsLock(engine::Node* node) const;
     int getNodeLockOffer(engine::Node* node) const;
+    void addNodeLock(engine::Node* node);
+
+    // A tap on a locked icon: the first explains, the second in a row buys if the balance
+    // allows it.
+    void onClickIconLock(ListIconView* icon);
+    // Tool items are bought from the lists; a tap on a locked one only says so.
+    void onClickNodeLock(engine::Node* node, bool tapped);
+
+    // The icon tapped last, while it still exists; never an icon made later.
+    engine::Node* get_last_click() const;
+    void set_last_click(engine::Node* node);
+
+    static constexpr const char* NOTICE_LAYOUT = "game_ui/csb/tishi_node.csb";
+    static constexpr const char* NOTICE_TEXT = "tishi_text";
 
 private:
     GameJieSuoManager();
 
     const GAMEJIESUO_TYPE* find(const std::string& name, int number) const;
+    const GAMEJIESUO_TYPE* findIcon(ListIconView* icon) const;
+    void buy(ListIconView* icon);
 
     std::vector<GAMEJIESUO_TYPE> _lockList;
+    // By the icon's serial: an address can come back for an icon made later.
+    uint64_t _lastClick = 0;
 };

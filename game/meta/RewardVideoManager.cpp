@@ -5,13 +5,34 @@
 #include "engine/actions/Sequence.h"
 #include "game/app/UiLayer.h"
 #include "game/effects/ParManager.h"
+#include "game/meta/RewardVideoFailView.h"
+#include "game/meta/RewardVideoLoadingView.h"
+#include "game/meta/RewardVideoLockView.h"
+#include "game/services/SDKManager.h"
+#include "game/toolkit/ListIconView.h"
 
+#include <climits>
 #include <initializer_list>
 #include <utility>
 
 namespace {
 
 constexpr float UNLOCK_DELAY = 0.2f;
+// The badge lies above everything else in the item.
+constexpr int BADGE_Z_ORDER = INT_MAX;
+// Its place as shares of the item's size.
+constexpr float BADGE_X = 0.5f;
+constexpr float ICON_BADGE_Y = 0.4f;
+constexpr float NODE_BADGE_Y = 0.2f;
+
+void addBadge(engine::Node* item, float heightShare) {
+    if (item->getChildByName(RewardVideoManager::BADGE_NAME)) return;
+    RewardVideoLockView* badge = RewardVideoLockView::create();
+    badge->addLockPng();
+    const engine::Size& size = item->getContentSize();
+    badge->setPosition(size.width * BADGE_X, size.height * heightShare);
+    item->addChild(badge, BADGE_Z_ORDER);
+}
 
 std::vector<REWARDVIDEO_TYPE> builtInList() {
     const std::initializer_list<int> fourApart = {2, 6, 10, 14};
@@ -50,11 +71,48 @@ void RewardVideoManager::destroyInstance() {
 
 RewardVideoManager::RewardVideoManager() : _lockList(builtInList()) {}
 
-bool RewardVideoManager::getNodeIsLock(engine::Node* node) const {
-    if (!node) return false;
+bool RewardVideoManager::isLocked(const std::string& name, int number) const {
     for (const REWARDVIDEO_TYPE& entry : _lockList)
-        if (entry.name == node->getName() && entry.number == node->getTag()) return !entry.open;
+        if (entry.name == name && entry.number == number) return !entry.open;
     return false;
+}
+
+bool RewardVideoManager::getIconIsLock(ListIconView* icon) const {
+    return icon && isLocked(icon->getIconName(), icon->getIconNum());
+}
+
+bool RewardVideoManager::getNodeIsLock(engine::Node* node) const {
+    return node && isLocked(node->getName(), node->getTag());
+}
+
+void RewardVideoManager::addIconLock(ListIconView* icon) {
+    if (getIconIsLock(icon)) addBadge(icon, ICON_BADGE_Y);
+}
+
+void RewardVideoManager::addNodeLock(engine::Node* node) {
+    if (getNodeIsLock(node)) addBadge(node, NODE_BADGE_Y);
+}
+
+void RewardVideoManager::onClickIconLock(ListIconView* icon) {
+    if (icon) playVideoFor(icon);
+}
+
+void RewardVideoManager::onClickNodeLock(engine::Node* node, bool) {
+    if (node) playVideoFor(node);
+}
+
+void RewardVideoManager::playVideoFor(engine::Node* item) {
+    UiLayer* overlay = UiLayer::getInstance();
+    if (!getRewardVideoSuccess()) {
+        SDKManager::getInstance()->addRewardVideo();
+        overlay->addSUINode(RewardVideoFailView::create(), ADD_UI_POP);
+        return;
+    }
+    RewardVideoLoadingView* waiting = RewardVideoLoadingView::create();
+    waiting->setName(LOADING_POPUP_NAME);
+    overlay->addChild(waiting);
+    setOpenLock(item);
+    SDKManager::getInstance()->showRewardVideo();
 }
 
 void RewardVideoManager::setCurrentOpen(std::string name, int number) {
@@ -81,7 +139,10 @@ void RewardVideoManager::onRewardVideoClose(bool rewarded) {
 void RewardVideoManager::unlock(engine::Node* item) {
     engine::RefPtr<engine::Node> keep(item);
     item->removeChildByName(BADGE_NAME, true);
-    setCurrentOpen(item->getName(), item->getTag());
+    if (auto* icon = dynamic_cast<ListIconView*>(item))
+        setCurrentOpen(icon->getIconName(), icon->getIconNum());
+    else
+        setCurrentOpen(item->getName(), item->getTag());
     // An item that has left the screen has no place for the sparkle.
     if (item->isRunning()) ParManager::getInstance()->addChuXianParticle(item);
     if (getOpenLock() == item) setOpenLock(nullptr);

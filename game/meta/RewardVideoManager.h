@@ -1,5 +1,6 @@
-// The items unlocked by watching a rewarded video: the built-in list, whether a video is ready,
-// and the item whose video is playing. Unlocks last until the process ends; they are not saved.
+// The items unlocked until the game closes by a rewarded video: the built-in list, whether a
+// video is ready and the item whose video plays, the video badges, and the taps on locked
+// items that play a video or ask for one.
 #pragma once
 
 #include "engine/base/Ref.h"
@@ -7,6 +8,8 @@
 
 #include <string>
 #include <vector>
+
+class ListIconView;
 
 struct REWARDVIDEO_TYPE {
     std::string name; // the item category's icon name
@@ -26,8 +29,19 @@ public:
     virtual bool getRewardVideoSuccess() const { return RewardVideoSuccess; }
     virtual void setRewardVideoSuccess(bool value) { RewardVideoSuccess = value; }
 
-    // A tool item is matched by its node's name and tag; false when it is not in the list.
+    // An icon is matched by its icon name and number, a tool item by its node's name and tag;
+    // false when it is not in the list.
+    bool getIconIsLock(ListIconView* icon) const;
     bool getNodeIsLock(engine::Node* node) const;
+    // Gives a locked item its badge, above everything else in it.
+    void addIconLock(ListIconView* icon);
+    void addNodeLock(engine::Node* node);
+
+    // A tap on a locked item: plays the ready video for it, or asks for a video and explains.
+    void onClickIconLock(ListIconView* icon);
+    void onClickNodeLock(engine::Node* node, bool tapped);
+
+    std::vector<REWARDVIDEO_TYPE> getLockList() const { return _lockList; }
 
     // In memory only.
     void setCurrentOpen(std::string name, int number);
@@ -43,6 +57,8 @@ protected:
     virtual ~RewardVideoManager() = default;
 
 private:
+    bool isLocked(const std::string& name, int number) const;
+    void playVideoFor(engine::Node* item);
     void unlock(engine::Node* item);
 
     // Held with a reference for the length of a video, so an item that leaves the screen

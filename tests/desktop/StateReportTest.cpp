@@ -3,7 +3,10 @@
 #include "LaunchedGame.h"
 
 #include "game/app/EffectLayer.h"
+#include "game/meta/GameJieSuoManager.h"
+#include "game/meta/RewardVideoManager.h"
 #include "game/state/DataManager.h"
+#include "game/toolkit/DropView.h"
 
 #include "engine/scene/RenderTexture.h"
 
@@ -11,6 +14,9 @@
 #include "engine/base/RapidJson.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace desktop;
 
@@ -79,6 +85,34 @@ TEST_F(State, FollowsTheScreenTheBannerAndTheContainers) {
     EXPECT_EQ(state["scene"].GetInt(), 2);
     EXPECT_TRUE(state["banner_visible"].GetBool());
     EXPECT_EQ(names(state["effect_layer"]), std::vector<std::string>{"loading"});
+}
+
+TEST_F(State, ListsTheOpenLockEntriesAndTheDraggedNode) {
+    const std::string prefix = "icon_QIRAGAMEHuaZhuang_";
+    EXPECT_EQ(checkField(stateJson(nullptr), "star_unlocked", "[]").actual, "[]");
+    EXPECT_EQ(checkField(stateJson(nullptr), "video_unlocked", "[]").actual, "[]");
+    EXPECT_EQ(checkField(stateJson(nullptr), "drag", "null").actual, "null");
+
+    GameJieSuoManager::getInstance()->setCurrentOpen(prefix + "xiezi", 12);
+    GameJieSuoManager::getInstance()->setCurrentOpen(prefix + "toufa", 4);
+    RewardVideoManager::getInstance()->setCurrentOpen(prefix + "lianyi", 22);
+    struct Tray : DropView {
+        static Tray* create() { return engine::createAutoreleased<Tray>(); }
+    };
+    engine::RefPtr<Tray> tray(Tray::create());
+    engine::Node* lipstick = engine::Node::create();
+    lipstick->setName("kouhong");
+    tray->addChild(lipstick);
+    tray->setDropNode(lipstick);
+
+    const std::string state = stateJson(nullptr);
+    for (const auto& [key, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"star_unlocked", "[[\"" + prefix + "toufa\", 4], [\"" + prefix + "xiezi\", 12]]"},
+             {"video_unlocked", "[[\"" + prefix + "lianyi\", 22]]"},
+             {"drag", "\"kouhong\""}}) {
+        const FieldCheck check = checkField(state, key, expected);
+        EXPECT_TRUE(check.held) << key << ": " << check.actual;
+    }
 }
 
 TEST(StateCheck, ComparesAFieldWithAJsonValue) {

@@ -126,15 +126,25 @@ std::vector<std::string> PackBuilder::build(const std::string& sourceDir, const 
             problems.push_back(shown + ": sources are .json files");
             continue;
         }
-        fs::path name = relative.lexically_relative(folder);
-        name.replace_extension(kind->extension);
+        const fs::path name = relative.lexically_relative(folder);
         std::string text;
         if (!readFile(path, text)) {
             problems.push_back(shown + ": cannot be read");
             continue;
         }
+        // A picture source may be a series: its pictures are named by the source's name
+        // followed by each picture's own.
+        const std::string stem = (name.parent_path() / name.stem()).generic_string();
         try {
-            pack[name.generic_string()] = kind->make(text);
+            if (kind->make == PictureRecipe::render) {
+                for (auto& [suffix, bytes] : PictureRecipe::renderAll(text)) {
+                    const std::string picture = stem + suffix + kind->extension;
+                    if (pack.count(picture)) throw RecipeError(picture + " is made by two sources");
+                    pack[picture] = std::move(bytes);
+                }
+            } else {
+                pack[stem + kind->extension] = kind->make(text);
+            }
         } catch (const std::exception& e) {
             problems.push_back(shown + ": " + e.what());
         }

@@ -10,6 +10,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -527,6 +528,79 @@ std::vector<uint8_t> PictureRecipe::render(const std::string& recipe) {
     if (cairo_surface_write_to_png_stream(surface.get(), appendBytes, &png) != CAIRO_STATUS_SUCCESS)
         throw RecipeError("cannot encode the picture");
     return png;
+}
+
+namespace {
+
+// A series item's name ends a file name: letters, digits, "_" and "-" only.
+bool isItemName(const std::string& name) {
+    if (name.empty()) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+    return true;
+}
+
+// The base with the item's members laid over it; named shapes are merged one by one, so an
+// item replaces only the definitions it gives.
+std::string mergedRecipe(const Field& base, const Field& item) {
+    rapidjson::Document merged;
+    merged.SetObject();
+    auto& alloc = merged.GetAllocator();
+    if (base.isObject())
+        for (auto m = base.raw().MemberBegin(); m != base.raw().MemberEnd(); ++m)
+            merged.AddMember(rapidjson::Value(m->name, alloc), rapidjson::Value(m->value, alloc), alloc);
+    for (auto m = item.raw().MemberBegin(); m != item.raw().MemberEnd(); ++m) {
+        auto existing = merged.FindMember(m->name);
+        if (existing == merged.MemberEnd()) {
+            merged.AddMember(rapidjson::Value(m->name, alloc), rapidjson::Value(m->value, alloc), alloc);
+        } else if (std::string(m->name.GetString()) == "defs" && existing->value.IsObject() && m->value.IsObject()) {
+            for (auto d = m->value.MemberBegin(); d != m->value.MemberEnd(); ++d) {
+                auto old = existing->value.FindMember(d->name);
+                if (old != existing->value.MemberEnd())
+                    old->value.CopyFrom(d->value, alloc);
+                else
+                    existing->value.AddMember(rapidjson::Value(d->name, alloc), rapidjson::Value(d->value, alloc),
+                                              alloc);
+            }
+        } else {
+            existing->value.CopyFrom(m->value, alloc);
+        }
+    }
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    merged.Accept(writer);
+    return text.GetString();
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> PictureRecipe::renderAll(const std::string& source) {
+    rapidjson::Document document;
+    parseRecipe(source, document);
+    const Field top(document, "");
+    if (!top.has("series")) return {{"", render(source)}};
+    top.allowOnly({"series"});
+    const Field series = top["series"];
+    series.allowOnly({"base", "items"});
+    const rapidjson::Value noBase(rapidjson::kObjectType);
+    const Field base = series.has("base") ? series["base"] : Field(noBase, "series.base");
+    if (series.has("base") && !base.isObject()) base.fail("expected a recipe object");
+    const Field items = series["items"];
+    if (!items.isObject() || items.raw().MemberCount() == 0 || items.raw().MemberCount() > MAX_SERIES)
+        items.fail("expected an object of 1 to " + std::to_string(MAX_SERIES) + " named pictures");
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> pictures;
+    for (auto m = items.raw().MemberBegin(); m != items.raw().MemberEnd(); ++m) {
+        const std::string name(m->name.GetString(), m->name.GetStringLength());
+        const Field item(m->value, items.path() + "." + name);
+        if (!isItemName(name)) item.fail("a picture's name is letters, digits, \"_\" and \"-\"");
+        if (!item.isObject()) item.fail("expected the members that differ from the base");
+        try {
+            pictures.emplace_back(name, render(mergedRecipe(base, item)));
+        } catch (const RecipeError& e) {
+            throw RecipeError(item.path() + ": " + e.what());
+        }
+    }
+    return pictures;
 }
 
 void PictureRecipe::releaseCaches() {

@@ -62,6 +62,18 @@ TEST_F(PackBuilderTest, GeneratesEachSourceUnderItsPackNameAndListsThemAll) {
     EXPECT_EQ(uint8_t(mp3[0]), 0xFF);
 }
 
+TEST_F(PackBuilderTest, ASeriesGivesOnePictureForEachItemNamedAfterTheSource) {
+    source("pictures/icons/w_dress_.json", R"({"series": {"base": {"size": [4, 4], "shapes": [
+        {"type": "rect", "at": [0, 0], "size": [4, 4], "fill": "#fff"}]}, "items": {"1": {}, "2": {}}}})");
+    ASSERT_EQ(build(), std::vector<std::string>{});
+    EXPECT_EQ(packed("manifest.txt"), "icons/w_dress_1.png\nicons/w_dress_2.png\n");
+
+    source("pictures/icons/w_dress_2.json", DOT);
+    const std::vector<std::string> problems = build();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("icons/w_dress_2.png is made by two sources"), std::string::npos) << problems[0];
+}
+
 TEST_F(PackBuilderTest, ARunOverUnchangedSourcesLeavesThePackAsItWas) {
     writeAllKinds();
     ASSERT_EQ(build(), std::vector<std::string>{});

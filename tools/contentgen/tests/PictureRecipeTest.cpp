@@ -187,4 +187,61 @@ TEST(PictureRecipeTest, ArabicTextIsWrittenRightToLeft) {
     EXPECT_GT(tallLeft, inkLeft + (inkRight - inkLeft) * 3 / 4);
 }
 
+// A series: the base's members hold unless the item gives its own; named shapes are merged
+// one by one.
+TEST(PictureRecipeTest, ASeriesDrawsEachItemOverItsBase) {
+    const auto pictures = PictureRecipe::renderAll(R"({"series": {
+        "base": {"size": [10, 10], "defs": {"dot": {"type": "circle", "center": [5, 5], "radius": 3},
+                                            "corner": {"type": "rect", "at": [0, 0], "size": [2, 2]}},
+                 "shapes": [{"type": "use", "ref": "dot", "fill": "#ff0000"}, {"type": "use", "ref": "corner", "fill": "#fff"}]},
+        "items": {"1": {},
+                  "2": {"defs": {"dot": {"type": "rect", "at": [0, 6], "size": [10, 4]}}},
+                  "big": {"size": [20, 20], "background": "#0000ff"}}}})");
+    ASSERT_EQ(pictures.size(), 3u);
+    EXPECT_EQ(pictures[0].first, "1");
+    EXPECT_EQ(pictures[1].first, "2");
+    EXPECT_EQ(pictures[2].first, "big");
+    std::vector<engine::Image> images(3);
+    for (size_t i = 0; i < 3; ++i)
+        ASSERT_TRUE(images[i].initWithImageData(pictures[i].second.data(), pictures[i].second.size()));
+    EXPECT_EQ(images[0].getPixel(5, 5).r, 255);
+    EXPECT_EQ(images[0].getPixel(1, 1).g, 255) << "the corner of the base";
+    EXPECT_EQ(images[1].getPixel(5, 5).a, 0) << "the dot replaced";
+    EXPECT_EQ(images[1].getPixel(5, 8).r, 255);
+    EXPECT_EQ(images[1].getPixel(1, 1).g, 255) << "the corner kept";
+    EXPECT_EQ(images[2].getWidth(), 20);
+    EXPECT_EQ(images[2].getPixel(15, 15).b, 255);
+
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> plain =
+        PictureRecipe::renderAll(onCanvas(R"({"type": "rect", "at": [0, 0], "size": [4, 4], "fill": "#fff"})"));
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(plain[0].first, "");
+}
+
+TEST(PictureRecipeTest, RefusesAMalformedSeriesNamingTheItem) {
+    const std::string base = R"("base": {"size": [4, 4], "shapes": []})";
+    const struct {
+        std::string source;
+        std::string message;
+    } table[] = {
+        {R"({"series": {)" + base + R"(, "items": {}}})", "series.items: expected an object of 1 to 256"},
+        {R"({"series": {)" + base + R"(, "items": {"a b": {}}}})", "series.items.a b: a picture's name"},
+        {R"({"series": {)" + base + R"(, "items": {"1": []}}})", "series.items.1: expected the members"},
+        {R"({"series": {)" + base + R"(, "items": {"1": {"shapes": [{"type": "blob"}]}}}})",
+         "series.items.1: shapes[0].type: unknown shape type"},
+        {R"({"series": {"items": {"1": {}}}})", "series.items.1: top: missing \"size\""},
+        {R"({"series": {)" + base + R"(, "items": {"1": {}}}, "size": [1, 1]})", "unknown member \"size\""},
+        {R"({"series": {)" + base + R"(, "items": {"1": {}}, "extra": 1}})", "series: unknown member \"extra\""},
+    };
+    for (const auto& row : table) {
+        std::string message = "(accepted)";
+        try {
+            PictureRecipe::renderAll(row.source);
+        } catch (const RecipeError& e) {
+            message = e.what();
+        }
+        EXPECT_NE(message.find(row.message), std::string::npos) << row.source << "\nmessage: " << message;
+    }
+}
+
 } // namespace

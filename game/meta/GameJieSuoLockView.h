@@ -1,0 +1,14 @@
+// The star-lock badge on a locked icon or tool item: a star with the price under it.
+#pragma once
+
+#include "game/framework/BaseView.h"
+
+class GameJieSuoLockView : public BaseView {
+public:
+    static constexpr const char* NODE_NAME = "game_lock_icon";
+    static constexpr const char* PICTURE = "lock_star.png";
+
+    static GameJieSuoLockView* create();
+
+    void addLockPng(int cost);
+};

@@ -1,0 +1,39 @@
+#include "game/meta/RewardVideoFailView.h"
+
+#include "game/app/ScreenManager.h"
+#include "game/effects/GameHelper.h"
+#include "game/framework/ReaderManager.h"
+
+#include "engine/events/Touch.h"
+
+namespace {
+
+const char* const OK_BUTTON = "ok";
+
+} // namespace
+
+RewardVideoFailView* RewardVideoFailView::create() { return engine::createAutoreleased<RewardVideoFailView>(); }
+
+void RewardVideoFailView::onRun() {
+    setName(NODE_NAME);
+    addGrayLayer();
+    engine::Node* card = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL,
+                                                          ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT);
+    setUINode(card);
+    addChild(card);
+}
+
+bool RewardVideoFailView::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    engine::Node* ok = GameHelper::getInstance()->getChildFromNodeByName(getUINode(), OK_BUTTON);
+    if (ok && getIsClickNode(ok, touch->getLocation())) setClickNode(ok);
+    return true;
+}
+
+void RewardVideoFailView::onTouchEnded(engine::Touch*, engine::Event*) {
+    if (!getClickNode() || _closing) return;
+    _closing = true;
+    if (auto* parent = dynamic_cast<BaseView*>(getParent()))
+        parent->removeSUINode(this, ADD_UI_POP);
+    else
+        removeFromParent();
+}
