@@ -1,11 +1,11 @@
 #include "game/meta/GameJieSuoManager.h"
 
-#include "game/app/ScreenManager.h"
 #include "game/app/SoundManager.h"
 #include "game/app/UiLayer.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/ParManager.h"
 #include "game/framework/ReaderManager.h"
+#include "game/framework/ScreenScale.h"
 #include "game/meta/GameJieSuoLockView.h"
 #include "game/meta/QIRAGAMEUIView.h"
 #include "game/services/LanguageManager.h"
@@ -45,14 +45,12 @@ constexpr float ICON_BADGE_Y = 10;
 constexpr float NODE_BADGE_X = 0.25f;
 constexpr float NODE_BADGE_Y = 0.2f;
 
-float smallScale() {
-    return ScreenManager::getScreenSmallScale(ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT);
-}
+float smallScale() { return ScreenScale::smallScale(); }
 
 // A notice bubble on the overlay layer, at a share of the window's height.
 Node* showNotice(const std::string& textId, float heightShare, float scale) {
     Node* notice = ReaderManager::getNodeFromStudio(GameJieSuoManager::NOTICE_LAYOUT, ALIGN_NONE, SCALE_NONE,
-                                                    ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT);
+                                                    ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
     if (auto* text = dynamic_cast<engine::Text*>(
             GameHelper::getInstance()->getChildFromNodeByName(notice, GameJieSuoManager::NOTICE_TEXT)))
         text->setString(LanguageManager::getInstance()->getInfo(textId));

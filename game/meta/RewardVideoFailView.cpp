@@ -1,8 +1,8 @@
 #include "game/meta/RewardVideoFailView.h"
 
-#include "game/app/ScreenManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/framework/ReaderManager.h"
+#include "game/framework/ScreenScale.h"
 
 #include "engine/events/Touch.h"
 
@@ -17,8 +17,8 @@ RewardVideoFailView* RewardVideoFailView::create() { return engine::createAutore
 void RewardVideoFailView::onRun() {
     setName(NODE_NAME);
     addGrayLayer();
-    engine::Node* card = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL,
-                                                          ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT);
+    engine::Node* card = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
+                                                          ScreenScale::DESIGN_HEIGHT);
     setUINode(card);
     addChild(card);
 }

@@ -1,6 +1,6 @@
 #include "game/meta/RewardVideoLoadingView.h"
 
-#include "game/app/ScreenManager.h"
+#include "game/framework/ScreenScale.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
@@ -24,7 +24,7 @@ void RewardVideoLoadingView::onRun() {
     engine::Sprite* spinner = engine::Sprite::create(SPINNER);
     spinner->setName(SPINNER_NAME);
     spinner->setPosition(win.width / 2, win.height / 2);
-    spinner->setScale(ScreenManager::getScreenBigScale(ScreenManager::DESIGN_WIDTH, SPINNER_DESIGN_HEIGHT));
+    spinner->setScale(ScreenScale::bigScale(ScreenScale::DESIGN_WIDTH, SPINNER_DESIGN_HEIGHT));
     spinner->runAction(engine::RepeatForever::create(engine::Sequence::create({
         engine::RotateTo::create(HALF_TURN_SECONDS, 180),
         engine::RotateTo::create(HALF_TURN_SECONDS, 360),

@@ -2,16 +2,16 @@
 
 #include "game/app/ButtonLayer.h"
 #include "game/app/EffectLayer.h"
-#include "game/app/ScreenManager.h"
 #include "game/app/SoundManager.h"
+#include "game/framework/ScreenScale.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/events/Touch.h"
 #include "engine/particles/MotionStreak.h"
-#include "engine/render/RenderTexture.h"
 #include "engine/resources/Image.h"
 #include "engine/resources/Texture2D.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Text.h"
 
@@ -73,9 +73,7 @@ Node* labelCopyOf(engine::Text* source) {
 
 DropView::DropView() { liveViews().push_back(this); }
 
-float DropView::screenScale() {
-    return ScreenManager::getScreenSmallScale(ScreenManager::DESIGN_WIDTH, ScreenManager::DESIGN_HEIGHT);
-}
+float DropView::screenScale() { return ScreenScale::smallScale(); }
 
 DropView::~DropView() {
     // The copies' finish steps name this view; they must not outlive it.

@@ -1,8 +1,8 @@
 #include "game/toolkit/ToolView.h"
 
-#include "game/app/ScreenManager.h"
 #include "game/app/SoundManager.h"
 #include "game/effects/GameHelper.h"
+#include "game/framework/ScreenScale.h"
 #include "game/meta/GameJieSuoManager.h"
 #include "game/meta/RewardVideoManager.h"
 
@@ -228,9 +228,9 @@ void ToolView::addComeAction(TOOL_COME_ROTAION direction) {
     stopAllActions();
     setVisible(true);
     if (direction == TOOL_COME_RIGHT)
-        setPositionX(COME_DISTANCE * ScreenManager::getScreenFullScaleX(ScreenManager::DESIGN_WIDTH));
+        setPositionX(COME_DISTANCE * ScreenScale::fullScaleX());
     else
-        setPositionY(-COME_DISTANCE * ScreenManager::getScreenFullScaleY(ScreenManager::DESIGN_HEIGHT));
+        setPositionY(-COME_DISTANCE * ScreenScale::fullScaleY());
     runAction(engine::Sequence::create({
         engine::EaseBackOut::create(engine::MoveTo::create(SLIDE_SECONDS, Vec2::ZERO)),
         engine::CallBack::create([this] { clearEvent(false); }),
@@ -242,9 +242,8 @@ void ToolView::addExitAction(TOOL_COME_ROTAION direction) {
     clearEvent(true);
     stopAllActions();
     setPosition(Vec2::ZERO);
-    const Vec2 away = direction == TOOL_EXIT_RIGHT
-        ? Vec2(EXIT_DISTANCE * ScreenManager::getScreenFullScaleX(ScreenManager::DESIGN_WIDTH), 0)
-        : Vec2(0, -EXIT_DISTANCE * ScreenManager::getScreenFullScaleY(ScreenManager::DESIGN_HEIGHT));
+    const Vec2 away = direction == TOOL_EXIT_RIGHT ? Vec2(EXIT_DISTANCE * ScreenScale::fullScaleX(), 0)
+                                                   : Vec2(0, -EXIT_DISTANCE * ScreenScale::fullScaleY());
     runAction(engine::Sequence::create({
         engine::EaseBackIn::create(engine::MoveTo::create(SLIDE_SECONDS, away)),
         engine::Hide::create(),

@@ -8,7 +8,7 @@
 
 #include "engine/events/Touch.h"
 #include "engine/particles/MotionStreak.h"
-#include "engine/render/RenderTexture.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/resources/Image.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/ui/MenuItemImage.h"

@@ -2,7 +2,7 @@
 // that overlap, the recorded poses and the boxes put back, the slides and the tap reactions.
 #include "TrayProbe.h"
 
-#include "game/app/ScreenManager.h"
+#include "game/framework/ScreenScale.h"
 
 #include "engine/events/EventListener.h"
 
@@ -144,7 +144,7 @@ TEST_F(ToolViewTest, TheConfirmButtonSendsItsMessageOnceAndTheTraySlidesOutDownw
     bed.advance(0.5f);
     EXPECT_EQ(find(tray->getUINode(), "btn_ok")->getOpacity(), 0);
     EXPECT_FALSE(tray->isVisible());
-    EXPECT_EQ(tray->getPosition(), Vec2(0, -400 * ScreenManager::getScreenFullScaleY(1210)));
+    EXPECT_EQ(tray->getPosition(), Vec2(0, -400 * ScreenScale::fullScaleY()));
 }
 
 TEST_F(ToolViewTest, TheClearButtonIsTappedLikeATool) {
@@ -207,7 +207,7 @@ TEST_F(ToolViewTest, TheTraySlidesInWithItsTouchesOff) {
     tray->addExitAction(TOOL_EXIT_RIGHT);
     bed.advance(0.55f);
     EXPECT_FALSE(tray->isVisible());
-    EXPECT_EQ(tray->getPosition(), Vec2(400 * ScreenManager::getScreenFullScaleX(680), 0));
+    EXPECT_EQ(tray->getPosition(), Vec2(400 * ScreenScale::fullScaleX(), 0));
 }
 
 } // namespace
