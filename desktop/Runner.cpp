@@ -1,5 +1,6 @@
 #include "desktop/Runner.h"
 
+#include "desktop/BoundedInput.h"
 #include "desktop/Options.h"
 #include "desktop/Screen.h"
 #include "desktop/Script.h"
@@ -11,10 +12,7 @@
 #include "engine/base/Log.h"
 
 #include <filesystem>
-#include <fstream>
-#include <optional>
 #include <ostream>
-#include <sstream>
 #include <system_error>
 
 namespace desktop {
@@ -25,13 +23,15 @@ constexpr int PLAYED = 0;
 constexpr int FAILED = 1;
 constexpr int UNREADABLE = 2;
 
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) return std::nullopt;
-    return text.str();
+// Far more than any script a person writes or a tool makes.
+constexpr size_t MAX_SCRIPT_BYTES = 8 * 1024 * 1024;
+
+// What every pack the content tools make holds at its root.
+const char* const PACK_MANIFEST = "manifest.txt";
+
+bool isContentPack(const std::string& folder) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::path(folder) / PACK_MANIFEST, error);
 }
 
 // A folder that exists or could be made.
@@ -76,12 +76,12 @@ int runPartysalon(const std::vector<std::string>& arguments, std::ostream& out, 
     ParsedScript script;
     const bool scripted = !options.scriptFile.empty();
     if (scripted) {
-        const std::optional<std::string> text = readFile(options.scriptFile);
-        if (!text) {
-            err << "partysalon: cannot read script " << options.scriptFile << '\n';
+        const FileText file = readBoundedFile(options.scriptFile, MAX_SCRIPT_BYTES);
+        if (!file.text) {
+            err << "partysalon: script: " << file.error << '\n';
             return UNREADABLE;
         }
-        script = parseScript(*text);
+        script = parseScript(*file.text);
         if (script.error) {
             err << options.scriptFile << ":" << script.error->line << ": " << script.error->message << '\n';
             return UNREADABLE;
@@ -98,9 +98,8 @@ int runPartysalon(const std::vector<std::string>& arguments, std::ostream& out, 
     config.settings = settings;
     config.scripted = scripted;
     config.silent = options.headless;
-    std::error_code error;
-    if (!std::filesystem::is_directory(config.contentDir, error)) {
-        err << "partysalon: no content pack at " << config.contentDir << '\n';
+    if (!isContentPack(config.contentDir)) {
+        err << "partysalon: no content pack at " << config.contentDir << " (no " << PACK_MANIFEST << ")\n";
         return UNREADABLE;
     }
     if (!config.dataDir.empty() && !usableFolder(config.dataDir)) {

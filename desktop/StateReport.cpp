@@ -1,5 +1,6 @@
 #include "desktop/StateReport.h"
 
+#include "desktop/BoundedInput.h"
 #include "desktop/DesktopPlatform.h"
 
 #include "game/app/EffectLayer.h"
@@ -193,13 +194,11 @@ std::string stateJson(const DesktopPlatform* platform) {
 
 FieldCheck checkField(const std::string& state, const std::string& key, const std::string& expected) {
     rapidjson::Document actual;
-    actual.Parse(state.c_str(), state.size());
-    rapidjson::Document wanted;
-    wanted.Parse(expected.c_str(), expected.size());
-    if (actual.HasParseError() || !actual.IsObject()) return {false, "(no state)"};
+    if (!parseBoundedJson(state, actual).empty() || !actual.IsObject()) return {false, "(no state)"};
     const auto member = actual.FindMember(key.c_str());
     if (member == actual.MemberEnd()) return {false, "(no such field)"};
-    const bool held = !wanted.HasParseError() && member->value == wanted;
+    rapidjson::Document wanted;
+    const bool held = parseBoundedJson(expected, wanted).empty() && member->value == wanted;
     return {held, jsonText(member->value)};
 }
 

@@ -106,6 +106,9 @@ TEST(StateCheck, ComparesAFieldWithAJsonValue) {
         EXPECT_EQ(check.held, c.held) << c.key << " " << c.expected;
         EXPECT_EQ(check.actual, c.actual) << c.key;
     }
+    const std::string deep = std::string(300000, '[') + std::string(300000, ']');
+    EXPECT_FALSE(checkField(state, "b", deep).held) << "refused, not recursed into";
+    EXPECT_EQ(checkField(R"({"a":)" + deep + "}", "a", "1").actual, "(no state)");
 }
 
 } // namespace
