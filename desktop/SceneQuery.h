@@ -18,6 +18,10 @@ namespace desktop {
 // and tag that is visible together with all its ancestors; nullptr when there is none.
 engine::Node* findTopMostVisible(engine::Node* root, const NodeTarget& target);
 
+// How the target stands under `root`: visible as for findTopMostVisible, hidden when only
+// nodes that are (or lie under) an invisible node match, absent when none does.
+NodePresence presenceOf(engine::Node* root, const NodeTarget& target);
+
 // The node's content rectangle in window points.
 engine::Rect worldBoundingBox(const engine::Node* node);
 

@@ -14,6 +14,15 @@ namespace desktop {
 
 std::string NodeTarget::text() const { return tag ? name + ":" + std::to_string(*tag) : name; }
 
+const char* presenceName(NodePresence presence) {
+    switch (presence) {
+    case NodePresence::VISIBLE: return "visible";
+    case NodePresence::HIDDEN: return "hidden";
+    case NodePresence::ABSENT: return "absent";
+    }
+    return "absent";
+}
+
 namespace {
 
 using Kind = ScriptCommand::Kind;
@@ -124,7 +133,7 @@ const std::map<std::string, Grammar>& grammar() {
         {"drag-node", {Kind::DRAG_NODE, 3}}, {"key", {Kind::KEY_BACK, 1}},
         {"platform", {Kind::PLATFORM, 1}},   {"shot", {Kind::SHOT, 1}},
         {"state", {Kind::STATE, 0}},         {"tree", {Kind::TREE, 0}},
-        {"expect", {Kind::EXPECT, 2}},
+        {"expect", {Kind::EXPECT, 2}},       {"expect-node", {Kind::EXPECT_NODE, 2}},
     };
     return commands;
 }
@@ -160,6 +169,17 @@ std::string readArguments(ScriptCommand& command, const Words& line) {
             command.targets.push_back(*target);
         }
         return command.kind == Kind::DRAG_NODE ? seconds(words[3], command.numbers) : "";
+    }
+    case Kind::EXPECT_NODE: {
+        const auto target = nodeTarget(words[1]);
+        if (!target) return "\"" + words[1] + "\" is not NAME or NAME:TAG";
+        command.targets.push_back(*target);
+        for (NodePresence presence : {NodePresence::VISIBLE, NodePresence::HIDDEN, NodePresence::ABSENT})
+            if (words[2] == presenceName(presence)) {
+                command.presence = presence;
+                return "";
+            }
+        return "expect-node wants visible, hidden or absent";
     }
     case Kind::KEY_BACK: return words[1] == "back" ? "" : "the only key is back";
     case Kind::PLATFORM: {

@@ -63,9 +63,11 @@ bool ScriptPlayer::run(const ScriptCommand& command) {
         }
         return true;
     case Kind::SHOT: return shot(command);
-    case Kind::STATE: _out << stateJson(&_session.platform()) << '\n'; return true;
-    case Kind::TREE: _out << treeJson(engine::Director::getInstance()->getRunningScene()) << '\n'; return true;
+    // Flushed: a reader at the other end of a pipe sees each line as it is played.
+    case Kind::STATE: _out << stateJson(&_session.platform()) << std::endl; return true;
+    case Kind::TREE: _out << treeJson(engine::Director::getInstance()->getRunningScene()) << std::endl; return true;
     case Kind::EXPECT: expect(command); return true;
+    case Kind::EXPECT_NODE: expectNode(command); return true;
     }
     return true;
 }
@@ -121,6 +123,16 @@ void ScriptPlayer::expect(const ScriptCommand& command) {
     if (check.held) return;
     _failed = true;
     fail(command, "expect " + command.word + ": expected " + command.value + ", actual " + check.actual);
+}
+
+void ScriptPlayer::expectNode(const ScriptCommand& command) {
+    const NodeTarget& target = command.targets[0];
+    const NodePresence actual = presenceOf(engine::Director::getInstance()->getRunningScene(), target);
+    if (actual == command.presence) return;
+    _failed = true;
+    fail(command,
+         "expect-node " + target.text() + ": expected " + presenceName(command.presence) + ", actual " +
+             presenceName(actual));
 }
 
 void ScriptPlayer::fail(const ScriptCommand& command, const std::string& message) {

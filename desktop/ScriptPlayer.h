@@ -33,6 +33,7 @@ private:
     bool nodeCentre(const ScriptCommand& command, const NodeTarget& target, engine::Vec2& centre);
     bool shot(const ScriptCommand& command);
     void expect(const ScriptCommand& command);
+    void expectNode(const ScriptCommand& command);
     void fail(const ScriptCommand& command, const std::string& message);
 
     Session& _session;

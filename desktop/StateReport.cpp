@@ -2,12 +2,16 @@
 
 #include "desktop/BoundedInput.h"
 #include "desktop/DesktopPlatform.h"
+#include "desktop/SceneQuery.h"
 
 #include "game/app/EffectLayer.h"
+#include "game/app/MainLayer.h"
 #include "game/app/ScreenManager.h"
 #include "game/app/SoundManager.h"
 #include "game/app/UiLayer.h"
+#include "game/framework/SUIADView.h"
 #include "game/framework/SUIManager.h"
+#include "game/framework/SUIView.h"
 #include "game/meta/QIRAGAMEUIView.h"
 #include "game/services/LanguageManager.h"
 #include "game/services/SDKManager.h"
@@ -50,6 +54,35 @@ void putChildNames(Writer& json, const engine::Node* parent) {
     if (parent)
         for (const engine::Node* child : parent->getChildren())
             if (!child->getName().empty()) put(json, child->getName());
+    json.EndArray();
+}
+
+// The class of the view the main layer shows; null between tearing one down and building the next.
+void putMainView(Writer& json) {
+    if (const engine::Node* view = MainLayer::getInstance()->getUINode())
+        put(json, className(*view));
+    else
+        json.Null();
+}
+
+// Popups put the grey backdrop under themselves; those of the popup stack are popups by class.
+bool isPopup(const engine::Node& node) {
+    if (dynamic_cast<const SUIView*>(&node) || dynamic_cast<const SUIADView*>(&node)) return true;
+    return dynamic_cast<const BaseView*>(&node) && node.getChildByName("grayLayer");
+}
+
+// In drawing order, so the popup on top comes last; a popup under a hidden node is not open.
+void collectPopups(const engine::Node& node, std::vector<std::string>& names) {
+    if (!node.isVisible()) return;
+    if (isPopup(node)) names.push_back(className(node));
+    for (const engine::Node* child : node.getChildren()) collectPopups(*child, names);
+}
+
+void putPopups(Writer& json) {
+    std::vector<std::string> names;
+    if (const engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) collectPopups(*scene, names);
+    json.StartArray();
+    for (const std::string& name : names) put(json, name);
     json.EndArray();
 }
 
@@ -125,6 +158,8 @@ const std::vector<Field>& fields() {
     using P = const DesktopPlatform*;
     static const std::vector<Field> table = {
         {"scene", [](Writer& j, P) { put(j, int(ScreenManager::getInstance()->curScene)); }},
+        {"main_view", [](Writer& j, P) { putMainView(j); }},
+        {"popups", [](Writer& j, P) { putPopups(j); }},
         {"_message_index", [](Writer& j, P) { put(j, data()->get_message_index()); }},
         {"star_count", [](Writer& j, P) { put(j, data()->getstar_count()); }},
         {"last_message", [](Writer& j, P) { put(j, data()->getlast_message()); }},

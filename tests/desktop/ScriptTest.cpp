@@ -32,6 +32,7 @@ TEST(ScriptParser, EveryCommandReadsItsArguments) {
         {"state", Kind::STATE, {}},
         {"tree", Kind::TREE, {}},
         {"expect scene 2", Kind::EXPECT, {}},
+        {"expect-node kaishi visible", Kind::EXPECT_NODE, {}},
     };
     for (const Case& c : cases) {
         const ScriptCommand command = only(c.line);
@@ -47,6 +48,13 @@ TEST(ScriptParser, EveryCommandReadsItsArguments) {
     EXPECT_FALSE(dragNode.targets[0].tag);
     EXPECT_EQ(dragNode.targets[1].tag, -2);
     EXPECT_EQ(only("shot home").word, "home");
+
+    const NodePresence presences[] = {NodePresence::VISIBLE, NodePresence::HIDDEN, NodePresence::ABSENT};
+    for (NodePresence presence : presences) {
+        const ScriptCommand node = only(std::string("expect-node step:3 ") + presenceName(presence));
+        EXPECT_EQ(node.presence, presence);
+        EXPECT_EQ(node.targets[0].text(), "step:3");
+    }
 
     const PlatformEvent events[] = {PlatformEvent::BANNER_LOADED, PlatformEvent::VIDEO_LOADED,
                                     PlatformEvent::VIDEO_COMPLETE, PlatformEvent::VIDEO_CLOSED};
@@ -85,10 +93,33 @@ TEST(ScriptParser, CommentsBlankLinesAndLineNumbers) {
 
 TEST(ScriptParser, ABadLineIsReportedWithItsNumber) {
     std::vector<std::string> bad = {
-        "jump 1",           "wait",     "wait soon",     "wait -1",          "wait 1 2",         "tap 1",
-        "tap x 2",          "tap-node", "tap-node a:b",  "tap-node :3",      "drag 1 2 3 4",     "drag-node a b",
-        "drag-node a b -1", "key home", "platform rain", "shot ../escape",   "shot a/b",         "shot",
-        "state now",        "tree 1",   "expect scene",  "expect scene [1,", "expect scene two",
+        "jump 1",
+        "wait",
+        "wait soon",
+        "wait -1",
+        "wait 1 2",
+        "tap 1",
+        "tap x 2",
+        "tap-node",
+        "tap-node a:b",
+        "tap-node :3",
+        "drag 1 2 3 4",
+        "drag-node a b",
+        "drag-node a b -1",
+        "key home",
+        "platform rain",
+        "shot ../escape",
+        "shot a/b",
+        "shot",
+        "state now",
+        "tree 1",
+        "expect scene",
+        "expect scene [1,",
+        "expect scene two",
+        "expect-node a",
+        "expect-node a shown",
+        "expect-node :3 visible",
+        "expect-node a visible now",
     };
     // Bounds: a day of game time at most, coordinates on or near a screen.
     const std::vector<std::string> outOfBounds = {

@@ -3,6 +3,9 @@
 #include "LaunchedGame.h"
 
 #include "game/app/EffectLayer.h"
+#include "game/app/MainLayer.h"
+#include "game/app/UiLayer.h"
+#include "game/framework/SUIView.h"
 #include "game/state/DataManager.h"
 
 #include "engine/render/RenderTexture.h"
@@ -79,6 +82,30 @@ TEST_F(State, FollowsTheScreenTheBannerAndTheContainers) {
     EXPECT_EQ(state["scene"].GetInt(), 2);
     EXPECT_TRUE(state["banner_visible"].GetBool());
     EXPECT_EQ(names(state["effect_layer"]), std::vector<std::string>{"loading"});
+}
+
+TEST_F(State, NamesTheMainViewAndTheOpenPopupsInStackingOrder) {
+    rapidjson::Document state = parsedState(nullptr);
+    EXPECT_STREQ(state["main_view"].GetString(), "LogoView");
+    EXPECT_TRUE(state["popups"].IsArray());
+    EXPECT_EQ(state["popups"].Size(), 0u);
+
+    // A view of the popup stack, and a plain view over the grey backdrop with one inside it.
+    UiLayer::getInstance()->addChild(SUIView::create());
+    BaseView* backdropped = BaseView::create();
+    backdropped->addGrayLayer();
+    BaseView* inner = BaseView::create();
+    inner->addGrayLayer();
+    backdropped->addChild(inner);
+    EffectLayer::getInstance()->addChild(backdropped);
+    MainLayer::getInstance()->getUINode()->addChild(BaseView::create()); // no backdrop: a widget
+    const std::vector<std::string> stacked = {"SUIView", "BaseView", "BaseView"};
+    EXPECT_EQ(names(parsedState(nullptr)["popups"]), stacked) << "the overlay layer is drawn before the effect layer";
+
+    backdropped->setVisible(false);
+    EXPECT_EQ(names(parsedState(nullptr)["popups"]), std::vector<std::string>{"SUIView"});
+    MainLayer::getInstance()->removeAllChildren();
+    EXPECT_TRUE(parsedState(nullptr)["main_view"].IsNull()) << "between two screens";
 }
 
 TEST(StateCheck, ComparesAFieldWithAJsonValue) {
