@@ -123,7 +123,7 @@ bool Session::saveFrame(const std::string& path, std::string& error) {
         return false;
     }
     engine::Image* frame = _screen->readFrame();
-    if (!frame || !frame->saveToFile(path, false)) {
+    if (!frame || !frame->saveToFile(path, false, engine::Image::PngCompression::FAST)) {
         error = "cannot write " + path;
         return false;
     }
