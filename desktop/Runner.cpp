@@ -1,18 +1,21 @@
 #include "desktop/Runner.h"
 
 #include "desktop/BoundedInput.h"
+#include "desktop/Monkey.h"
 #include "desktop/Options.h"
 #include "desktop/Screen.h"
 #include "desktop/Script.h"
 #include "desktop/ScriptPlayer.h"
 #include "desktop/Session.h"
 #include "desktop/Settings.h"
+#include "desktop/StateReport.h"
 #include "desktop/WindowLoop.h"
 
 #include "engine/base/Log.h"
 
 #include <filesystem>
 #include <ostream>
+#include <random>
 #include <system_error>
 
 namespace desktop {
@@ -88,15 +91,21 @@ int runPartysalon(const std::vector<std::string>& arguments, std::ostream& out, 
         }
     }
 
+    // A monkey without a seed takes one from the clock and names it in its summary, so the run
+    // can be played again.
+    const bool monkey = options.monkeyActions.has_value();
+    std::optional<long> seed = options.seed;
+    if (monkey && !seed) seed = long(std::random_device()() & 0x7fffffff);
+
     Session::Config config;
     config.screen = options.size;
     config.safeTop = options.safeTop;
     config.contentDir = options.contentDir.empty() ? builtContentDir() : options.contentDir;
     config.dataDir = options.dataDir;
     config.locale = DeviceLocale::fromEnvironment().overriddenBy(options.language, options.country);
-    config.seed = options.seed;
+    config.seed = seed;
     config.settings = settings;
-    config.scripted = scripted;
+    config.scripted = scripted || monkey;
     config.silent = options.headless;
     if (!isContentPack(config.contentDir)) {
         err << "partysalon: no content pack at " << config.contentDir << " (no " << PACK_MANIFEST << ")\n";
@@ -128,8 +137,16 @@ int runPartysalon(const std::vector<std::string>& arguments, std::ostream& out, 
     // Headless play without a renderer still plays; only pictures are missing.
     if (!screen) engine::diagnostic("partysalon: drawing off: %s", screenError.c_str());
     session.attachScreen(std::move(screen));
-    if (scripted && !options.headless) session.setFrameHook(scriptedWindowFrame(session));
+    if ((scripted || monkey) && !options.headless) session.setFrameHook(scriptedWindowFrame(session));
     session.launch();
+
+    if (monkey) {
+        Monkey player(session, uint64_t(*seed));
+        const long played = player.play(*options.monkeyActions);
+        out << stateJson(&session.platform()) << std::endl;
+        err << player.summary() << '\n';
+        return played < *options.monkeyActions && session.stopRequested() ? FAILED : PLAYED;
+    }
 
     if (scripted) {
         const int result = ScriptPlayer(session, options.outDir, out, err).play(script.commands);

@@ -26,6 +26,12 @@ void findIn(engine::Node* node, const NodeTarget& target, engine::Node*& found) 
     for (engine::Node* child : node->getChildren()) findIn(child, target, found);
 }
 
+void collectNamed(engine::Node* node, std::vector<engine::Node*>& found) {
+    if (!node->isVisible()) return;
+    if (!node->getName().empty()) found.push_back(node);
+    for (engine::Node* child : node->getChildren()) collectNamed(child, found);
+}
+
 bool anyIn(const engine::Node* node, const NodeTarget& target) {
     if (matches(*node, target)) return true;
     for (const engine::Node* child : node->getChildren())
@@ -77,6 +83,12 @@ engine::Node* findTopMostVisible(engine::Node* root, const NodeTarget& target) {
 NodePresence presenceOf(engine::Node* root, const NodeTarget& target) {
     if (findTopMostVisible(root, target)) return NodePresence::VISIBLE;
     return root && anyIn(root, target) ? NodePresence::HIDDEN : NodePresence::ABSENT;
+}
+
+std::vector<engine::Node*> visibleNamedNodes(engine::Node* root) {
+    std::vector<engine::Node*> found;
+    if (root) collectNamed(root, found);
+    return found;
 }
 
 engine::Rect worldBoundingBox(const engine::Node* node) {

@@ -7,6 +7,7 @@
 #include "engine/math/Rect.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class Node;
@@ -21,6 +22,10 @@ engine::Node* findTopMostVisible(engine::Node* root, const NodeTarget& target);
 // How the target stands under `root`: visible as for findTopMostVisible, hidden when only
 // nodes that are (or lie under) an invisible node match, absent when none does.
 NodePresence presenceOf(engine::Node* root, const NodeTarget& target);
+
+// Every named node under `root` that is visible together with all its ancestors, in drawing
+// order: what a script could tap.
+std::vector<engine::Node*> visibleNamedNodes(engine::Node* root);
 
 // The node's content rectangle in window points.
 engine::Rect worldBoundingBox(const engine::Node* node);

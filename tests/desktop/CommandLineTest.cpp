@@ -36,6 +36,8 @@ TEST(CommandLine, EveryOptionIsRead) {
     EXPECT_EQ(o.seed, -7);
     EXPECT_EQ(o.scriptFile, "a.script");
     EXPECT_EQ(o.outDir, "shots");
+    EXPECT_FALSE(o.monkeyActions);
+    EXPECT_EQ(parseOptions(line({"--monkey", "300000", "--seed", "4"})).options->monkeyActions, 300000);
 }
 
 TEST(CommandLine, DefaultsAreAPhoneScreenInAWindow) {
@@ -49,10 +51,22 @@ TEST(CommandLine, DefaultsAreAPhoneScreenInAWindow) {
 
 TEST(CommandLine, MalformedOptionsAreRefusedWithTheirName) {
     const std::vector<std::vector<std::string>> refused = {
-        {"--size", "1080"},   {"--size", "0x100"},  {"--size", "20000x100"},
-        {"--size", "10x10x"}, {"--safe-top", "-1"}, {"--safe-top", "2000"},
-        {"--seed", "12a"},    {"--seed"},           {"--frobnicate"},
-        {"--data", ""},       {"headless"},
+        {"--size", "1080"},
+        {"--size", "0x100"},
+        {"--size", "20000x100"},
+        {"--size", "10x10x"},
+        {"--safe-top", "-1"},
+        {"--safe-top", "2000"},
+        {"--seed", "12a"},
+        {"--seed"},
+        {"--frobnicate"},
+        {"--data", ""},
+        {"headless"},
+        {"--monkey", "0"},
+        {"--monkey", "many"},
+        {"--monkey", "2000000000"},
+        {"--monkey", "10", "--script", "a.script"},
+        {"--monkey", "10", "--strict"},
     };
     for (const auto& arguments : refused) {
         const OptionsResult result = parseOptions(line(arguments));
