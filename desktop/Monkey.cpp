@@ -3,6 +3,7 @@
 #include "desktop/Gestures.h"
 #include "desktop/SceneQuery.h"
 #include "desktop/Session.h"
+#include "desktop/StateReport.h"
 
 #include "game/app/ScreenManager.h"
 
@@ -32,7 +33,7 @@ Monkey::Monkey(Session& session, uint64_t seed) : _session(session), _seed(seed)
 
 long Monkey::play(long actions) {
     engine::Director* director = engine::Director::getInstance();
-    _screens.insert(int(ScreenManager::getInstance()->curScene));
+    noteWhatIsShown();
     long played = 0;
     for (; played < actions && !_session.stopRequested(); ++played) {
         if (director->isEnded()) {
@@ -43,12 +44,18 @@ long Monkey::play(long actions) {
         perform(action);
         ++_played[action];
         waitAWhile();
-        const int screen = int(ScreenManager::getInstance()->curScene);
-        _screens.insert(screen);
+        noteWhatIsShown();
         remember(uint64_t(action));
-        remember(uint64_t(screen));
+        remember(uint64_t(ScreenManager::getInstance()->curScene));
     }
     return played;
+}
+
+void Monkey::noteWhatIsShown() {
+    _screens.insert(int(ScreenManager::getInstance()->curScene));
+    const std::string view = mainViewName();
+    if (!view.empty()) _views.insert(view);
+    for (const std::string& popup : openPopupNames()) _popups.insert(popup);
 }
 
 Monkey::Action Monkey::choose() {
@@ -139,6 +146,10 @@ std::string Monkey::summary() const {
         line << (action ? ", " : "") << _played[size_t(action)] << " " << ACTION_NAMES[action];
     line << "), screens";
     for (int screen : _screens) line << " " << screen;
+    line << ", views";
+    for (const std::string& view : _views) line << " " << view;
+    line << ", popups";
+    for (const std::string& popup : _popups) line << " " << popup;
     line << ", digest " << std::hex << _digest;
     if (_gameEnded) line << ", the game ended itself";
     return line.str();

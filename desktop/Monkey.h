@@ -25,8 +25,8 @@ public:
     // returns the number played.
     long play(long actions);
 
-    // One line: the seed, the actions of each kind, the screens reached, and a digest of every
-    // action and the screen after it, which two runs of one seed share.
+    // One line: the seed, the actions of each kind, the screens, views and popups reached, and a
+    // digest of every action and the screen after it, which two runs of one seed share.
     std::string summary() const;
 
 private:
@@ -42,12 +42,15 @@ private:
     float unit();
     void remember(uint64_t value);
     void remember(const engine::Vec2& point);
+    void noteWhatIsShown();
 
     Session& _session;
     uint64_t _seed;
     std::mt19937_64 _random;
     std::array<long, ACTIONS> _played{};
     std::set<int> _screens;
+    std::set<std::string> _views;
+    std::set<std::string> _popups;
     uint64_t _digest;
     bool _gameEnded = false;
 };

@@ -57,14 +57,6 @@ void putChildNames(Writer& json, const engine::Node* parent) {
     json.EndArray();
 }
 
-// The class of the view the main layer shows; null between tearing one down and building the next.
-void putMainView(Writer& json) {
-    if (const engine::Node* view = MainLayer::getInstance()->getUINode())
-        put(json, className(*view));
-    else
-        json.Null();
-}
-
 // Popups put the grey backdrop under themselves; those of the popup stack are popups by class.
 bool isPopup(const engine::Node& node) {
     if (dynamic_cast<const SUIView*>(&node) || dynamic_cast<const SUIADView*>(&node)) return true;
@@ -78,11 +70,17 @@ void collectPopups(const engine::Node& node, std::vector<std::string>& names) {
     for (const engine::Node* child : node.getChildren()) collectPopups(*child, names);
 }
 
+void putMainView(Writer& json) {
+    const std::string view = mainViewName();
+    if (view.empty())
+        json.Null();
+    else
+        put(json, view);
+}
+
 void putPopups(Writer& json) {
-    std::vector<std::string> names;
-    if (const engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) collectPopups(*scene, names);
     json.StartArray();
-    for (const std::string& name : names) put(json, name);
+    for (const std::string& name : openPopupNames()) put(json, name);
     json.EndArray();
 }
 
@@ -213,6 +211,17 @@ std::string jsonText(const rapidjson::Value& value) {
 }
 
 } // namespace
+
+std::string mainViewName() {
+    const engine::Node* view = MainLayer::getInstance()->getUINode();
+    return view ? className(*view) : "";
+}
+
+std::vector<std::string> openPopupNames() {
+    std::vector<std::string> names;
+    if (const engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) collectPopups(*scene, names);
+    return names;
+}
 
 std::string stateJson(const DesktopPlatform* platform) {
     rapidjson::StringBuffer buffer;
