@@ -7,10 +7,11 @@
 // line printed, or of the step after it, whose commit the kill may have let through. After
 // each kill a copy of the store and its journal must pass SQLite's integrity check and hold
 // such a value, no store may have been set aside (".corrupt-N"), and the next launch must
-// read the same values. The first launch and the last play to the end (exit 0); the first
-// also times the script and its lines, and the kills fall within that time, most of them just
-// before a line, while a commit may be under way. Prints the figures; exit 0 when every check
-// held.
+// read the same values; after the last launch, which plays to its end, the store holds what
+// it reported last. The first launch plays to its end too, and its times place the kills of
+// the others: most just before a state line, while a commit may be under way, the rest
+// anywhere. The sound switch alone repeats its values, so a lost switch shows only when a kill
+// comes right after it; the stars never repeat. Prints the figures; exit 0 when all held.
 #include "game/state/LocalManager.h"
 
 #include "engine/store/UserDefault.h"
@@ -347,24 +348,30 @@ private:
         return true;
     }
 
-    // Launches play alike, so the first one's times tell how long each step takes: three kills
-    // in four come in the last moments before a state line, while the step before it may be
-    // committing, timed from the line before; the rest anywhere in the script's time.
+    // Launches play alike but not at the same speed, so a kill is timed from the last line
+    // before it, by the first launch's times: three kills in four come in the last moments
+    // before a state line, while the step before it may be committing; the rest at a moment
+    // anywhere in the script.
     Launch::KillPlan killPlan(Clock::time_point start) {
         std::uniform_real_distribution<double> share(0, 1);
-        if (_lineTimes.size() < 2 || std::uniform_int_distribution<int>(0, 3)(_random) == 0) {
-            const Clock::time_point moment =
-                start + std::chrono::duration_cast<Clock::duration>(_scriptTime * share(_random));
-            return [moment](const std::vector<Clock::time_point>&) { return moment; };
+        Clock::duration moment;
+        if (_lineTimes.size() > 1 && std::uniform_int_distribution<int>(0, 3)(_random) != 0) {
+            const size_t line = std::uniform_int_distribution<size_t>(1, _lineTimes.size() - 1)(_random);
+            const auto early = std::chrono::duration_cast<Clock::duration>(COMMIT_WINDOW * share(_random));
+            moment = std::max(_lineTimes[line - 1], _lineTimes[line] - early);
+        } else {
+            moment = std::chrono::duration_cast<Clock::duration>(_scriptTime * share(_random));
         }
-        const size_t line = std::uniform_int_distribution<size_t>(1, _lineTimes.size() - 1)(_random);
-        const Clock::duration step = _lineTimes[line] - _lineTimes[line - 1];
-        const auto early = std::chrono::duration_cast<Clock::duration>(COMMIT_WINDOW * share(_random));
-        const Clock::duration after = std::max(Clock::duration::zero(), step - early);
-        return [line, after](const std::vector<Clock::time_point>& arrivals) -> std::optional<Clock::time_point> {
-            if (arrivals.size() < line) return std::nullopt;
-            return arrivals[line - 1] + after;
-        };
+        // The lines of the first launch printed by that moment, and how long after the last.
+        const size_t before =
+            size_t(std::upper_bound(_lineTimes.begin(), _lineTimes.end(), moment) - _lineTimes.begin());
+        const Clock::duration after = before == 0 ? moment : moment - _lineTimes[before - 1];
+        return
+            [start, before, after](const std::vector<Clock::time_point>& arrivals) -> std::optional<Clock::time_point> {
+                if (before == 0) return start + after;
+                if (arrivals.size() < before) return std::nullopt;
+                return arrivals[before - 1] + after;
+            };
     }
 
     std::string _runner;
