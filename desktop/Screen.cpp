@@ -81,7 +81,7 @@ public:
     void popClip() override { _frame.popClip(); }
     bool beginLayer() override { return _frame.beginLayer(); }
     void endLayer(const engine::LayerTile* tiles, size_t count) override {
-        if (_offscreen > 0 || !tiles) {
+        if (_offscreen > 0 || !tiles || (_scaleX == 1 && _scaleY == 1)) {
             _frame.endLayer(tiles, count);
             return;
         }

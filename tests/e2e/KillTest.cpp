@@ -63,7 +63,8 @@ std::ostream& operator<<(std::ostream& out, const Values& v) {
     return out << "{stars " << v.stars << ", sound " << (v.sound ? "on" : "off") << "}";
 }
 
-// The script for a launch on `start`, and the values each of its state lines must show.
+// The script for a launch on the values `now` in the store, and the values each of its state
+// lines must show.
 struct Plan {
     std::string script;
     std::vector<Values> lines;
@@ -106,11 +107,12 @@ std::optional<Values> parseState(const std::string& line) {
     return Values{stars->value.GetInt(), sound->value.GetBool()};
 }
 
-Values readStore(const std::string& file) {
+// Read as the game reads them, through the engine's store.
+std::optional<Values> readStore(const std::string& file) {
     engine::UserDefault store;
-    store.open(file);
-    return {store.getIntegerForKey(LocalManager::KEY_STAR_COUNT, LocalManager::DEFAULT_STAR_COUNT),
-            store.getBoolForKey(LocalManager::KEY_SOUND_FLAG, LocalManager::DEFAULT_SOUND_FLAG)};
+    if (!store.open(file)) return std::nullopt;
+    return Values{store.getIntegerForKey(LocalManager::KEY_STAR_COUNT, LocalManager::DEFAULT_STAR_COUNT),
+                  store.getBoolForKey(LocalManager::KEY_SOUND_FLAG, LocalManager::DEFAULT_SOUND_FLAG)};
 }
 
 std::string integrityOf(const std::string& file) {
@@ -288,7 +290,9 @@ private:
             fail("launch " + std::to_string(launch) + ": integrity check: " + verdict);
             return std::nullopt;
         }
-        return readStore((check / name).string());
+        const std::optional<Values> values = readStore((check / name).string());
+        if (!values) fail("launch " + std::to_string(launch) + ": the store does not open");
+        return values;
     }
 
     bool playOnce(int launch, bool whole) {
