@@ -1,26 +1,43 @@
 #include "desktop/FramePacer.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace desktop {
 
 namespace {
-// More than this many frames late, the loop gives up the lost time.
-constexpr int MAX_FRAMES_BEHIND = 4;
+
+FramePacer::Duration steadyNow() {
+    return std::chrono::duration_cast<FramePacer::Duration>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
+void sleepFor(FramePacer::Duration duration) { std::this_thread::sleep_for(duration); }
+
 } // namespace
 
-FramePacer::FramePacer(double framesPerSecond)
-    : _frame(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / framesPerSecond))),
-      _next(Clock::now() + _frame) {}
+FramePacer::FramePacer() : FramePacer(steadyNow, sleepFor) {}
 
-void FramePacer::wait() {
-    const Clock::time_point now = Clock::now();
-    if (now > _next + _frame * MAX_FRAMES_BEHIND) {
-        _next = now + _frame;
-        return;
+FramePacer::FramePacer(Clock now, Sleep sleep, double framesPerSecond)
+    : _now(std::move(now)),
+      _sleep(std::move(sleep)),
+      _frame(std::chrono::duration_cast<Duration>(std::chrono::duration<double>(1.0 / framesPerSecond))),
+      _due(_now() + _frame) {}
+
+int FramePacer::nextFrames() {
+    Duration now = _now();
+    // A sleep may end early; the frame is not due before its time.
+    while (now < _due) {
+        _sleep(_due - now);
+        now = _now();
     }
-    std::this_thread::sleep_until(_next);
-    _next += _frame;
+    const auto late = (now - _due) / _frame;
+    if (late >= MAX_CATCH_UP_FRAMES) {
+        _due = now + _frame;
+        return MAX_CATCH_UP_FRAMES;
+    }
+    const int frames = int(late) + 1;
+    _due += _frame * frames;
+    return frames;
 }
 
 } // namespace desktop

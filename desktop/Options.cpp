@@ -31,6 +31,9 @@ std::optional<engine::Size> screenSize(const std::string& text) {
     return engine::Size(float(*width), float(*height));
 }
 
+// Days of play even headless.
+constexpr long MAX_MONKEY_ACTIONS = 1000000000;
+
 } // namespace
 
 OptionsResult parseOptions(const std::vector<std::string>& arguments) {
@@ -63,6 +66,13 @@ OptionsResult parseOptions(const std::vector<std::string>& arguments) {
              options.seed = wholeNumber(value);
              return options.seed ? std::string() : std::string("wants a whole number");
          }},
+        {"--monkey",
+         [&](const std::string& value) {
+             options.monkeyActions = wholeNumber(value);
+             const bool fits =
+                 options.monkeyActions && *options.monkeyActions >= 1 && *options.monkeyActions <= MAX_MONKEY_ACTIONS;
+             return fits ? std::string() : std::string("wants a number of actions, 1 to a billion");
+         }},
         {"--data", text(options.dataDir)},
         {"--content", text(options.contentDir)},
         {"--settings", text(options.settingsFile)},
@@ -89,13 +99,15 @@ OptionsResult parseOptions(const std::vector<std::string>& arguments) {
         if (!problem.empty()) return {std::nullopt, argument + " " + problem};
     }
     if (options.safeTop >= int(options.size.height)) return {std::nullopt, "--safe-top must leave part of the screen"};
+    if (options.monkeyActions && (!options.scriptFile.empty() || options.strict))
+        return {std::nullopt, "--monkey plays by itself: no --script, no --strict"};
     return {options, ""};
 }
 
 const char* usage() {
     return "usage: partysalon [--headless] [--size WxH] [--safe-top N] [--data DIR] [--content DIR]\n"
            "                  [--settings FILE] [--lang CODE] [--country CODE] [--seed N]\n"
-           "                  [--script FILE] [--out DIR] [--strict]\n";
+           "                  [--script FILE] [--out DIR] [--strict] [--monkey N]\n";
 }
 
 } // namespace desktop

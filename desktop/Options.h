@@ -31,6 +31,8 @@ struct Options {
     // Every diagnostic (a file, node or text the game looked for and did not find, or
     // malformed content) is printed and fails a scripted run.
     bool strict = false;
+    // Random play of this many actions instead of a script.
+    std::optional<long> monkeyActions;
 };
 
 struct OptionsResult {

@@ -1,21 +1,22 @@
 #include "desktop/Runner.h"
 
+#include "desktop/BoundedInput.h"
 #include "desktop/ContentLocation.h"
+#include "desktop/Monkey.h"
 #include "desktop/Options.h"
 #include "desktop/Screen.h"
 #include "desktop/Script.h"
 #include "desktop/ScriptPlayer.h"
 #include "desktop/Session.h"
 #include "desktop/Settings.h"
+#include "desktop/StateReport.h"
 #include "desktop/WindowLoop.h"
 
 #include "engine/base/Log.h"
 
 #include <filesystem>
-#include <fstream>
-#include <optional>
 #include <ostream>
-#include <sstream>
+#include <random>
 #include <system_error>
 
 namespace desktop {
@@ -26,13 +27,15 @@ constexpr int PLAYED = 0;
 constexpr int FAILED = 1;
 constexpr int UNREADABLE = 2;
 
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) return std::nullopt;
-    return text.str();
+// Far more than any script a person writes or a tool makes.
+constexpr size_t MAX_SCRIPT_BYTES = 8 * 1024 * 1024;
+
+// What every pack the content tools make holds at its root.
+const char* const PACK_MANIFEST = "manifest.txt";
+
+bool isContentPack(const std::string& folder) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::path(folder) / PACK_MANIFEST, error);
 }
 
 // A folder that exists or could be made.
@@ -69,17 +72,23 @@ int runPartysalon(const std::vector<std::string>& arguments, std::ostream& out, 
     ParsedScript script;
     const bool scripted = !options.scriptFile.empty();
     if (scripted) {
-        const std::optional<std::string> text = readFile(options.scriptFile);
-        if (!text) {
-            err << "partysalon: cannot read script " << options.scriptFile << '\n';
+        const FileText file = readBoundedFile(options.scriptFile, MAX_SCRIPT_BYTES);
+        if (!file.text) {
+            err << "partysalon: script: " << file.error << '\n';
             return UNREADABLE;
         }
-        script = parseScript(*text);
+        script = parseScript(*file.text);
         if (script.error) {
             err << options.scriptFile << ":" << script.error->line << ": " << script.error->message << '\n';
             return UNREADABLE;
         }
     }
+
+    // A monkey without a seed takes one from the clock and names it in its summary, so the run
+    // can be played again.
+    const bool monkey = options.monkeyActions.has_value();
+    std::optional<long> seed = options.seed;
+    if (monkey && !seed) seed = long(std::random_device()() & 0x7fffffff);
 
     Session::Config config;
     config.screen = options.size;
@@ -87,13 +96,12 @@ int runPartysalon(const std::vector<std::string>& arguments, std::ostream& out, 
     config.contentDir = options.contentDir.empty() ? defaultContentDir() : options.contentDir;
     config.dataDir = options.dataDir;
     config.locale = DeviceLocale::fromEnvironment().overriddenBy(options.language, options.country);
-    config.seed = options.seed;
+    config.seed = seed;
     config.settings = settings;
-    config.scripted = scripted;
+    config.scripted = scripted || monkey;
     config.silent = options.headless;
-    std::error_code error;
-    if (!std::filesystem::is_directory(config.contentDir, error)) {
-        err << "partysalon: no content pack at " << config.contentDir << '\n';
+    if (!isContentPack(config.contentDir)) {
+        err << "partysalon: no content pack at " << config.contentDir << " (no " << PACK_MANIFEST << ")\n";
         return UNREADABLE;
     }
     if (!config.dataDir.empty() && !usableFolder(config.dataDir)) {
@@ -122,8 +130,16 @@ int runPartysalon(const std::vector<std::string>& arguments, std::ostream& out, 
     // Headless play without a renderer still plays; only pictures are missing.
     if (!screen) engine::diagnostic("partysalon: drawing off: %s", screenError.c_str());
     session.attachScreen(std::move(screen));
-    if (scripted && !options.headless) session.setFrameHook(scriptedWindowFrame(session));
+    if ((scripted || monkey) && !options.headless) session.setFrameHook(scriptedWindowFrame(session));
     session.launch();
+
+    if (monkey) {
+        Monkey player(session, uint64_t(*seed));
+        const long played = player.play(*options.monkeyActions);
+        out << stateJson(&session.platform()) << std::endl;
+        err << player.summary() << '\n';
+        return played < *options.monkeyActions && session.stopRequested() ? FAILED : PLAYED;
+    }
 
     if (scripted) {
         const int result = ScriptPlayer(session, options.outDir, out, err).play(script.commands);

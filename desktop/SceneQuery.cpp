@@ -16,10 +16,27 @@ namespace {
 
 // Pre-order in drawing order: a node is drawn before its children, and siblings in order, so
 // the last match is the one on top.
+bool matches(const engine::Node& node, const NodeTarget& target) {
+    return node.getName() == target.name && (!target.tag || node.getTag() == *target.tag);
+}
+
 void findIn(engine::Node* node, const NodeTarget& target, engine::Node*& found) {
     if (!node->isVisible()) return;
-    if (node->getName() == target.name && (!target.tag || node->getTag() == *target.tag)) found = node;
+    if (matches(*node, target)) found = node;
     for (engine::Node* child : node->getChildren()) findIn(child, target, found);
+}
+
+void collectNamed(engine::Node* node, std::vector<engine::Node*>& found) {
+    if (!node->isVisible()) return;
+    if (!node->getName().empty()) found.push_back(node);
+    for (engine::Node* child : node->getChildren()) collectNamed(child, found);
+}
+
+bool anyIn(const engine::Node* node, const NodeTarget& target) {
+    if (matches(*node, target)) return true;
+    for (const engine::Node* child : node->getChildren())
+        if (anyIn(child, target)) return true;
+    return false;
 }
 
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
@@ -60,6 +77,17 @@ void writeNode(Writer& json, const engine::Node& node) {
 engine::Node* findTopMostVisible(engine::Node* root, const NodeTarget& target) {
     engine::Node* found = nullptr;
     if (root) findIn(root, target, found);
+    return found;
+}
+
+NodePresence presenceOf(engine::Node* root, const NodeTarget& target) {
+    if (findTopMostVisible(root, target)) return NodePresence::VISIBLE;
+    return root && anyIn(root, target) ? NodePresence::HIDDEN : NodePresence::ABSENT;
+}
+
+std::vector<engine::Node*> visibleNamedNodes(engine::Node* root) {
+    std::vector<engine::Node*> found;
+    if (root) collectNamed(root, found);
     return found;
 }
 

@@ -1,6 +1,6 @@
 #include "desktop/Script.h"
 
-#include "engine/base/RapidJson.h"
+#include "desktop/BoundedInput.h"
 
 #include <cctype>
 #include <cerrno>
@@ -13,6 +13,15 @@
 namespace desktop {
 
 std::string NodeTarget::text() const { return tag ? name + ":" + std::to_string(*tag) : name; }
+
+const char* presenceName(NodePresence presence) {
+    switch (presence) {
+    case NodePresence::VISIBLE: return "visible";
+    case NodePresence::HIDDEN: return "hidden";
+    case NodePresence::ABSENT: return "absent";
+    }
+    return "absent";
+}
 
 namespace {
 
@@ -28,10 +37,14 @@ struct Words {
 Words splitLine(const std::string& line) {
     std::string text;
     bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
+    bool escaped = false;
+    for (const char c : line) {
         if (!quoted && c == '#') break;
-        if (c == '"' && (i == 0 || line[i - 1] != '\\')) quoted = !quoted;
+        if (quoted && !escaped && c == '"')
+            quoted = false;
+        else if (!quoted && c == '"')
+            quoted = true;
+        escaped = quoted && !escaped && c == '\\';
         text += c;
     }
     Words result;
@@ -51,12 +64,35 @@ Words splitLine(const std::string& line) {
     return result;
 }
 
-std::optional<float> number(const std::string& text) {
+// Far beyond any screen, yet small enough that no arithmetic on it overflows a float.
+constexpr double MAX_COORDINATE = 1e6;
+// A day of game time; more would take hours to play even headless.
+constexpr double MAX_SECONDS = 24 * 60 * 60;
+
+std::optional<double> decimal(const std::string& text) {
     errno = 0;
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
     if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(value)) return std::nullopt;
-    return float(value);
+    return value;
+}
+
+// Reads a coordinate into `out`; returns what is wrong, or "".
+std::string coordinate(const std::string& text, std::vector<float>& out) {
+    const auto value = decimal(text);
+    if (!value) return "\"" + text + "\" is not a number";
+    if (std::fabs(*value) > MAX_COORDINATE) return "\"" + text + "\" is too far off the screen";
+    out.push_back(float(*value));
+    return "";
+}
+
+std::string seconds(const std::string& text, std::vector<float>& out) {
+    const auto value = decimal(text);
+    if (!value) return "\"" + text + "\" is not a number of seconds";
+    if (*value < 0) return "seconds may not be negative";
+    if (*value > MAX_SECONDS) return "\"" + text + "\" seconds is more than a day";
+    out.push_back(float(*value));
+    return "";
 }
 
 std::optional<NodeTarget> nodeTarget(const std::string& text) {
@@ -79,6 +115,12 @@ bool pictureName(const std::string& name) {
     return true;
 }
 
+// The start of a long text, for a message that has to stay one readable line.
+std::string excerpt(const std::string& text) {
+    constexpr size_t MAX_SHOWN = 60;
+    return text.size() <= MAX_SHOWN ? text : text.substr(0, MAX_SHOWN) + "...";
+}
+
 struct Grammar {
     Kind kind;
     size_t arguments; // words after the command's own
@@ -91,7 +133,7 @@ const std::map<std::string, Grammar>& grammar() {
         {"drag-node", {Kind::DRAG_NODE, 3}}, {"key", {Kind::KEY_BACK, 1}},
         {"platform", {Kind::PLATFORM, 1}},   {"shot", {Kind::SHOT, 1}},
         {"state", {Kind::STATE, 0}},         {"tree", {Kind::TREE, 0}},
-        {"expect", {Kind::EXPECT, 2}},
+        {"expect", {Kind::EXPECT, 2}},       {"expect-node", {Kind::EXPECT_NODE, 2}},
     };
     return commands;
 }
@@ -110,16 +152,14 @@ const std::map<std::string, PlatformEvent>& platformEvents() {
 std::string readArguments(ScriptCommand& command, const Words& line) {
     const std::vector<std::string>& words = line.words;
     switch (command.kind) {
-    case Kind::WAIT:
+    case Kind::WAIT: return seconds(words[1], command.numbers);
     case Kind::TAP:
-    case Kind::DRAG:
-        for (size_t i = 1; i < words.size(); ++i) {
-            const auto value = number(words[i]);
-            if (!value) return "\"" + words[i] + "\" is not a number";
-            command.numbers.push_back(*value);
-        }
-        if (command.kind != Kind::TAP && command.numbers.back() < 0) return "seconds may not be negative";
-        return "";
+    case Kind::DRAG: {
+        const size_t points = command.kind == Kind::TAP ? 2 : 4;
+        for (size_t i = 1; i <= points; ++i)
+            if (std::string problem = coordinate(words[i], command.numbers); !problem.empty()) return problem;
+        return command.kind == Kind::DRAG ? seconds(words[5], command.numbers) : "";
+    }
     case Kind::TAP_NODE:
     case Kind::DRAG_NODE: {
         const size_t nodes = command.kind == Kind::TAP_NODE ? 1 : 2;
@@ -128,12 +168,18 @@ std::string readArguments(ScriptCommand& command, const Words& line) {
             if (!target) return "\"" + words[i] + "\" is not NAME or NAME:TAG";
             command.targets.push_back(*target);
         }
-        if (command.kind == Kind::DRAG_NODE) {
-            const auto seconds = number(words[3]);
-            if (!seconds || *seconds < 0) return "\"" + words[3] + "\" is not a number of seconds";
-            command.numbers.push_back(*seconds);
-        }
-        return "";
+        return command.kind == Kind::DRAG_NODE ? seconds(words[3], command.numbers) : "";
+    }
+    case Kind::EXPECT_NODE: {
+        const auto target = nodeTarget(words[1]);
+        if (!target) return "\"" + words[1] + "\" is not NAME or NAME:TAG";
+        command.targets.push_back(*target);
+        for (NodePresence presence : {NodePresence::VISIBLE, NodePresence::HIDDEN, NodePresence::ABSENT})
+            if (words[2] == presenceName(presence)) {
+                command.presence = presence;
+                return "";
+            }
+        return "expect-node wants visible, hidden or absent";
     }
     case Kind::KEY_BACK: return words[1] == "back" ? "" : "the only key is back";
     case Kind::PLATFORM: {
@@ -152,8 +198,8 @@ std::string readArguments(ScriptCommand& command, const Words& line) {
         command.word = words[1];
         command.value = line.rest[2];
         rapidjson::Document value;
-        value.Parse(command.value.c_str(), command.value.size());
-        return value.HasParseError() ? "the expected value is not JSON: " + command.value : "";
+        const std::string problem = parseBoundedJson(command.value, value);
+        return problem.empty() ? "" : "the expected value is not JSON (" + problem + "): " + excerpt(command.value);
     }
     }
     return "";

@@ -1,5 +1,6 @@
 #include "desktop/ScriptPlayer.h"
 
+#include "desktop/Gestures.h"
 #include "desktop/SceneQuery.h"
 #include "desktop/Session.h"
 #include "desktop/StateReport.h"
@@ -7,7 +8,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <system_error>
@@ -32,28 +32,24 @@ bool ScriptPlayer::run(const ScriptCommand& command) {
     using Kind = ScriptCommand::Kind;
     const std::vector<float>& n = command.numbers;
     switch (command.kind) {
-    case Kind::WAIT: frames(Session::framesFor(n[0])); return true;
-    case Kind::TAP: tap({n[0], n[1]}); return true;
+    case Kind::WAIT: playFrames(_session, Session::framesFor(n[0])); return true;
+    case Kind::TAP: tap(_session, {n[0], n[1]}); return true;
     case Kind::TAP_NODE: {
         engine::Vec2 centre;
         if (!nodeCentre(command, command.targets[0], centre)) return false;
-        tap(centre);
+        tap(_session, centre);
         return true;
     }
-    case Kind::DRAG: drag({n[0], n[1]}, {n[2], n[3]}, n[4]); return true;
+    case Kind::DRAG: drag(_session, {n[0], n[1]}, {n[2], n[3]}, n[4]); return true;
     case Kind::DRAG_NODE: {
         engine::Vec2 from;
         engine::Vec2 to;
         if (!nodeCentre(command, command.targets[0], from) || !nodeCentre(command, command.targets[1], to))
             return false;
-        drag(from, to, n[0]);
+        drag(_session, from, to, n[0]);
         return true;
     }
-    case Kind::KEY_BACK:
-        _session.backKey(true);
-        _session.backKey(false);
-        frames(1);
-        return true;
+    case Kind::KEY_BACK: pressBack(_session); return true;
     case Kind::PLATFORM:
         switch (command.event) {
         case PlatformEvent::BANNER_LOADED: _session.platform().bannerLoaded(); break;
@@ -63,35 +59,13 @@ bool ScriptPlayer::run(const ScriptCommand& command) {
         }
         return true;
     case Kind::SHOT: return shot(command);
-    case Kind::STATE: _out << stateJson(&_session.platform()) << '\n'; return true;
-    case Kind::TREE: _out << treeJson(engine::Director::getInstance()->getRunningScene()) << '\n'; return true;
+    // Flushed: a reader at the other end of a pipe sees each line as it is played.
+    case Kind::STATE: _out << stateJson(&_session.platform()) << std::endl; return true;
+    case Kind::TREE: _out << treeJson(engine::Director::getInstance()->getRunningScene()) << std::endl; return true;
     case Kind::EXPECT: expect(command); return true;
+    case Kind::EXPECT_NODE: expectNode(command); return true;
     }
     return true;
-}
-
-void ScriptPlayer::frames(int count) {
-    for (int i = 0; i < count && !_session.stopRequested(); ++i) _session.step();
-}
-
-// As on a device, each finger event reaches the game in the frame that follows it.
-void ScriptPlayer::tap(const engine::Vec2& at) {
-    _session.fingerDown(at);
-    frames(1);
-    _session.fingerUp(at);
-    frames(1);
-}
-
-void ScriptPlayer::drag(const engine::Vec2& from, const engine::Vec2& to, float seconds) {
-    _session.fingerDown(from);
-    frames(1);
-    const int steps = std::max(1, Session::framesFor(seconds));
-    for (int i = 1; i <= steps; ++i) {
-        _session.fingerMove(from.lerp(to, float(i) / float(steps)));
-        frames(1);
-    }
-    _session.fingerUp(to);
-    frames(1);
 }
 
 bool ScriptPlayer::nodeCentre(const ScriptCommand& command, const NodeTarget& target, engine::Vec2& centre) {
@@ -121,6 +95,16 @@ void ScriptPlayer::expect(const ScriptCommand& command) {
     if (check.held) return;
     _failed = true;
     fail(command, "expect " + command.word + ": expected " + command.value + ", actual " + check.actual);
+}
+
+void ScriptPlayer::expectNode(const ScriptCommand& command) {
+    const NodeTarget& target = command.targets[0];
+    const NodePresence actual = presenceOf(engine::Director::getInstance()->getRunningScene(), target);
+    if (actual == command.presence) return;
+    _failed = true;
+    fail(command,
+         "expect-node " + target.text() + ": expected " + presenceName(command.presence) + ", actual " +
+             presenceName(actual));
 }
 
 void ScriptPlayer::fail(const ScriptCommand& command, const std::string& message) {

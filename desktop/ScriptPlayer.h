@@ -27,12 +27,10 @@ public:
 private:
     // False when the script has to stop.
     bool run(const ScriptCommand& command);
-    void frames(int count);
-    void tap(const engine::Vec2& at);
-    void drag(const engine::Vec2& from, const engine::Vec2& to, float seconds);
     bool nodeCentre(const ScriptCommand& command, const NodeTarget& target, engine::Vec2& centre);
     bool shot(const ScriptCommand& command);
     void expect(const ScriptCommand& command);
+    void expectNode(const ScriptCommand& command);
     void fail(const ScriptCommand& command, const std::string& message);
 
     Session& _session;

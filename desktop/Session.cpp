@@ -119,12 +119,13 @@ bool Session::drawFrame() {
 }
 
 bool Session::saveFrame(const std::string& path, std::string& error) {
-    if (!drawFrame()) {
+    if (!_screen) {
         error = "nothing to draw with (no OpenGL renderer)";
         return false;
     }
-    engine::Image* frame = _screen->readFrame();
-    if (!frame || !frame->saveToFile(path, false)) {
+    engine::Image* frame =
+        _screen->drawPicture(Director::getInstance()->getRunningScene(), _overlay ? _overlay->refresh() : nullptr);
+    if (!frame || !frame->saveToFile(path, false, engine::Image::PngCompression::FAST)) {
         error = "cannot write " + path;
         return false;
     }

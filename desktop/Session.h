@@ -71,7 +71,8 @@ public:
 
     // Draws the current frame; false without a screen.
     bool drawFrame();
-    // Draws the current frame and writes it as a PNG; false (with a reason) when it cannot.
+    // Draws the current frame at the device size and writes it as a PNG; false (with a
+    // reason) when it cannot.
     bool saveFrame(const std::string& path, std::string& error);
 
     DesktopPlatform& platform() { return *_platform; }

@@ -1,12 +1,17 @@
 #include "desktop/StateReport.h"
 
+#include "desktop/BoundedInput.h"
 #include "desktop/DesktopPlatform.h"
+#include "desktop/SceneQuery.h"
 
 #include "game/app/EffectLayer.h"
+#include "game/app/MainLayer.h"
 #include "game/app/ScreenManager.h"
 #include "game/app/SoundManager.h"
 #include "game/app/UiLayer.h"
+#include "game/framework/SUIADView.h"
 #include "game/framework/SUIManager.h"
+#include "game/framework/SUIView.h"
 #include "game/meta/GameJieSuoManager.h"
 #include "game/meta/QIRAGAMEUIView.h"
 #include "game/meta/RewardVideoManager.h"
@@ -52,6 +57,33 @@ void putChildNames(Writer& json, const engine::Node* parent) {
     if (parent)
         for (const engine::Node* child : parent->getChildren())
             if (!child->getName().empty()) put(json, child->getName());
+    json.EndArray();
+}
+
+// Popups put the grey backdrop under themselves; those of the popup stack are popups by class.
+bool isPopup(const engine::Node& node) {
+    if (dynamic_cast<const SUIView*>(&node) || dynamic_cast<const SUIADView*>(&node)) return true;
+    return dynamic_cast<const BaseView*>(&node) && node.getChildByName("grayLayer");
+}
+
+// In drawing order, so the popup on top comes last; a popup under a hidden node is not open.
+void collectPopups(const engine::Node& node, std::vector<std::string>& names) {
+    if (!node.isVisible()) return;
+    if (isPopup(node)) names.push_back(className(node));
+    for (const engine::Node* child : node.getChildren()) collectPopups(*child, names);
+}
+
+void putMainView(Writer& json) {
+    const std::string view = mainViewName();
+    if (view.empty())
+        json.Null();
+    else
+        put(json, view);
+}
+
+void putPopups(Writer& json) {
+    json.StartArray();
+    for (const std::string& name : openPopupNames()) put(json, name);
     json.EndArray();
 }
 
@@ -148,6 +180,8 @@ const std::vector<Field>& fields() {
     using P = const DesktopPlatform*;
     static const std::vector<Field> table = {
         {"scene", [](Writer& j, P) { put(j, int(ScreenManager::getInstance()->curScene)); }},
+        {"main_view", [](Writer& j, P) { putMainView(j); }},
+        {"popups", [](Writer& j, P) { putPopups(j); }},
         {"_message_index", [](Writer& j, P) { put(j, data()->get_message_index()); }},
         {"star_count", [](Writer& j, P) { put(j, data()->getstar_count()); }},
         {"last_message", [](Writer& j, P) { put(j, data()->getlast_message()); }},
@@ -205,6 +239,17 @@ std::string jsonText(const rapidjson::Value& value) {
 
 } // namespace
 
+std::string mainViewName() {
+    const engine::Node* view = MainLayer::getInstance()->getUINode();
+    return view ? className(*view) : "";
+}
+
+std::vector<std::string> openPopupNames() {
+    std::vector<std::string> names;
+    if (const engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) collectPopups(*scene, names);
+    return names;
+}
+
 std::string stateJson(const DesktopPlatform* platform) {
     rapidjson::StringBuffer buffer;
     Writer json(buffer);
@@ -220,13 +265,11 @@ std::string stateJson(const DesktopPlatform* platform) {
 
 FieldCheck checkField(const std::string& state, const std::string& key, const std::string& expected) {
     rapidjson::Document actual;
-    actual.Parse(state.c_str(), state.size());
-    rapidjson::Document wanted;
-    wanted.Parse(expected.c_str(), expected.size());
-    if (actual.HasParseError() || !actual.IsObject()) return {false, "(no state)"};
+    if (!parseBoundedJson(state, actual).empty() || !actual.IsObject()) return {false, "(no state)"};
     const auto member = actual.FindMember(key.c_str());
     if (member == actual.MemberEnd()) return {false, "(no such field)"};
-    const bool held = !wanted.HasParseError() && member->value == wanted;
+    rapidjson::Document wanted;
+    const bool held = parseBoundedJson(expected, wanted).empty() && member->value == wanted;
     return {held, jsonText(member->value)};
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace desktop {
 
@@ -12,6 +13,12 @@ class DesktopPlatform;
 
 // One line of JSON. Without a platform its field is null.
 std::string stateJson(const DesktopPlatform* platform);
+
+// The class of the view the main layer shows, "" between tearing one down and building the next.
+std::string mainViewName();
+// The classes of the open popups, the one on top last: the views of the popup stack and the
+// views over the grey backdrop, in the running scene and not under a hidden node.
+std::vector<std::string> openPopupNames();
 
 struct FieldCheck {
     bool held = false;

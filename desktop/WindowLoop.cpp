@@ -47,16 +47,22 @@ void handle(Session& session, const SDL_Event& event) {
 
 bool finished(const Session& session) { return session.stopRequested() || engine::Director::getInstance()->isEnded(); }
 
+// Input reaches the game in the first of the frames that real time calls for.
+void stepInRealTime(Session& session, FramePacer& pacer, const std::function<bool()>& stop) {
+    const int frames = pacer.nextFrames();
+    for (int i = 0; i < frames && !stop(); ++i) session.step();
+}
+
 } // namespace
 
 void playInWindow(Session& session) {
     FramePacer pacer;
-    while (!finished(session)) {
+    const auto stop = [&session] { return finished(session); };
+    while (!stop()) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(session, event);
-        session.step();
+        stepInRealTime(session, pacer, stop);
         session.drawFrame();
-        pacer.wait();
     }
 }
 
@@ -64,12 +70,12 @@ void playHeadless(Session& session) {
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
     FramePacer pacer;
-    while (!finished(session) && !stopSignal) {
-        session.step();
-        pacer.wait();
-    }
+    const auto stop = [&session] { return finished(session) || stopSignal; };
+    while (!stop()) stepInRealTime(session, pacer, stop);
 }
 
+// Game time stays the script's: each of its frames is shown once, no sooner than real time
+// allows, and a slow frame makes the script slower, not shorter.
 std::function<void()> scriptedWindowFrame(Session& session) {
     auto pacer = std::make_shared<FramePacer>();
     return [&session, pacer] {
@@ -77,7 +83,7 @@ std::function<void()> scriptedWindowFrame(Session& session) {
         while (SDL_PollEvent(&event))
             if (event.type == SDL_QUIT) session.requestStop();
         session.drawFrame();
-        pacer->wait();
+        pacer->nextFrames();
     };
 }
 

@@ -1,6 +1,6 @@
-// The game played by a person: in the window in real time at 60 frames a second, the mouse as
-// one finger, Escape and Backspace as the back key; or headless in real time until the
-// process is told to stop.
+// The game played by a person: in the window in real time, in 1/60 s frames of game time
+// however fast the window draws, the mouse as one finger, Escape and Backspace as the back
+// key; or headless in real time until the process is told to stop.
 #pragma once
 
 #include <functional>

@@ -65,7 +65,11 @@ bool readWholeFile(const std::string& path, Buffer& out) {
     if (!file) return false;
     bool ok = std::fseek(file, 0, SEEK_END) == 0;
     long size = ok ? std::ftell(file) : -1;
-    ok = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (size > FileUtils::MAX_FILE_BYTES) {
+        diagnostic("FileUtils: \"%s\" is larger than %ld bytes", path.c_str(), FileUtils::MAX_FILE_BYTES);
+        ok = false;
+    }
+    ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
     if (ok) {
         out.resize(static_cast<size_t>(size));
         ok = std::fread(out.data(), 1, out.size(), file) == out.size();

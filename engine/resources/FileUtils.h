@@ -35,6 +35,10 @@ public:
     bool isFileExist(const std::string& filename) const;
     void purgeCachedEntries();
 
+    // Content files are far smaller; a bigger one is refused (empty, with a diagnostic), so
+    // a damaged or hostile pack cannot make the game allocate gigabytes.
+    static constexpr long MAX_FILE_BYTES = 64L * 1024 * 1024;
+
     // The whole file, resolved like fullPathForFilename; empty when it cannot be read.
     std::vector<uint8_t> getDataFromFile(const std::string& filename) const;
     std::string getStringFromFile(const std::string& filename) const;

@@ -101,12 +101,19 @@ bool readRows(PngReader* reader, png_bytep* rows) {
     return true;
 }
 
-bool writeImage(PngWriter* writer, png_uint_32 width, png_uint_32 height, bool withAlpha, png_bytep* rows) {
+bool writeImage(PngWriter* writer, png_uint_32 width, png_uint_32 height, bool withAlpha,
+                Image::PngCompression compression, png_bytep* rows) {
     if (setjmp(png_jmpbuf(writer->png))) return false;
     png_structp png = writer->png;
     png_set_write_fn(png, writer, writeToMemory, flushNothing);
     png_set_IHDR(png, writer->info, width, height, 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (compression == Image::PngCompression::FAST) {
+        // Trying every filter on every row costs more than the fastest deflate level; the
+        // row-above filter alone keeps most of the gain on drawn screens.
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    }
     png_write_info(png, writer->info);
     // Our rows are RGBA; without alpha libpng drops the fourth byte of every pixel.
     if (!withAlpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
@@ -217,7 +224,7 @@ Color4 Image::getPixel(int x, int y) const {
     return {pixel[0], pixel[1], pixel[2], pixel[3]};
 }
 
-bool Image::saveToFile(const std::string& path, bool withAlpha) const {
+bool Image::saveToFile(const std::string& path, bool withAlpha, PngCompression compression) const {
     if (!_data) {
         diagnostic("Image: nothing to save to \"%s\"", path.c_str());
         return false;
@@ -238,7 +245,8 @@ bool Image::saveToFile(const std::string& path, bool withAlpha) const {
         ~Release() { png_destroy_write_struct(&writer.png, &writer.info); }
     } release{writer};
     writer.info = png_create_info_struct(writer.png);
-    if (!writer.info || !writeImage(&writer, png_uint_32(_width), png_uint_32(_height), withAlpha, rows.data())) {
+    if (!writer.info ||
+        !writeImage(&writer, png_uint_32(_width), png_uint_32(_height), withAlpha, compression, rows.data())) {
         diagnostic("Image: cannot encode \"%s\": %s", path.c_str(), writer.error);
         return false;
     }

@@ -49,8 +49,14 @@ public:
     // the y-up order of node space). Outside the image: Color4::TRANSPARENT.
     Color4 getPixel(int x, int y) const;
 
+    // How hard the encoder works: SMALL is zlib's default, for pictures that are kept; FAST
+    // encodes a screen about five times quicker into a file about a third larger, for pictures
+    // made by the dozen, such as test shots.
+    enum class PngCompression { SMALL, FAST };
+
     // Writes a PNG with alpha, or RGB without it, through FileUtils' atomic write.
-    bool saveToFile(const std::string& path, bool withAlpha = true) const;
+    bool saveToFile(const std::string& path, bool withAlpha = true,
+                    PngCompression compression = PngCompression::SMALL) const;
 
 private:
     void clear();

@@ -2,8 +2,11 @@
 #include "desktop/Options.h"
 #include "desktop/Settings.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 
 using namespace desktop;
@@ -33,14 +36,28 @@ TEST(CommandLine, EveryOptionIsRead) {
     EXPECT_EQ(o.seed, -7);
     EXPECT_EQ(o.scriptFile, "a.script");
     EXPECT_EQ(o.outDir, "shots");
+    EXPECT_FALSE(o.monkeyActions);
+    EXPECT_EQ(parseOptions(line({"--monkey", "300000", "--seed", "4"})).options->monkeyActions, 300000);
 }
 
 TEST(CommandLine, MalformedOptionsAreRefusedWithTheirName) {
     const std::vector<std::vector<std::string>> refused = {
-        {"--size", "1080"},   {"--size", "0x100"},  {"--size", "20000x100"},
-        {"--size", "10x10x"}, {"--safe-top", "-1"}, {"--safe-top", "2000"},
-        {"--seed", "12a"},    {"--seed"},           {"--frobnicate"},
-        {"--data", ""},       {"headless"},
+        {"--size", "1080"},
+        {"--size", "0x100"},
+        {"--size", "20000x100"},
+        {"--size", "10x10x"},
+        {"--safe-top", "-1"},
+        {"--safe-top", "2000"},
+        {"--seed", "12a"},
+        {"--seed"},
+        {"--frobnicate"},
+        {"--data", ""},
+        {"headless"},
+        {"--monkey", "0"},
+        {"--monkey", "many"},
+        {"--monkey", "2000000000"},
+        {"--monkey", "10", "--script", "a.script"},
+        {"--monkey", "10", "--strict"},
     };
     for (const auto& arguments : refused) {
         const OptionsResult result = parseOptions(line(arguments));
@@ -64,9 +81,44 @@ TEST(Settings, FieldsGivenReplaceTheDemoServiceDefaults) {
 }
 
 TEST(Settings, AFileThatCannotBeTrustedIsRefusedWhole) {
-    for (const char* json : {"", "{", "[]", R"({"host": 5})", R"({"host": ""})", R"({"host": "h", "app_code": null})"})
-        EXPECT_FALSE(parseSettings(json).settings) << json;
-    EXPECT_FALSE(loadSettings("/nonexistent/settings.json").settings);
+    const std::string refused[] = {
+        "",
+        "{",
+        "[]",
+        R"({"host": 5})",
+        R"({"host": ""})",
+        R"({"host": "https://h", "app_code": null})",
+        // Requests go to the web and nowhere else.
+        R"({"host": "ftp://example.org"})",
+        R"({"host": "file:///etc/passwd"})",
+        R"({"host": "127.0.0.1:8642"})",
+        R"({"host": "https://"})",
+        // A NUL byte or a control character would cut a URL short or split a request.
+        std::string(R"({"host": "https://a.org"})") + '\0' + "junk",
+        std::string(R"({"app_code": "A)") + '\0' + R"(B"})",
+        R"({"app_code": "A\u0000B"})",
+        R"({"package_id": "org.example\r\nX-Injected: 1"})",
+        // Nesting that would take a recursive reader off the end of its stack.
+        "{\"host\": " + std::string(300000, '[') + std::string(300000, ']') + "}",
+    };
+    for (const std::string& json : refused) {
+        const SettingsResult result = parseSettings(json);
+        EXPECT_FALSE(result.settings) << json.substr(0, 60);
+        EXPECT_FALSE(result.error.empty());
+    }
+}
+
+TEST(Settings, OnlyARegularFileOfAFewKilobytesIsRead) {
+    testsupport::TempDir dir;
+    EXPECT_FALSE(loadSettings(dir.file("missing.json")).settings);
+    const SettingsResult folder = loadSettings(dir.path());
+    EXPECT_FALSE(folder.settings);
+    EXPECT_NE(folder.error.find("folder"), std::string::npos) << folder.error;
+    const SettingsResult endless = loadSettings("/dev/zero");
+    EXPECT_FALSE(endless.settings);
+    EXPECT_NE(endless.error.find("larger than"), std::string::npos) << endless.error;
+    std::ofstream(dir.file("s.json")) << R"({"app_code": "C3"})";
+    EXPECT_EQ(loadSettings(dir.file("s.json")).settings->appCode, "C3");
 }
 
 TEST(DeviceLocale, ComesFromThePosixLocaleName) {

@@ -19,6 +19,9 @@ namespace desktoptest {
 
 class RunnerFixture : public ::testing::Test {
 protected:
+    // An empty pack: every picture is missing, which headless play survives.
+    RunnerFixture() { std::ofstream(content.file("manifest.txt")); }
+
     int play(const std::string& script, std::vector<std::string> extra = {}) {
         std::ofstream(dir.file("test.script")) << script;
         std::vector<std::string> arguments = {"partysalon", "--headless",      "--size",   "180x320",

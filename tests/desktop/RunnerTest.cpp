@@ -23,6 +23,26 @@ TEST_F(Runner, AScriptItCannotReadExitsTwoWithTheLineNumber) {
     EXPECT_NE(err.str().find("missing.script"), std::string::npos);
 }
 
+TEST_F(Runner, InputsBeyondTheirBoundsExitTwoBeforeAnythingPlays) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"--script", "/dev/zero"},
+        {"--script", dir.path()},
+        {"--script", dir.file("test.script"), "--content", dir.path()},
+        {"--script", dir.file("test.script"), "--settings", "/dev/zero"},
+    };
+    std::ofstream(dir.file("test.script")) << "state\n";
+    for (const auto& arguments : refused) {
+        std::vector<std::string> line = {"partysalon",   "--headless", "--content",
+                                         content.path(), "--data",     dir.file("data")};
+        line.insert(line.end(), arguments.begin(), arguments.end());
+        err.str("");
+        EXPECT_EQ(desktop::runPartysalon(line, out, err), 2) << arguments[1];
+        EXPECT_NE(err.str().find("partysalon: "), std::string::npos) << err.str();
+    }
+    EXPECT_EQ(out.str(), "");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("data"))) << "nothing was launched";
+}
+
 TEST_F(Runner, ACommandLineItCannotUseExitsTwo) {
     EXPECT_EQ(desktop::runPartysalon({"partysalon", "--size", "big"}, out, err), 2);
     EXPECT_NE(err.str().find("usage:"), std::string::npos);

@@ -43,6 +43,33 @@ TEST_F(SceneQuery, FindsTheTopMostNodeThatIsVisibleWithAllItsAncestors) {
     EXPECT_EQ(findTopMostVisible(scene, {"button", std::nullopt}), hiddenGroup->getChildren()[0]);
 }
 
+TEST_F(SceneQuery, ANodeIsVisibleHiddenOrAbsent) {
+    Node* scene = bed.scene();
+    Node* group = add(scene, "group", -1, {0, 0, 100, 100});
+    add(group, "star", 1, {0, 0, 10, 10});
+    Node* hiddenStar = add(scene, "star", 2, {0, 0, 10, 10});
+    hiddenStar->setVisible(false);
+    add(scene, "star", 1, {0, 0, 10, 10})->setVisible(false);
+    struct Case {
+        NodeTarget target;
+        NodePresence presence;
+    };
+    const Case cases[] = {
+        {{"star", 1}, NodePresence::VISIBLE},
+        {{"star", std::nullopt}, NodePresence::VISIBLE},
+        {{"star", 2}, NodePresence::HIDDEN},
+        {{"star", 3}, NodePresence::ABSENT},
+        {{"moon", std::nullopt}, NodePresence::ABSENT},
+        {{"group", -1}, NodePresence::VISIBLE},
+    };
+    for (const Case& c : cases) EXPECT_EQ(presenceOf(scene, c.target), c.presence) << c.target.text();
+
+    group->setVisible(false);
+    EXPECT_EQ(presenceOf(scene, {"star", 1}), NodePresence::HIDDEN) << "a visible node under a hidden parent";
+    group->addChild(Node::create()); // unnamed nodes are no match for anything
+    EXPECT_EQ(presenceOf(nullptr, {"star", 1}), NodePresence::ABSENT);
+}
+
 TEST_F(SceneQuery, TheBoxOfANodeIsWhereItLiesOnTheScreen) {
     Node* parent = add(bed.scene(), "parent", 0, {100, 200, 0, 0});
     parent->setScale(2);

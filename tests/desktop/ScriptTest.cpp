@@ -32,6 +32,7 @@ TEST(ScriptParser, EveryCommandReadsItsArguments) {
         {"state", Kind::STATE, {}},
         {"tree", Kind::TREE, {}},
         {"expect scene 2", Kind::EXPECT, {}},
+        {"expect-node kaishi visible", Kind::EXPECT_NODE, {}},
     };
     for (const Case& c : cases) {
         const ScriptCommand command = only(c.line);
@@ -48,6 +49,13 @@ TEST(ScriptParser, EveryCommandReadsItsArguments) {
     EXPECT_EQ(dragNode.targets[1].tag, -2);
     EXPECT_EQ(only("shot home").word, "home");
 
+    const NodePresence presences[] = {NodePresence::VISIBLE, NodePresence::HIDDEN, NodePresence::ABSENT};
+    for (NodePresence presence : presences) {
+        const ScriptCommand node = only(std::string("expect-node step:3 ") + presenceName(presence));
+        EXPECT_EQ(node.presence, presence);
+        EXPECT_EQ(node.targets[0].text(), "step:3");
+    }
+
     const PlatformEvent events[] = {PlatformEvent::BANNER_LOADED, PlatformEvent::VIDEO_LOADED,
                                     PlatformEvent::VIDEO_COMPLETE, PlatformEvent::VIDEO_CLOSED};
     const char* names[] = {"banner-loaded", "video-loaded", "video-complete", "video-closed"};
@@ -61,6 +69,20 @@ TEST(ScriptParser, AnExpectedValueIsTheRestOfTheLineAsJson) {
     EXPECT_EQ(only(R"(expect notice "a # b")").value, R"("a # b")") << "a # inside a string is no comment";
 }
 
+TEST(ScriptParser, AnExpectedValueNestedTooDeeplyIsRefusedNotRecursedInto) {
+    const std::string deep(300000, '[');
+    const ParsedScript script = parseScript("expect scene " + deep + std::string(300000, ']') + "\n");
+    ASSERT_TRUE(script.error);
+    EXPECT_NE(script.error->message.find("nested deeper"), std::string::npos) << script.error->message;
+    EXPECT_LT(script.error->message.size(), 200u) << "the value is cut short in the message";
+    EXPECT_FALSE(parseScript("expect scene " + std::string(64, '[') + std::string(64, ']')).error);
+}
+
+TEST(ScriptParser, AnEscapedBackslashEndsTheQuotedStringBeforeAComment) {
+    EXPECT_EQ(only(R"(expect notice "a\\" # a comment)").value, R"("a\\")");
+    EXPECT_EQ(only(R"(expect notice "say \"#1\"")").value, R"("say \"#1\"")");
+}
+
 TEST(ScriptParser, CommentsBlankLinesAndLineNumbers) {
     const ParsedScript script = parseScript("# a tour\n\n  wait 1   # settle\r\n\ttap 1 2\n");
     ASSERT_FALSE(script.error);
@@ -70,14 +92,43 @@ TEST(ScriptParser, CommentsBlankLinesAndLineNumbers) {
 }
 
 TEST(ScriptParser, ABadLineIsReportedWithItsNumber) {
-    const char* bad[] = {
-        "jump 1",           "wait",     "wait soon",     "wait -1",          "wait 1 2",         "tap 1",
-        "tap x 2",          "tap-node", "tap-node a:b",  "tap-node :3",      "drag 1 2 3 4",     "drag-node a b",
-        "drag-node a b -1", "key home", "platform rain", "shot ../escape",   "shot a/b",         "shot",
-        "state now",        "tree 1",   "expect scene",  "expect scene [1,", "expect scene two",
+    std::vector<std::string> bad = {
+        "jump 1",
+        "wait",
+        "wait soon",
+        "wait -1",
+        "wait 1 2",
+        "tap 1",
+        "tap x 2",
+        "tap-node",
+        "tap-node a:b",
+        "tap-node :3",
+        "drag 1 2 3 4",
+        "drag-node a b",
+        "drag-node a b -1",
+        "key home",
+        "platform rain",
+        "shot ../escape",
+        "shot a/b",
+        "shot",
+        "state now",
+        "tree 1",
+        "expect scene",
+        "expect scene [1,",
+        "expect scene two",
+        "expect-node a",
+        "expect-node a shown",
+        "expect-node :3 visible",
+        "expect-node a visible now",
     };
-    for (const char* line : bad) {
-        const ParsedScript script = parseScript(std::string("wait 1\n# fine so far\n") + line + "\nwait 1\n");
+    // Bounds: a day of game time at most, coordinates on or near a screen.
+    const std::vector<std::string> outOfBounds = {
+        "wait 86401",          "wait 40000000", "wait 3e7",   "wait 1e39",         "drag 0 0 1 1 1e9",
+        "drag-node a b 90000", "tap 1e39 1",    "tap 0 -2e6", "drag 0 0 3e38 0 1",
+    };
+    bad.insert(bad.end(), outOfBounds.begin(), outOfBounds.end());
+    for (const std::string& line : bad) {
+        const ParsedScript script = parseScript("wait 1\n# fine so far\n" + line + "\nwait 1\n");
         ASSERT_TRUE(script.error) << line;
         EXPECT_EQ(script.error->line, 3) << line;
         EXPECT_FALSE(script.error->message.empty());

@@ -3,6 +3,9 @@
 #include "LaunchedGame.h"
 
 #include "game/app/EffectLayer.h"
+#include "game/app/MainLayer.h"
+#include "game/app/UiLayer.h"
+#include "game/framework/SUIView.h"
 #include "game/meta/GameJieSuoManager.h"
 #include "game/meta/RewardVideoManager.h"
 #include "game/state/DataManager.h"
@@ -115,6 +118,30 @@ TEST_F(State, ListsTheOpenLockEntriesAndTheDraggedNode) {
     }
 }
 
+TEST_F(State, NamesTheMainViewAndTheOpenPopupsInStackingOrder) {
+    rapidjson::Document state = parsedState(nullptr);
+    EXPECT_STREQ(state["main_view"].GetString(), "LogoView");
+    EXPECT_TRUE(state["popups"].IsArray());
+    EXPECT_EQ(state["popups"].Size(), 0u);
+
+    // A view of the popup stack, and a plain view over the grey backdrop with one inside it.
+    UiLayer::getInstance()->addChild(SUIView::create());
+    BaseView* backdropped = BaseView::create();
+    backdropped->addGrayLayer();
+    BaseView* inner = BaseView::create();
+    inner->addGrayLayer();
+    backdropped->addChild(inner);
+    EffectLayer::getInstance()->addChild(backdropped);
+    MainLayer::getInstance()->getUINode()->addChild(BaseView::create()); // no backdrop: a widget
+    const std::vector<std::string> stacked = {"SUIView", "BaseView", "BaseView"};
+    EXPECT_EQ(names(parsedState(nullptr)["popups"]), stacked) << "the overlay layer is drawn before the effect layer";
+
+    backdropped->setVisible(false);
+    EXPECT_EQ(names(parsedState(nullptr)["popups"]), std::vector<std::string>{"SUIView"});
+    MainLayer::getInstance()->removeAllChildren();
+    EXPECT_TRUE(parsedState(nullptr)["main_view"].IsNull()) << "between two screens";
+}
+
 TEST(StateCheck, ComparesAFieldWithAJsonValue) {
     const std::string state = R"({"a":10,"b":[1,"x"],"c":{"k":true,"n":2},"d":null,"e":"home"})";
     struct Case {
@@ -140,6 +167,9 @@ TEST(StateCheck, ComparesAFieldWithAJsonValue) {
         EXPECT_EQ(check.held, c.held) << c.key << " " << c.expected;
         EXPECT_EQ(check.actual, c.actual) << c.key;
     }
+    const std::string deep = std::string(300000, '[') + std::string(300000, ']');
+    EXPECT_FALSE(checkField(state, "b", deep).held) << "refused, not recursed into";
+    EXPECT_EQ(checkField(R"({"a":)" + deep + "}", "a", "1").actual, "(no state)");
 }
 
 } // namespace

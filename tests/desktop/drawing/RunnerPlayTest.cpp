@@ -15,10 +15,15 @@ namespace {
 using ScriptPlay = desktoptest::RunnerFixture;
 
 TEST_F(ScriptPlay, AFailedExpectationExitsOnePrintingExpectedAndActual) {
-    EXPECT_EQ(play("expect star_count 99\nexpect scene 1\nexpect nothing_here 1\nstate\n"), 1);
+    EXPECT_EQ(play("expect star_count 99\nexpect scene 1\nexpect nothing_here 1\nexpect-node banner_bg visible\n"
+                   "expect-node banner_bg hidden\nexpect-node moon absent\nstate\n"),
+              1);
     EXPECT_NE(err.str().find("line 1: expect star_count: expected 99, actual 10"), std::string::npos) << err.str();
     EXPECT_EQ(err.str().find("line 2"), std::string::npos) << "that one held";
     EXPECT_NE(err.str().find("line 3: expect nothing_here: expected 1, actual (no such field)"), std::string::npos);
+    EXPECT_NE(err.str().find("line 4: expect-node banner_bg: expected visible, actual hidden"), std::string::npos);
+    EXPECT_EQ(err.str().find("line 5"), std::string::npos);
+    EXPECT_EQ(err.str().find("line 6"), std::string::npos);
     EXPECT_EQ(out.str().find("{\"scene\":1,"), 0u) << "the script went on after the failure";
 }
 

@@ -102,6 +102,17 @@ TEST_F(FileUtilsTest, ReadsWholeFilesAndNothingForMissingOnes) {
     EXPECT_TRUE(files->getDataFromFile("data").empty());
 }
 
+TEST_F(FileUtilsTest, AFileLargerThanAnyContentIsNotRead) {
+    const std::string path = root.file("huge.png");
+    writeFile(path, "");
+    // Sparse: the size is claimed, not written.
+    fs::resize_file(path, uintmax_t(FileUtils::MAX_FILE_BYTES) + 1);
+    EXPECT_TRUE(files->getDataFromFile("huge.png").empty());
+    EXPECT_EQ(files->getStringFromFile("huge.png"), "");
+    fs::resize_file(path, 4);
+    EXPECT_EQ(files->getDataFromFile("huge.png").size(), 4u);
+}
+
 TEST_F(FileUtilsTest, WritingReplacesTheFileWholeAndLeavesNoTemporaryBehind) {
     const std::string path = writable.file("save.dat");
     ASSERT_TRUE(files->writeDataToFile({1, 2, 3, 4, 5}, path));

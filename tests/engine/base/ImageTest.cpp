@@ -82,6 +82,16 @@ TEST_F(ImageTest, SavedPngDecodesToTheSamePixels) {
     }
 }
 
+TEST_F(ImageTest, FastCompressionKeepsEveryPixel) {
+    std::vector<uint8_t> pixels = randomRgba(33, 17, 5);
+    Image original;
+    ASSERT_TRUE(original.initWithRawData(pixels.data(), 33, 17));
+    ASSERT_TRUE(original.saveToFile(dir.file("fast.png"), true, Image::PngCompression::FAST));
+    Image loaded;
+    ASSERT_TRUE(loaded.initWithImageFile(dir.file("fast.png")));
+    EXPECT_EQ(pixelsOf(loaded), pixels);
+}
+
 TEST_F(ImageTest, SavingWithoutAlphaKeepsTheColoursAndMakesThemOpaque) {
     std::vector<uint8_t> pixels = randomRgba(3, 2, 7);
     Image original;

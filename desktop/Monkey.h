@@ -1,0 +1,58 @@
+// Random play that looks for crashes, sanitizer reports and hangs: taps (mostly on nodes a
+// finger could reach), drags, back keys and the ad networks' events, with random waits between
+// them, across whatever screens the game reaches. Its choices come from a generator of its own
+// seeded with the run's seed, and it plays in virtual time like a script, so one seed always
+// plays the same actions to the same end.
+#pragma once
+
+#include "engine/math/Vec2.h"
+
+#include <array>
+#include <cstdint>
+#include <random>
+#include <set>
+#include <string>
+
+namespace desktop {
+
+class Session;
+
+class Monkey {
+public:
+    Monkey(Session& session, uint64_t seed);
+
+    // Plays until `actions` actions are done, the window is closed or the game ends itself;
+    // returns the number played.
+    long play(long actions);
+
+    // One line: the seed, the actions of each kind, the screens, views and popups reached, and a
+    // digest of every action and the screen after it, which two runs of one seed share.
+    std::string summary() const;
+
+private:
+    enum Action { TAP_NODE, TAP, DRAG, KEY_BACK, BANNER_LOADED, VIDEO_LOADED, VIDEO_COMPLETE, VIDEO_CLOSED, ACTIONS };
+
+    Action choose();
+    void perform(Action action);
+    void waitAWhile();
+    // A point anywhere on the screen, or the centre of a node a finger could reach.
+    engine::Vec2 anyPoint();
+    engine::Vec2 anyNodeOrPoint();
+    uint64_t below(uint64_t n);
+    float unit();
+    void remember(uint64_t value);
+    void remember(const engine::Vec2& point);
+    void noteWhatIsShown();
+
+    Session& _session;
+    uint64_t _seed;
+    std::mt19937_64 _random;
+    std::array<long, ACTIONS> _played{};
+    std::set<int> _screens;
+    std::set<std::string> _views;
+    std::set<std::string> _popups;
+    uint64_t _digest;
+    bool _gameEnded = false;
+};
+
+} // namespace desktop

@@ -1,0 +1,17 @@
+# Plays one monkey twice, each time on a fresh data directory: both runs must exit 0 and end
+# alike, in the state they print and in the summary, whose digest covers every action and the
+# screen after it. Under the sanitizers a crash or a report fails the run it happens in.
+#     cmake -DRUNNER=... -DCONTENT=... -DDIR=... -DACTIONS=N -DSEED=S -P MonkeyTwice.cmake
+foreach(run 1 2)
+  file(REMOVE_RECURSE ${DIR}/run${run})
+  execute_process(COMMAND ${RUNNER} --headless --content ${CONTENT} --data ${DIR}/run${run} --lang en --country US
+                          --monkey ${ACTIONS} --seed ${SEED}
+                  OUTPUT_VARIABLE state${run} ERROR_VARIABLE summary${run} RESULT_VARIABLE code${run})
+  if(NOT code${run} EQUAL 0)
+    message(FATAL_ERROR "monkey run ${run} ended with ${code${run}}:\n${summary${run}}")
+  endif()
+endforeach()
+if(NOT state1 STREQUAL state2 OR NOT summary1 STREQUAL summary2)
+  message(FATAL_ERROR "one seed, two ends:\n${summary1}${state1}\n${summary2}${state2}")
+endif()
+message(STATUS "${summary1}")
