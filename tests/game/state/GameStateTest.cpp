@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Files, CorruptStore,
                                            BrokenFile{"DamagedDatabase",
                                                       std::string("SQLite format 3\0\x10\x00\x01\x01garbage", 28)},
                                            BrokenFile{"Noise", std::string(4096, '\xff')}),
-                         [](const ::testing::TestParamInfo<BrokenFile>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<BrokenFile>& test) { return test.param.name; });
 
 struct SavedNumber {
     const char* name;
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
         SavedNumber{"NegativeShoes", "xiezi", -2, 1, [] { return data()->getXieZiQIRAGAME(); }},
         SavedNumber{"HandbagPastItsSixteen", "shouna", 17, 0, [] { return data()->getShouNaQIRAGAME(); }},
         SavedNumber{"EyeShadowPastItsSixteen", "TrueYanYing", 17, 0, [] { return data()->getTrueYanYingQIRAGAME(); }}),
-    [](const ::testing::TestParamInfo<SavedNumber>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<SavedNumber>& test) { return test.param.name; });
 
 // Lines the engine logs, and the diagnostics switch, for the length of a test.
 class LogLines {
