@@ -57,7 +57,7 @@ bool RewardVideoManager::getNodeIsLock(engine::Node* node) const {
     return false;
 }
 
-void RewardVideoManager::setCurrentOpen(std::string name, int number) {
+void RewardVideoManager::setCurrentOpen(const std::string& name, int number) {
     for (REWARDVIDEO_TYPE& entry : _lockList)
         if (entry.name == name && entry.number == number) entry.open = true;
 }

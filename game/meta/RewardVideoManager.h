@@ -30,7 +30,7 @@ public:
     bool getNodeIsLock(engine::Node* node) const;
 
     // In memory only.
-    void setCurrentOpen(std::string name, int number);
+    void setCurrentOpen(const std::string& name, int number);
 
     // The platform has closed the video; `rewarded` when it was watched to the end.
     void onRewardVideoClose(bool rewarded);

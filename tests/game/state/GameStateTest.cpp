@@ -20,6 +20,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using testsupport::GameTest;
 using testsupport::inFreshProcess;
 
@@ -181,8 +182,7 @@ TEST_P(CorruptStore, StartsWithDefaultsAndKeepsNewProgress) {
 
 INSTANTIATE_TEST_SUITE_P(Files, CorruptStore,
                          ::testing::Values(BrokenFile{"Text", std::string("not a store at all\n")},
-                                           BrokenFile{"DamagedDatabase",
-                                                      std::string("SQLite format 3\0\x10\x00\x01\x01garbage", 28)},
+                                           BrokenFile{"DamagedDatabase", "SQLite format 3\0\x10\x00\x01\x01garbage"s},
                                            BrokenFile{"Noise", std::string(4096, '\xff')}),
                          [](const ::testing::TestParamInfo<BrokenFile>& test) { return test.param.name; });
 
