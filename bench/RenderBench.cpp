@@ -57,6 +57,7 @@ void SpriteSceneFrame(benchmark::State& state) {
     std::mt19937 random(42);
     std::uniform_real_distribution<float> unit(0, 1);
     std::vector<Texture2D*> textures;
+    textures.reserve(8);
     for (int i = 0; i < 8; ++i)
         textures.push_back(discTexture(64 + 32 * i, Color3(uint8_t(40 * i), uint8_t(255 - 30 * i), 180)));
     for (int i = 0; i < 200; ++i) {

@@ -21,10 +21,11 @@ using Phase = EventDispatcher::TouchPhase;
 constexpr float FRAME = 1.0f / 60; // time is stepped, so a headless run plays the same as a window
 
 Sprite* makeBall(int size) {
-    std::vector<uint8_t> rgba(size * size * 4, 255); // white, and transparent outside the disc
-    for (int i = 0; i < size * size; ++i)
-        if (Vec2(i % size + 0.5f, i / size + 0.5f).distance({size / 2.0f, size / 2.0f}) > size / 2.0f)
-            rgba[i * 4 + 3] = 0;
+    std::vector<uint8_t> rgba(size_t(size) * size * 4, 255); // white, and transparent outside the disc
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if (Vec2(x + 0.5f, y + 0.5f).distance({size / 2.0f, size / 2.0f}) > size / 2.0f)
+                rgba[(size_t(y) * size + x) * 4 + 3] = 0;
     Image* picture = Image::create();
     picture->initWithRawData(rgba.data(), size, size);
     return Sprite::createWithTexture(Texture2D::createWithImage(picture));
@@ -38,7 +39,6 @@ int main(int argc, char** argv) {
     auto window = headless ? nullptr : SdlRenderer::create(SdlRenderer::Mode::WINDOW, screen, "Follow the finger");
     if (!headless && !window) return std::fprintf(stderr, "no window: %s\n", SdlRenderer::lastError().c_str()), 1;
     director->setRenderer(window.get());
-
     Scene* scene = Scene::create();
     Sprite* ball = makeBall(64);
     ball->setPosition(screen.width / 2, screen.height / 2);

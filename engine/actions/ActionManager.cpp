@@ -89,7 +89,7 @@ struct ActionManager::Impl {
 
     // Holds compaction off for a scope in which stop() hooks and call-backs may re-enter.
     struct Deferral {
-        explicit Deferral(Impl& impl) : impl(impl) { ++impl.deferring; }
+        explicit Deferral(Impl& manager) : impl(manager) { ++impl.deferring; }
         ~Deferral() {
             if (--impl.deferring == 0) impl.compact();
         }

@@ -87,7 +87,8 @@ struct Timeline::Binding {
 
 Timeline* Timeline::create(std::shared_ptr<const layout::TimelineData> data) {
     auto* timeline = new Timeline();
-    timeline->_data = data ? std::move(data) : emptyData();
+    if (!data) data = emptyData();
+    timeline->_data = std::move(data);
     timeline->_end = timeline->_data->duration;
     timeline->autorelease();
     return timeline;

@@ -94,7 +94,7 @@ struct HttpClient::Impl {
     // Main thread only.
     std::chrono::milliseconds connectTimeout{10000};
     std::chrono::milliseconds readTimeout{30000};
-    size_t maxResponseSize = 4 * 1024 * 1024;
+    size_t maxResponseSize = size_t{4} * 1024 * 1024;
     unsigned generation = 0; // bumped by shutdown(); answers of older generations are dropped
 
     // Shared with the background thread.

@@ -145,9 +145,9 @@ namespace {
 // renderer goes first (destroying SDL's renderer destroys its textures).
 class GpuTexture : public Texture2D::RendererData {
 public:
-    GpuTexture(std::weak_ptr<SdlRenderer::Context> owner, const SdlRenderer::Context* id, SDL_Texture* texture,
-               int width, int height)
-        : owner(std::move(owner)), ownerId(id), texture(texture), width(width), height(height) {}
+    GpuTexture(std::weak_ptr<SdlRenderer::Context> context, const SdlRenderer::Context* id, SDL_Texture* gpu, int w,
+               int h)
+        : owner(std::move(context)), ownerId(id), texture(gpu), width(w), height(h) {}
     ~GpuTexture() override {
         if (!owner.expired()) SDL_DestroyTexture(texture);
     }

@@ -157,7 +157,7 @@ Texture2D* Text::getRenderedTexture() {
         for (int y = 0; y < rows; ++y) {
             const uint8_t* from = line->getData() + size_t(y) * size_t(line->getWidth()) * 4;
             uint8_t* to = block.data() + (size_t(top + y) * size_t(width)) * 4;
-            for (int x = 0; x < columns; ++x)
+            for (size_t x = 0; x < size_t(columns); ++x)
                 if (from[x * 4 + 3] >= to[x * 4 + 3]) std::memcpy(to + x * 4, from + x * 4, 4);
         }
         inked = true;

@@ -62,6 +62,7 @@ void GameMain::restoreProgress() {
     GameJieSuoManager* locks = GameJieSuoManager::getInstance();
     std::vector<GAMEJIESUO_TYPE> lockList = locks->getLockList();
     std::vector<std::string> lockKeys;
+    lockKeys.reserve(lockList.size());
     for (const GAMEJIESUO_TYPE& entry : lockList) lockKeys.push_back(LocalManager::lockKey(entry.name, entry.number));
     const LocalValues saved = LocalManager::getInstance()->readLocal(lockKeys);
     SoundManager::getInstance()->setSoundFlag(saved.soundFlag);

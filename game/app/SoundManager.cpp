@@ -40,7 +40,7 @@ SoundManager::SoundManager() {
         [](const std::string& name) { return engine::FileUtils::getInstance()->fullPathForFilename(name); });
 }
 
-unsigned int SoundManager::playEffect(std::string file) {
+unsigned int SoundManager::playEffect(const std::string& file) {
     if (!getSoundFlag()) return 0;
     return audio()->playEffect(file, false);
 }
@@ -65,7 +65,7 @@ void SoundManager::playLoopEffect(std::string file) {
     _loopEffects.push_back(LOOPEFFECT{std::move(file), id});
 }
 
-void SoundManager::stopLoopEffect(std::string file) {
+void SoundManager::stopLoopEffect(const std::string& file) {
     auto playing = std::find_if(_loopEffects.begin(), _loopEffects.end(),
                                 [&file](const LOOPEFFECT& effect) { return effect.file == file; });
     if (playing == _loopEffects.end()) return;
@@ -76,7 +76,7 @@ void SoundManager::stopLoopEffect(std::string file) {
 // The quiet period is timed on the running scene, which the game never replaces. Without a
 // scene nothing could end the period, so the effect then plays without one rather than
 // falling silent for good.
-unsigned int SoundManager::playTimeEffect(std::string file, float t) {
+unsigned int SoundManager::playTimeEffect(const std::string& file, float t) {
     if (_timeEffectBusy) return 0;
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (scene) {
@@ -84,10 +84,10 @@ unsigned int SoundManager::playTimeEffect(std::string file, float t) {
         scene->runAction(engine::Sequence::create(
             {engine::Delay::create(t), engine::CallBack::create([this] { _timeEffectBusy = false; })}));
     }
-    return playEffect(std::move(file));
+    return playEffect(file);
 }
 
-void SoundManager::playBgSound(std::string file) {
+void SoundManager::playBgSound(const std::string& file) {
     audio()->playBackgroundMusic(file, true);
     if (!getSoundFlag()) audio()->setBackgroundMusicVolume(SILENT);
 }

@@ -23,16 +23,16 @@ public:
     virtual void setSoundFlag(bool value) { SoundFlag = value; }
 
     // The engine's id of the effect, or 0 when nothing was started.
-    unsigned int playEffect(std::string file);
+    unsigned int playEffect(const std::string& file);
     void stopEffect(unsigned int id);
     void stopAllEffect();
     void stopAllLoopEffect();
     void playLoopEffect(std::string file);
-    void stopLoopEffect(std::string file);
+    void stopLoopEffect(const std::string& file);
     // Plays at most once within `t` seconds; one quiet period is shared by every caller.
-    unsigned int playTimeEffect(std::string file, float t);
+    unsigned int playTimeEffect(const std::string& file, float t);
 
-    void playBgSound(std::string file);
+    void playBgSound(const std::string& file);
     void stopBgSound();
 
     // The sound switch, saved at once.

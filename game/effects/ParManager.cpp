@@ -98,7 +98,7 @@ ParticleSystem* ParManager::addParticle(const char* file, const Vec2& pos) {
 
 ParticleSystem* ParManager::addParticle(const char* file, Node* node) { return addParticle(file, worldPosition(node)); }
 
-ParticleSystem* ParManager::addNodeParticle(std::string file, Node* node, float fx, float fy) {
+ParticleSystem* ParManager::addNodeParticle(const std::string& file, Node* node, float fx, float fy) {
     ParticleSystem* particle = ParticleSystem::create(file);
     const engine::Size size = node->getContentSize();
     particle->setPosition(size.width * fx, size.height * fy);

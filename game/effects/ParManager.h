@@ -21,7 +21,7 @@ public:
     // On the effect layer, over the node wherever its parent is.
     engine::ParticleSystem* addParticle(const char* file, engine::Node* node);
     // A child of the node at a share of its content size, so it moves and scales with it.
-    engine::ParticleSystem* addNodeParticle(std::string file, engine::Node* node, float fx, float fy);
+    engine::ParticleSystem* addNodeParticle(const std::string& file, engine::Node* node, float fx, float fy);
 
     void addChuXianParticle(engine::Node* node);
     void addWanChengXiaoParticle(engine::Node* node, bool sound);

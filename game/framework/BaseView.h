@@ -51,6 +51,8 @@ public:
     virtual void onTouchEnded(engine::Touch* touch, engine::Event* event);
     virtual void onTouchCancelled(engine::Touch* touch, engine::Event* event);
     virtual void onRun();
+    // A view that overrides one of these brings the other in with `using BaseView::callback;`:
+    // hidden, callback(0) would build the string message from a null pointer.
     virtual void callback(int message);
     virtual void callback(const std::string& message);
     virtual engine::Node* getClickNode();

@@ -69,7 +69,7 @@ ReaderManager* ReaderManager::getInstance() {
     return instance;
 }
 
-Node* ReaderManager::getNodeFromStudio(std::string file, ALIGNTYPE align, SCALETYPE scale, float w, float h) {
+Node* ReaderManager::getNodeFromStudio(const std::string& file, ALIGNTYPE align, SCALETYPE scale, float w, float h) {
     Node* node = engine::LayoutReader::createNode(file);
     fitNode(node, align, scale, w, h);
     return node;
@@ -82,13 +82,13 @@ Node* ReaderManager::getNodeFromStudio(const std::vector<uint8_t>& data, ALIGNTY
     return node;
 }
 
-Node* ReaderManager::getActionNodeFromStudio(std::string file, ALIGNTYPE align, SCALETYPE scale, bool loop, float w,
-                                             float h) {
+Node* ReaderManager::getActionNodeFromStudio(const std::string& file, ALIGNTYPE align, SCALETYPE scale, bool loop,
+                                             float w, float h) {
     Node* node = getNodeFromStudio(file, align, scale, w, h);
     node->runAction(startedTimeline(engine::LayoutReader::createTimeline(file), loop));
     return node;
 }
 
-engine::Timeline* ReaderManager::getActionFromStudio(std::string file, bool loop) {
+engine::Timeline* ReaderManager::getActionFromStudio(const std::string& file, bool loop) {
     return startedTimeline(engine::LayoutReader::createTimeline(file), loop);
 }

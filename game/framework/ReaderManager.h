@@ -21,12 +21,12 @@ public:
 
     static ReaderManager* getInstance();
 
-    static engine::Node* getNodeFromStudio(std::string file, ALIGNTYPE align, SCALETYPE scale, float w, float h);
+    static engine::Node* getNodeFromStudio(const std::string& file, ALIGNTYPE align, SCALETYPE scale, float w, float h);
     static engine::Node* getNodeFromStudio(const std::vector<uint8_t>& data, ALIGNTYPE align, SCALETYPE scale, float w,
                                            float h);
-    static engine::Node* getActionNodeFromStudio(std::string file, ALIGNTYPE align, SCALETYPE scale, bool loop, float w,
-                                                 float h);
-    static engine::Timeline* getActionFromStudio(std::string file, bool loop);
+    static engine::Node* getActionNodeFromStudio(const std::string& file, ALIGNTYPE align, SCALETYPE scale, bool loop,
+                                                 float w, float h);
+    static engine::Timeline* getActionFromStudio(const std::string& file, bool loop);
 
 private:
     ReaderManager() = default;

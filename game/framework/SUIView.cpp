@@ -7,7 +7,9 @@ SUIView* SUIView::create() { return engine::createAutoreleased<SUIView>(); }
 void SUIView::onEnter() {
     _fixedListener = makeTouchListener();
     SUIManager::getInstance()->registerPopupListener(_fixedListener.get(), FIRST_PRIORITY);
-    Node::onEnter();
+    // The base view's entering would register a second listener, in scene-graph order; the
+    // fixed-priority one stands in for it.
+    Node::onEnter(); // NOLINT(bugprone-parent-virtual-call)
 }
 
 void SUIView::onExit() {

@@ -126,12 +126,12 @@ const GAMEJIESUO_TYPE* GameJieSuoManager::find(const std::string& name, int numb
     return nullptr;
 }
 
-bool GameJieSuoManager::getCurrentOpen(std::string name, int number) const {
+bool GameJieSuoManager::getCurrentOpen(const std::string& name, int number) const {
     const GAMEJIESUO_TYPE* entry = find(name, number);
     return !entry || entry->open;
 }
 
-void GameJieSuoManager::setCurrentOpen(std::string name, int number) {
+void GameJieSuoManager::setCurrentOpen(const std::string& name, int number) {
     for (GAMEJIESUO_TYPE& entry : _lockList) {
         if (entry.name != name || entry.number != number) continue;
         entry.open = true;

@@ -28,9 +28,9 @@ public:
     static void destroyInstance();
 
     // An item that is not in the list counts as open.
-    bool getCurrentOpen(std::string name, int number) const;
+    bool getCurrentOpen(const std::string& name, int number) const;
     // Opens and saves every entry of that name and number.
-    void setCurrentOpen(std::string name, int number);
+    void setCurrentOpen(const std::string& name, int number);
 
     std::vector<GAMEJIESUO_TYPE> getLockList() const { return _lockList; }
     void setLockList(std::vector<GAMEJIESUO_TYPE> list) { _lockList = std::move(list); }

@@ -35,6 +35,7 @@ public:
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
     // "show_message", "show_chengjiu", "jiangbei_end"; every message refreshes the balance.
+    using BaseView::callback;
     void callback(const std::string& message) override;
 
     // Stars. None of these checks the balance: callers check first.

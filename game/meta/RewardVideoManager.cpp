@@ -115,7 +115,7 @@ void RewardVideoManager::playVideoFor(engine::Node* item) {
     SDKManager::getInstance()->showRewardVideo();
 }
 
-void RewardVideoManager::setCurrentOpen(std::string name, int number) {
+void RewardVideoManager::setCurrentOpen(const std::string& name, int number) {
     for (REWARDVIDEO_TYPE& entry : _lockList)
         if (entry.name == name && entry.number == number) entry.open = true;
 }

@@ -44,7 +44,7 @@ public:
     std::vector<REWARDVIDEO_TYPE> getLockList() const { return _lockList; }
 
     // In memory only.
-    void setCurrentOpen(std::string name, int number);
+    void setCurrentOpen(const std::string& name, int number);
 
     // The platform has closed the video; `rewarded` when it was watched to the end.
     void onRewardVideoClose(bool rewarded);

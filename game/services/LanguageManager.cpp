@@ -65,7 +65,7 @@ void LanguageManager::readLanguage() {
     if (_texts.empty()) engine::diagnostic("LanguageManager: no texts in \"%s\"", file.c_str());
 }
 
-std::string LanguageManager::getInfo(std::string id) const {
+std::string LanguageManager::getInfo(const std::string& id) const {
     for (const engine::Value& element : _texts) {
         // An entry without both fields cannot answer; the ones after it still may.
         const engine::ValueMap& entry = element.asMap();

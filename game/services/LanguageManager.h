@@ -47,7 +47,7 @@ public:
     LANGUAGE_TYPE getCurrentLanguage() const { return _currentLanguage; }
     void readLanguage();
     // The text of `id` in the current language, "" when there is none.
-    std::string getInfo(std::string id) const;
+    std::string getInfo(const std::string& id) const;
 
     // Chinese for a code that starts with "zh", English for every other code.
     static LANGUAGE_TYPE getDeviceLanguage(const std::string& code);

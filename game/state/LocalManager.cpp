@@ -88,6 +88,7 @@ void LocalManager::writeLocal_Sound(bool soundFlag) { store()->setBoolForKey(KEY
 // never push the stored flags past the eight places everyone reads.
 void LocalManager::readAchievements() {
     std::vector<bool> flags;
+    flags.reserve(ACHIEVEMENT_COUNT);
     for (int n = 0; n < ACHIEVEMENT_COUNT; ++n) flags.push_back(store()->getBoolForKey(achievementKey(n), false));
     DataManager::getInstance()->set_jiangbeiIsGet(std::move(flags));
 }

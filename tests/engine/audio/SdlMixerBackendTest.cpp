@@ -193,7 +193,8 @@ TEST_F(SdlMixerBackendTest, MusicPlayedOnceEndsByItself) {
 
 TEST_F(SdlMixerBackendTest, UnreadableFilesGiveNoEffectNoMusicAndADiagnostic) {
     writeFile(dir.file("garbage.mp3"), "this is not sound\n");
-    writeFile(dir.file("garbage.wav"), std::string("RIFF\x10\0\0\0WAVEfmt broken", 23));
+    using namespace std::string_literals;
+    writeFile(dir.file("garbage.wav"), "RIFF\x10\0\0\0WAVEfmt broken"s);
     writeFile(dir.file("empty.mp3"), "");
     std::vector<std::string> diagnostics;
     engine::setDiagnosticsEnabled(true);

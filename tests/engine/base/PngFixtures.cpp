@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+
 namespace pngfixtures {
 namespace {
 
@@ -49,6 +51,7 @@ std::vector<uint8_t> encode(const PngDescription& description) {
     std::vector<uint8_t> rowsCopy = description.rows;
     std::vector<png_bytep> rows;
     const size_t rowBytes = description.height > 0 ? rowsCopy.size() / size_t(description.height) : 0;
+    rows.reserve(size_t(std::max(description.height, 0)));
     for (int row = 0; row < description.height; ++row) rows.push_back(rowsCopy.data() + size_t(row) * rowBytes);
     std::vector<png_color> palette;
     for (const auto& entry : description.palette) palette.push_back({entry[0], entry[1], entry[2]});

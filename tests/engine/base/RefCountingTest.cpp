@@ -38,7 +38,8 @@ TEST(RefCounting, RefPtrHoldsAndDropsItsReference) {
         engine::RefPtr<Counted> held(static_cast<Counted*>((new Counted(&deaths))->autorelease()));
         engine::AutoreleasePool::getInstance()->clear();
         EXPECT_EQ(deaths, 0);
-        engine::RefPtr<Counted> copy = held;
+        // The copy is the second reference that the count must show.
+        engine::RefPtr<Counted> copy = held; // NOLINT(performance-unnecessary-copy-initialization)
         EXPECT_EQ(held->getReferenceCount(), 2u);
     }
     EXPECT_EQ(deaths, 1);

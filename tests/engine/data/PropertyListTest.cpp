@@ -27,7 +27,7 @@ std::string plist(const std::string& body) {
 }
 
 std::string writeFile(const testsupport::TempDir& dir, const std::string& name, const std::string& bytes) {
-    const std::string path = dir.file(name);
+    std::string path = dir.file(name);
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }
@@ -228,7 +228,7 @@ TEST(PropertyList, AMalformedValueAnywhereGivesAnEmptyValue) {
         {"base64 over-padded", "<data>SGVsbA===</data>"},
         {"deep nesting", nested("<array>", "</array>", 100000)},
         {"deep nesting of dictionaries",
-         nested("<dict><key>k</key>", "</dict>", 2000).replace(2000 * 18, 0, "<string>x</string>")},
+         nested("<dict><key>k</key>", "</dict>", 2000).replace(size_t{2000} * 18, 0, "<string>x</string>")},
     };
     const std::string good = "<string>fine</string>";
     testsupport::TempDir dir;

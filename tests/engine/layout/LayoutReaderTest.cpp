@@ -290,7 +290,7 @@ TEST_F(LayoutReaderTest, NestingFansOutOnlyUpToTheNodeLimit) {
 TEST_F(LayoutReaderTest, FilesAreFoundByNameThroughTheSearchPaths) {
     write("w_csb/w_kaichang.csb", layoutWithRoot(R"({"name": "home"})"));
     EXPECT_EQ(LayoutReader::createNode("w_csb/w_kaichang.csb")->getName(), "home");
-    EXPECT_EQ(LayoutReader::createNode(root.file("w_csb/w_kaichang.csb"))->getName(), "home");
+    EXPECT_EQ(LayoutReader::createNode(resources.file("w_csb/w_kaichang.csb"))->getName(), "home");
 }
 
 TEST_F(LayoutReaderTest, AFileIsReadOnceUntilTheDirectorPurgesCachedData) {
@@ -426,9 +426,9 @@ TEST_P(MalformedLayoutTest, GivesAnEmptyNodeAndAnEmptyTimeline) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, MalformedLayoutTest, ::testing::ValuesIn(malformedInputs),
-                         [](const ::testing::TestParamInfo<Malformed>& info) {
+                         [](const ::testing::TestParamInfo<Malformed>& test) {
                              std::string name;
-                             for (const char* c = info.param.what; *c; ++c)
+                             for (const char* c = test.param.what; *c; ++c)
                                  if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
                              return name;
                          });

@@ -1,5 +1,5 @@
 // Shared helpers of the layout tests: layout text to bytes, and a test bed whose resource
-// root is a fresh folder the tests write layout files and pictures into.
+// root is `resources`, a fresh folder the tests write layout files and pictures into.
 #pragma once
 
 #include "support/HeadlessFixture.h"
@@ -24,20 +24,20 @@ inline std::string layoutWithRoot(const std::string& root, const std::string& ti
 
 class LayoutFilesTest : public ::testing::Test {
 protected:
-    LayoutFilesTest() : bed({1080, 1920}, root.path()) { engine::LayoutReader::purgeCache(); }
+    LayoutFilesTest() : bed({1080, 1920}, resources.path()) { engine::LayoutReader::purgeCache(); }
     ~LayoutFilesTest() override { engine::LayoutReader::purgeCache(); }
 
     void write(const std::string& name, const std::string& text) {
-        std::filesystem::create_directories(std::filesystem::path(root.file(name)).parent_path());
-        std::ofstream(root.file(name), std::ios::binary) << text;
+        std::filesystem::create_directories(std::filesystem::path(resources.file(name)).parent_path());
+        std::ofstream(resources.file(name), std::ios::binary) << text;
     }
     // A real 3 × 2 picture from the committed fixtures, under `name`.
     void writePicture(const std::string& name) {
         std::ifstream in(testsupport::testDataDir() + "images/rgba_3x2.png", std::ios::binary);
-        std::ofstream(root.file(name), std::ios::binary) << in.rdbuf();
+        std::ofstream(resources.file(name), std::ios::binary) << in.rdbuf();
     }
 
-    testsupport::TempDir root;
+    testsupport::TempDir resources;
     testsupport::Headless bed;
 };
 

@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EmissionCase{"AutoRemoveWaitsForTheLastParticle", finite, true, 1.45f, 1, false, true},
                       EmissionCase{"AutoRemoveLeavesAfterDurationAndLife", finite, true, 1.55f, 0, false, false},
                       EmissionCase{"AutoRemoveNeverEndsAnEndlessSystem", endless, true, 3.0f, 30, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Particles, StoppedSystemLetsItsParticlesLiveOutTheirLife) {
     ParticleSystem* system =
@@ -252,8 +252,8 @@ INSTANTIATE_TEST_SUITE_P(Types, Placement,
                          ::testing::Values(PlacementCase{ParticleSystem::PositionType::FREE, {110, 110}},
                                            PlacementCase{ParticleSystem::PositionType::RELATIVE, {210, 110}},
                                            PlacementCase{ParticleSystem::PositionType::GROUPED, {260, 110}}),
-                         [](const ::testing::TestParamInfo<PlacementCase>& info) {
-                             switch (info.param.type) {
+                         [](const ::testing::TestParamInfo<PlacementCase>& test) {
+                             switch (test.param.type) {
                              case ParticleSystem::PositionType::FREE: return "Free";
                              case ParticleSystem::PositionType::RELATIVE: return "Relative";
                              case ParticleSystem::PositionType::GROUPED: return "Grouped";
@@ -313,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFileCase{"Truncated", "<?xml version=\"1.0\"?><plist><dict><key>maxParticles</key><real>5"},
                       BadFileCase{"ArrayAtTheTop", "<plist><array><real>1</real></array></plist>"},
                       BadFileCase{"EmptyDictionary", "<plist><dict/></plist>"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Particles, NonsenseNumbersStayBounded) {
     ParticleSystem* system =
@@ -393,7 +393,7 @@ TEST_P(Embedded, PictureDataBecomesTheTexture) {
 INSTANTIATE_TEST_SUITE_P(Encodings, Embedded,
                          ::testing::Values(EmbeddedCase{"Gzip", 15 + 16}, EmbeddedCase{"Zlib", 15},
                                            EmbeddedCase{"PlainPng", 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Particles, TextureFileNextToTheListWinsOverEmbeddedData) {
     std::filesystem::create_directories(bed.writablePath() + "fx");

@@ -6,6 +6,9 @@
 
 #include <string>
 
+// The sanitizer runtimes call these hooks by their reserved names.
+// NOLINTBEGIN(bugprone-reserved-identifier)
+
 // The JVM raises SIGSEGV, SIGBUS and SIGFPE on purpose (implicit null checks, safepoint polls,
 // division checks) and handles them itself; the address sanitizer must leave those signals to
 // it. Options set in ASAN_OPTIONS still win.
@@ -22,6 +25,8 @@ extern "C" __attribute__((used, visibility("default"))) const char* __lsan_defau
 extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_options() {
     return "print_suppressions=0";
 }
+
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace platformtest {
 

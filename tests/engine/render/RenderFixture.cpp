@@ -36,7 +36,7 @@ Texture2D* solidTexture(int width, int height, const Color4& color) {
 
 std::string writePicture(const std::string& folder, const std::string& name, int width, int height,
                          const Color4& color) {
-    const std::string path = folder + name;
+    std::string path = folder + name;
     solidTexture(width, height, color)->getImage()->saveToFile(path);
     return path;
 }

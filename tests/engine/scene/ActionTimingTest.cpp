@@ -113,7 +113,7 @@ TEST_P(ActionTable, ReachesHalfwayThenEndsExactlyAtItsEndState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, ActionTable, ::testing::ValuesIn(timedCases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST_F(ActionTiming, InstantAndZeroLengthStepsRunTogetherInOneFrameInOrder) {
     std::vector<std::string> log;

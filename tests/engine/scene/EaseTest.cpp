@@ -51,7 +51,7 @@ TEST_P(Eases, BendProgressAlongTheirCurveAndEndExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Curves, Eases, ::testing::ValuesIn(easeCases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 using EaseComposition = testsupport::ActionTest;
 

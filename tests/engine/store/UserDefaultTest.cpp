@@ -198,7 +198,7 @@ TEST_F(UserDefaultTest, UnreadableStoresAreKeptAsideAndReplacedByAFreshOne) {
          [&](const std::string& file) {
              validStore(file);
              std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
-             out.seekp(4096 * 3);
+             out.seekp(std::streamoff{4096} * 3);
              out << std::string(4096, '\xA5');
          },
          true},

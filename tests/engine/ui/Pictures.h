@@ -17,7 +17,7 @@ inline std::string writePicture(const std::string& folder, const std::string& na
     for (int i = 0; i < width * height; ++i) pixels.insert(pixels.end(), {color.r, color.g, color.b, color.a});
     engine::Image* image = engine::Image::create();
     image->initWithRawData(pixels.data(), width, height);
-    const std::string path = folder + name;
+    std::string path = folder + name;
     image->saveToFile(path);
     return path;
 }

@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                       InterstitialCase{SCENE_HOME, 3, nullptr}, InterstitialCase{SCENE_MAP, 3, nullptr},
                       InterstitialCase{SCENE_ZHUANGBAN, 3, nullptr}, InterstitialCase{SCENE_BUTTERFLY, 2, nullptr},
                       InterstitialCase{SCENE_ZHENTOU, 5, nullptr}),
-    [](const ::testing::TestParamInfo<InterstitialCase>& info) {
-        return std::string(screenName(info.param.scene)) + "FromRoom" + std::to_string(info.param.room);
+    [](const ::testing::TestParamInfo<InterstitialCase>& test) {
+        return std::string(screenName(test.param.scene)) + "FromRoom" + std::to_string(test.param.room);
     });
 
 TEST_F(LaunchedGameTest, InterstitialsOfEitherKindAreAtLeastThirtySecondsApart) {

@@ -94,6 +94,7 @@ public:
         icon->addFile("hair/icon.png", 1);
         return icon;
     }
+    using ListIconView::onClick;
     void onClick() override { _taps->push_back(getIconNum()); }
 
 private:

@@ -66,7 +66,7 @@ TEST_P(PartyRoom, WithTenStarsIsPaidForAndStartsWithTheOutfitCheck) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryParty, PartyRoom, ::testing::Values(2, 3, 4, 5),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Room" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& test) { return "Room" + std::to_string(test.param); });
 
 TEST_F(MapTest, NineStarsOpenTheNotEnoughStarsNoticeTakeNothingAndLeaveTheMapUsable) {
     ASSERT_NE(openMap(9), nullptr);

@@ -80,4 +80,4 @@ TEST_P(PackMap, EveryRoomAndSignpostIsOnTheScreenAndAnswersAFingerOnIt) {
 INSTANTIATE_TEST_SUITE_P(Screens, PackMap,
                          ::testing::Values(Screen{"Phone", {1080, 1920}}, Screen{"TallPhone", {1080, 2340}},
                                            Screen{"Tablet", {1536, 2048}}),
-                         [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Screen>& test) { return std::string(test.param.name); });

@@ -132,9 +132,9 @@ TEST_P(EachAchievement, IsGrantedSavedAndQueuedWhenItsConditionHolds) {
 INSTANTIATE_TEST_SUITE_P(BadgesAndTrophies, EachAchievement,
                          ::testing::Values(Grant{1, 1, 1}, Grant{2, 1, 0}, Grant{1, 2, 3}, Grant{2, 2, 2},
                                            Grant{1, 3, 5}, Grant{2, 3, 4}, Grant{1, 4, 7}, Grant{2, 4, 6}),
-                         [](const ::testing::TestParamInfo<Grant>& info) {
-                             return std::string(info.param.kind == QIRAGAMEUIView::KIND_BADGE ? "Badge" : "Trophy") +
-                                 "OfTier" + std::to_string(info.param.tier);
+                         [](const ::testing::TestParamInfo<Grant>& test) {
+                             return std::string(test.param.kind == QIRAGAMEUIView::KIND_BADGE ? "Badge" : "Trophy") +
+                                 "OfTier" + std::to_string(test.param.tier);
                          });
 
 TEST_F(Achievements, FourteenItemsOrTwoWinsEarnNothing) {

@@ -21,12 +21,12 @@ TEST_F(OverlayOnScreens, EveryScreenButLogoAndHomeGetsOneOverlayNamedUiNode) {
     } screens[] = {{SCENE_HOME, false},     {SCENE_MAP, true},   {SCENE_HUAZHUANG, true},
                    {SCENE_ZHUANGBAN, true}, {SCENE_CHECK, true}, {SCENE_BUTTERFLY, true},
                    {SCENE_SHUIQIANG, true}, {SCENE_CHI, true},   {SCENE_ZHENTOU, true}};
-    for (const auto& screen : screens) {
-        ScreenManager::getInstance()->changeScene(screen.scene, true);
+    for (const auto& row : screens) {
+        ScreenManager::getInstance()->changeScene(row.scene, true);
         bed.advance(1.5f);
         const auto overlays = overlaytest::childrenOf<QIRAGAMEUIView>(UiLayer::getInstance());
-        ASSERT_EQ(overlays.size(), screen.overlay ? 1u : 0u) << "screen " << screen.scene;
-        if (screen.overlay) {
+        ASSERT_EQ(overlays.size(), row.overlay ? 1u : 0u) << "screen " << row.scene;
+        if (row.overlay) {
             EXPECT_EQ(overlays[0]->getName(), "ui_node");
             EXPECT_EQ(QIRAGAMEUIView::getUIView(), overlays[0]);
         } else {

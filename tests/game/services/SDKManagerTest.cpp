@@ -204,8 +204,8 @@ TEST_P(BannerOrder, StripIsLaidOutOnceTheBannerIsBothWantedAndLoaded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EitherOrder, BannerOrder, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "LoadedFirst" : "WantedFirst";
+                         [](const ::testing::TestParamInfo<bool>& test) {
+                             return test.param ? "LoadedFirst" : "WantedFirst";
                          });
 
 TEST_F(Bridge, HidingTheBannerPutsTheMainLayerDownAndShowingItPutsItBack) {
@@ -297,8 +297,8 @@ TEST_P(InterstitialOrder, GateSpacesInterstitialsAndLogsEveryRequest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EitherNetwork, InterstitialOrder, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "ChartBoostFirst" : "AdmobFirst";
+                         [](const ::testing::TestParamInfo<bool>& test) {
+                             return test.param ? "ChartBoostFirst" : "AdmobFirst";
                          });
 
 TEST_F(Bridge, ShowingAVideoMutesTheMusicAndUsesUpTheReadyVideo) {
@@ -348,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
     EntryPoints, VideoClosed,
     ::testing::Values(Closing{"onRewardVideoCloseComplete", &ADRewardVideoView_onRewardVideoCloseComplete, true, 2},
                       Closing{"onRewardVideoClose", &ADRewardVideoView_onRewardVideoClose, false, 8}),
-    [](const ::testing::TestParamInfo<Closing>& info) { return info.param.entryPoint; });
+    [](const ::testing::TestParamInfo<Closing>& test) { return test.param.entryPoint; });
 
 TEST_F(Bridge, SoundSwitchedOffStaysSilentAfterAVideo) {
     SoundManager::getInstance()->setSoundFlag(false);

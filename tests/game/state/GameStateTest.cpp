@@ -20,6 +20,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using testsupport::GameTest;
 using testsupport::inFreshProcess;
 
@@ -181,10 +182,9 @@ TEST_P(CorruptStore, StartsWithDefaultsAndKeepsNewProgress) {
 
 INSTANTIATE_TEST_SUITE_P(Files, CorruptStore,
                          ::testing::Values(BrokenFile{"Text", std::string("not a store at all\n")},
-                                           BrokenFile{"DamagedDatabase",
-                                                      std::string("SQLite format 3\0\x10\x00\x01\x01garbage", 28)},
+                                           BrokenFile{"DamagedDatabase", "SQLite format 3\0\x10\x00\x01\x01garbage"s},
                                            BrokenFile{"Noise", std::string(4096, '\xff')}),
-                         [](const ::testing::TestParamInfo<BrokenFile>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<BrokenFile>& test) { return test.param.name; });
 
 struct SavedNumber {
     const char* name;
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
         SavedNumber{"NegativeShoes", "xiezi", -2, 1, [] { return data()->getXieZiQIRAGAME(); }},
         SavedNumber{"HandbagPastItsSixteen", "shouna", 17, 0, [] { return data()->getShouNaQIRAGAME(); }},
         SavedNumber{"EyeShadowPastItsSixteen", "TrueYanYing", 17, 0, [] { return data()->getTrueYanYingQIRAGAME(); }}),
-    [](const ::testing::TestParamInfo<SavedNumber>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<SavedNumber>& test) { return test.param.name; });
 
 // Lines the engine logs, and the diagnostics switch, for the length of a test.
 class LogLines {

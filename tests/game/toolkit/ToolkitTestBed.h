@@ -103,6 +103,7 @@ struct ToolkitContent {
 class ScreenProbe : public BaseView {
 public:
     static ScreenProbe* create() { return engine::createAutoreleased<ScreenProbe>(); }
+    using BaseView::callback;
     void callback(const std::string& message) override { messages.push_back(message); }
     std::vector<std::string> messages;
 };
@@ -116,6 +117,7 @@ inline Node* loadAsItStands(const std::string& layout) {
 template <typename View>
 class WithLayout : public View {
 public:
+    using View::init;
     bool init(const std::string& layout) {
         _layout = layout;
         return View::init();
