@@ -1,7 +1,6 @@
 #include "desktop/BoundedInput.h"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -55,7 +54,7 @@ int nestingDepth(const std::string& text, int stopAbove) {
 } // namespace
 
 std::string parseBoundedJson(const std::string& text, rapidjson::Document& document) {
-    if (std::memchr(text.data(), '\0', text.size())) return "holds a NUL byte";
+    if (text.find('\0') != std::string::npos) return "holds a NUL byte";
     if (nestingDepth(text, MAX_JSON_DEPTH) > MAX_JSON_DEPTH)
         return "nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels";
     // Iterative: the parser's own stack is on the heap.

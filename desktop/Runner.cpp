@@ -28,7 +28,7 @@ constexpr int FAILED = 1;
 constexpr int UNREADABLE = 2;
 
 // Far more than any script a person writes or a tool makes.
-constexpr size_t MAX_SCRIPT_BYTES = 8 * 1024 * 1024;
+constexpr size_t MAX_SCRIPT_BYTES = size_t{8} * 1024 * 1024;
 
 // What every pack the content tools make holds at its root.
 const char* const PACK_MANIFEST = "manifest.txt";

@@ -9,7 +9,7 @@ namespace desktop {
 namespace {
 
 // A few lines of JSON; anything much bigger is not a settings file.
-constexpr size_t MAX_SETTINGS_BYTES = 64 * 1024;
+constexpr size_t MAX_SETTINGS_BYTES = size_t{64} * 1024;
 
 // Every field ends up in a URL or a request body, where a control character would cut or split it.
 bool hasControlCharacter(const std::string& text) {

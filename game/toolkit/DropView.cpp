@@ -146,7 +146,7 @@ Sprite* DropView::lookOf(Node* node) {
     return copy;
 }
 
-void DropView::onDropBegin(engine::Touch* touch, std::string imageFile, bool keepSourceVisible, float tiltAngle,
+void DropView::onDropBegin(engine::Touch* touch, const std::string& imageFile, bool keepSourceVisible, float tiltAngle,
                            float sizeFactor, bool withTrail) {
     Node* node = getDropNode();
     if (!node || !touch) return;

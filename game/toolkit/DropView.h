@@ -39,7 +39,7 @@ public:
 
     // Starts a drag of the drop node, which the caller has set. An `imageFile` of "" (or one
     // that cannot be loaded) makes the copy show the drop node as it looks.
-    void onDropBegin(engine::Touch* touch, std::string imageFile, bool keepSourceVisible, float tiltAngle,
+    void onDropBegin(engine::Touch* touch, const std::string& imageFile, bool keepSourceVisible, float tiltAngle,
                      float sizeFactor, bool withTrail);
     void onDropMove(engine::Touch* touch);
     // Sends the copy back onto its node; the node shows again when the copy arrives.

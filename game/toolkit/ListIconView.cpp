@@ -53,7 +53,7 @@ ListIconView* ListIconView::findBySerial(uint64_t serial) {
     return found == liveIcons().end() ? nullptr : found->second;
 }
 
-void ListIconView::addFile(std::string file, float scale) {
+void ListIconView::addFile(const std::string& file, float scale) {
     setFileName(file);
     engine::Sprite* picture = engine::Sprite::create(file);
     if (!getChildByName(PICTURE_NAME) && !getChildByName(BADGE_NAME)) {
@@ -69,7 +69,7 @@ void ListIconView::addFile(std::string file, float scale) {
     GameJieSuoManager::getInstance()->addIconLock(this);
 }
 
-void ListIconView::addBgFile(std::string file) {
+void ListIconView::addBgFile(const std::string& file) {
     setAnchorPoint(CENTRE_ANCHOR);
     engine::Sprite* badge = engine::Sprite::create(file);
     badge->setName(BADGE_NAME);

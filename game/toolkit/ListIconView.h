@@ -24,13 +24,13 @@ public:
 
     // The first picture sizes the icon a tenth larger than itself; later ones are laid over
     // it. Then the lock managers add their badges if the item is locked.
-    void addFile(std::string file, float scale);
+    void addFile(const std::string& file, float scale);
     // The two halves of a paired item, side by side.
     void addMoreNode(engine::Node* first, engine::Node* second, float width, float height);
     // Mark 1 turns behind the icon, mark 2 stands under it; any other flag shows none.
     void onClickEffect(bool on);
 
-    virtual void addBgFile(std::string file);
+    virtual void addBgFile(const std::string& file);
     virtual void onClick(engine::Vec2 point);
     virtual void onClick();
     virtual int getIconNum();

@@ -91,7 +91,7 @@ bool ToolView::onToolDropBegan(engine::Touch*) { return false; }
 void ToolView::onToolDropMoved(engine::Touch*) {}
 void ToolView::onToolDropEnded(engine::Touch*) {}
 void ToolView::onToolClick(engine::Touch*) {}
-void ToolView::onCloseHeZi(std::string) {}
+void ToolView::onCloseHeZi(const std::string&) {}
 TOOL_DROP_TYPE ToolView::getDropType() { return _dropType; }
 void ToolView::setDropType(TOOL_DROP_TYPE type) { _dropType = type; }
 bool ToolView::getIsVertical() { return _isVertical; }
@@ -269,7 +269,7 @@ void ToolView::onToolClickShake() {
     })));
 }
 
-void ToolView::onForeverJumpTool(std::string name, bool reset) {
+void ToolView::onForeverJumpTool(const std::string& name, bool reset) {
     if (reset) initTool();
     for (Node* group : toolGroups()) {
         for (Node* tool : group->getChildren()) {

@@ -56,7 +56,7 @@ public:
     virtual void onToolDropEnded(engine::Touch* touch);
     // A tap on an unlocked tool, the click node.
     virtual void onToolClick(engine::Touch* touch);
-    virtual void onCloseHeZi(std::string name);
+    virtual void onCloseHeZi(const std::string& name);
     virtual TOOL_DROP_TYPE getDropType();
     virtual void setDropType(TOOL_DROP_TYPE type);
     virtual bool getIsVertical();
@@ -69,7 +69,7 @@ public:
     void onToolClickJump();
     void onToolClickShake();
     // The first tool of that name jumps forever, as a hint.
-    void onForeverJumpTool(std::string name, bool reset);
+    void onForeverJumpTool(const std::string& name, bool reset);
     // Null closes every box; a box's picture opens that box and closes the others.
     void onDecodeHeZiState(engine::Node* box);
 

@@ -150,6 +150,7 @@ public:
             if (log >= 0) dup2(log, STDERR_FILENO);
             close(pipeEnds[0]);
             std::vector<char*> argv;
+            argv.reserve(command.size() + 1);
             for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
             argv.push_back(nullptr);
             execv(argv[0], argv.data());
