@@ -308,11 +308,57 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Particles, NonsenseNumbersStayBounded) {
-    ParticleSystem* system =
-        start({{"maxParticles", "1e12"}, {"emissionRate", "1e30"}, {"particleLifespan", "-4"}, {"duration", "-1"}});
-    bed.frame();
-    EXPECT_LE(system->getTotalParticles(), ParticleSystem::MAX_TOTAL_PARTICLES);
-    EXPECT_LE(system->getParticleCount(), ParticleSystem::MAX_TOTAL_PARTICLES);
+    const Keys cases[] = {
+        {{"maxParticles", "1e12"}, {"emissionRate", "1e30"}, {"particleLifespan", "-4"}, {"duration", "-1"}},
+        // The rate derived from a lifespan this short overflows to infinity.
+        {{"maxParticles", "10000"}, {"particleLifespan", "1e-40"}, {"duration", "-1"}},
+    };
+    for (const Keys& keys : cases) {
+        ParticleSystem* system = start(keys);
+        bed.advance(0.1f);
+        // A duration already run out leaves a frame that emits for no time at all.
+        system->setDuration(0.05f);
+        bed.frame();
+        EXPECT_LE(system->getTotalParticles(), ParticleSystem::MAX_TOTAL_PARTICLES);
+        EXPECT_LE(system->getParticleCount(), ParticleSystem::MAX_TOTAL_PARTICLES);
+        EXPECT_FALSE(system->isActive());
+    }
+}
+
+TEST_F(Particles, WholeNumbersBeyondTheirRangeReadAsTheirDefaults) {
+    const struct {
+        Keys keys;
+        ParticleSystem::PositionType position;
+        ParticleSystem::EmitterMode mode;
+        int source, destination;
+    } cases[] = {
+        {{{"positionType", "1e19"},
+          {"emitterType", "-1e19"},
+          {"blendFuncSource", "1e19"},
+          {"blendFuncDestination", "-3e38"}},
+         ParticleSystem::PositionType::FREE,
+         ParticleSystem::EmitterMode::GRAVITY,
+         770,
+         771},
+        {{{"positionType", "3"}, {"emitterType", "2"}, {"blendFuncSource", "-1"}, {"blendFuncDestination", "4e9"}},
+         ParticleSystem::PositionType::FREE,
+         ParticleSystem::EmitterMode::GRAVITY,
+         770,
+         771},
+        {{{"positionType", "2"}, {"emitterType", "1"}, {"blendFuncSource", "1"}, {"blendFuncDestination", "1"}},
+         ParticleSystem::PositionType::GROUPED,
+         ParticleSystem::EmitterMode::RADIUS,
+         1,
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(plist(c.keys));
+        ParticleSystem* system = start(base(c.keys));
+        EXPECT_EQ(system->getPositionType(), c.position);
+        EXPECT_EQ(system->getEmitterMode(), c.mode);
+        EXPECT_EQ(system->getBlendFunc().source, c.source);
+        EXPECT_EQ(system->getBlendFunc().destination, c.destination);
+    }
 }
 
 // Embedded pictures ---------------------------------------------------------------------------
