@@ -74,6 +74,8 @@ bool readHeader(PngReader* reader) {
     png_set_read_fn(png, reader, readFromMemory);
     png_set_user_limits(png, Image::MAX_DIMENSION, Image::MAX_DIMENSION);
     png_read_info(png, info);
+    if (uint64_t(png_get_image_width(png, info)) * png_get_image_height(png, info) > uint64_t(Image::MAX_PIXELS))
+        png_error(png, "more pixels than a picture may have");
 
     const int colorType = png_get_color_type(png, info);
     const int bitDepth = png_get_bit_depth(png, info);

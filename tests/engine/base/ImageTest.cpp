@@ -281,7 +281,8 @@ TEST_F(ImageTest, MalformedInputFailsAndLeavesTheImageEmpty) {
     inputs.push_back({"not a PNG", {text.begin(), text.end()}});
     inputs.push_back({"zero width", withHeader(0, 5)});
     inputs.push_back({"huge declared size", withHeader(100000, 100000)});
-    inputs.push_back({"largest allowed size with little data", withHeader(Image::MAX_DIMENSION, Image::MAX_DIMENSION)});
+    inputs.push_back(
+        {"largest width and height with little data", withHeader(Image::MAX_DIMENSION, Image::MAX_DIMENSION)});
     std::vector<uint8_t> badDepth = good;
     badDepth[24] = 3;
     pngfixtures::fixCrc(badDepth, 8);
@@ -316,6 +317,25 @@ TEST_F(ImageTest, RefusesPicturesWiderOrTallerThanTheCap) {
         EXPECT_EQ(decoded.initWithImageData(file.data(), file.size()), size.accepted);
         Image raw;
         EXPECT_EQ(raw.initWithRawData(pixels.data(), size.width, size.height), size.accepted);
+    }
+}
+
+TEST_F(ImageTest, RefusesPngsOfMorePixelsThanTheCap) {
+    // One bit a pixel keeps the files small however many pixels they hold.
+    const struct {
+        int width, height;
+        bool accepted;
+    } sizes[] = {{4096, 4096, true}, {4097, 4096, false}, {Image::MAX_DIMENSION, 1025, false}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        ASSERT_EQ(long(size.width) * size.height <= Image::MAX_PIXELS, size.accepted);
+        const std::vector<uint8_t> rows(size_t(size.width + 7) / 8 * size_t(size.height), 0xa5);
+        const std::vector<uint8_t> file =
+            pngfixtures::encode(describe(size.width, size.height, PNG_COLOR_TYPE_GRAY, 1, rows));
+        ASSERT_FALSE(file.empty());
+        Image decoded;
+        EXPECT_EQ(decoded.initWithImageData(file.data(), file.size()), size.accepted);
+        EXPECT_EQ(decoded.getWidth(), size.accepted ? size.width : 0);
     }
 }
 
