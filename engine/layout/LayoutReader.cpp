@@ -81,8 +81,10 @@ Node* Builder::build(const NodeSpec& spec) {
     if (spec.name) node->setName(*spec.name);
     if (spec.tag) node->setTag(*spec.tag);
     if (spec.anchor) node->setAnchorPoint(*spec.anchor);
-    // A sprite takes its size from its picture.
-    if (spec.size && !dynamic_cast<Sprite*>(node)) node->setContentSize(*spec.size);
+    // A sprite takes its size from its picture; without one it keeps its box in the layout, so a
+    // sprite that is tapped can still be tapped where it stands.
+    auto* sprite = dynamic_cast<Sprite*>(node);
+    if (spec.size && !(sprite && sprite->getTexture())) node->setContentSize(*spec.size);
     if (spec.position) node->setPosition(*spec.position);
     if (spec.scale) node->setScale(spec.scale->x, spec.scale->y);
     if (spec.rotation) node->setRotation(*spec.rotation);
