@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,31 +132,31 @@ TEST(UserDefaultIntactStore, AStoreThatCannotBeOpenedNowIsLeftAsItIsAndReadByThe
     struct Case {
         const char* what;
         std::function<void(const std::string& dir)> arrange;
-        std::function<bool()> inLaunch; // false when the launch cannot be arranged
-        bool unprivileged;
+        std::optional<fs::perms> storeMode; // given to the store file, for an unprivileged launch
+        std::function<bool()> inLaunch;     // false when the launch cannot be arranged
     };
-    const std::string storeName = UserDefault::kFileName;
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
     const std::vector<Case> cases = {
-        {"no file descriptor left", [](const std::string&) {}, exhaustFileDescriptors, false},
-        {"no read permission",
-         [&](const std::string& dir) { fs::permissions(dir + storeName, fs::perms::owner_write); }, dropPrivileges,
-         true},
+        {"no file descriptor left", [](const std::string&) {}, std::nullopt, exhaustFileDescriptors},
+        {"no read permission", [](const std::string&) {}, fs::perms::owner_write, dropPrivileges},
         {"a read-only store beside a hot journal",
-         [&](const std::string& dir) {
-             fs::remove(dir + storeName);
+         [](const std::string& dir) {
+             fs::remove(dir + UserDefault::kFileName);
              leaveHotJournal(dir);
-             fs::permissions(dir + storeName, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
          },
-         dropPrivileges, true},
+         readOnly, dropPrivileges},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testsupport::TempDir dir;
-        const std::string file = dir.file(storeName);
+        const std::string file = dir.file(UserDefault::kFileName);
         saveProgress(dir.path());
         c.arrange(dir.path());
-        if (c.unprivileged) handOverWhenRoot(dir.path());
         const std::vector<std::string> before = {readFile(file), readFile(file + "-journal")};
+        if (c.storeMode) {
+            fs::permissions(file, *c.storeMode);
+            handOverWhenRoot(dir.path());
+        }
 
         const int status = launchInChild(c.inLaunch, [&] { return launchOnDefaults(dir.path()); });
         if (status == kCannotDropPrivileges) GTEST_SKIP() << "running as root without a way to drop privileges";
