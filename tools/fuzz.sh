@@ -20,7 +20,7 @@ cmake --build "$build" -j "$(nproc)" --target fuzzers >/dev/null
 pids=()
 for target in "${targets[@]}"; do
   mkdir -p "$build/corpus/$target" "$build/artifacts/$target"
-  options=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=16384 -print_final_stats=1
+  options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=16384 -print_final_stats=1
            -artifact_prefix="$build/artifacts/$target/")
   [ -f "tests/fuzz/$target.dict" ] && options+=(-dict="tests/fuzz/$target.dict")
   for ((worker = 0; worker < workers; ++worker)); do
