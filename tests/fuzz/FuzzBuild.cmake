@@ -12,3 +12,7 @@ set(CMAKE_EXE_LINKER_FLAGS "-fsanitize=address,undefined" CACHE STRING "")
 set(PS_FUZZ ON CACHE BOOL "")
 set(PS_TESTS OFF CACHE BOOL "")
 set(PS_BENCH OFF CACHE BOOL "")
+# The runner's parsers are compiled into their target; neither the runner nor the pack is needed.
+set(PS_DESKTOP OFF CACHE BOOL "")
+set(PS_CONTENT OFF CACHE BOOL "")
+set(PS_EXAMPLES OFF CACHE BOOL "")
