@@ -81,8 +81,10 @@ Node* Builder::build(const NodeDesc& desc) {
     if (desc.name) node->setName(*desc.name);
     if (desc.tag) node->setTag(*desc.tag);
     if (desc.anchor) node->setAnchorPoint(*desc.anchor);
-    // A sprite takes its size from its picture.
-    if (desc.size && !dynamic_cast<Sprite*>(node)) node->setContentSize(*desc.size);
+    // A sprite takes its size from its picture; without one it keeps its box in the layout, so a
+    // sprite that is tapped can still be tapped where it stands.
+    auto* sprite = dynamic_cast<Sprite*>(node);
+    if (desc.size && !(sprite && sprite->getTexture())) node->setContentSize(*desc.size);
     if (desc.position) node->setPosition(*desc.position);
     if (desc.scale) node->setScale(desc.scale->x, desc.scale->y);
     if (desc.rotation) node->setRotation(*desc.rotation);

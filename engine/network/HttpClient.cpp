@@ -8,7 +8,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -130,6 +132,16 @@ void HttpClient::setTimeoutForRead(std::chrono::milliseconds timeout) { _impl->r
 std::chrono::milliseconds HttpClient::getTimeoutForRead() const { return _impl->readTimeout; }
 void HttpClient::setMaxResponseSize(size_t bytes) { _impl->maxResponseSize = bytes; }
 size_t HttpClient::getMaxResponseSize() const { return _impl->maxResponseSize; }
+
+const char* HttpClient::redirectProtocolsFor(const std::string& url) {
+    // Only a plain http start may be redirected to plain http; anything else that libcurl might
+    // still take for https (another case, a scheme it guesses) stays on https.
+    const std::string plain = "http://";
+    const bool startsPlain = url.size() >= plain.size() &&
+        std::equal(plain.begin(), plain.end(), url.begin(),
+                   [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    return startsPlain ? "http,https" : "https";
+}
 
 void HttpClient::shutdown() {
     _impl->stopWorker();
@@ -264,12 +276,14 @@ bool HttpClient::Impl::beginTransfer(Job& job) {
 
     // Refuse the transfer rather than run it with other protocols or unchecked certificates.
     CURLcode guard = CURLE_OK;
+    const char* redirects = HttpClient::redirectProtocolsFor(job.url);
 #if LIBCURL_VERSION_NUM >= 0x075500
     if (guard == CURLE_OK) guard = curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    if (guard == CURLE_OK) guard = curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    if (guard == CURLE_OK) guard = curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, redirects);
 #else
+    const long redirectMask = std::strcmp(redirects, "https") == 0 ? CURLPROTO_HTTPS : CURLPROTO_HTTP | CURLPROTO_HTTPS;
     if (guard == CURLE_OK) guard = curl_easy_setopt(easy, CURLOPT_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS);
-    if (guard == CURLE_OK) guard = curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS);
+    if (guard == CURLE_OK) guard = curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS, redirectMask);
 #endif
     if (guard == CURLE_OK) guard = curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     if (guard == CURLE_OK) guard = curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);

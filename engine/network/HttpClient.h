@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace engine {
 
@@ -26,6 +27,11 @@ public:
     // A longer body aborts the transfer and gives a failed answer.
     void setMaxResponseSize(size_t bytes);
     size_t getMaxResponseSize() const;
+
+    // The protocols that a redirect of a request to `url` may lead to, in libcurl's spelling:
+    // "http,https" for a request that started on plain http; "https" for any other, so that a
+    // request that started on https never has its answer come over plain text.
+    static const char* redirectProtocolsFor(const std::string& url);
 
     // Main thread only. Stops the background thread and forgets every unanswered request,
     // answers already waiting for the next drain included: their handlers never run.

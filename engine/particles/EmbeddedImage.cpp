@@ -10,8 +10,8 @@ namespace engine {
 namespace embedded {
 namespace {
 
-// A picture of the largest size Image accepts is 1 GiB; embedded pictures are small, and a
-// stream that inflates beyond this is taken for a bomb.
+// Embedded pictures are small, and a stream that inflates beyond this is taken for a bomb. What
+// it inflates to is a PNG, whose pixels Image bounds on its own.
 constexpr size_t MAX_INFLATED = size_t(64) << 20;
 
 bool looksCompressed(const std::vector<uint8_t>& data) {

@@ -29,13 +29,24 @@ uint32_t nextSeed() {
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
-bool has(const ValueMap& map, const char* key) { return map.find(key) != map.end(); }
-
 float number(const ValueMap& map, const char* key, float fallback = 0) {
     auto it = map.find(key);
     if (it == map.end()) return fallback;
     const float value = it->second.asFloat();
     return std::isfinite(value) ? value : fallback;
+}
+
+// A whole number of the file, such as a type or a blend factor. Values outside [lowest, highest]
+// give the fallback: a corrupt 1e19 does not fit an int, and converting it would be undefined.
+int whole(const ValueMap& map, const char* key, int lowest, int highest, int fallback) {
+    auto it = map.find(key);
+    if (it == map.end()) return fallback;
+    const double value = it->second.asDouble();
+    if (!(value >= lowest && value <= highest)) {
+        diagnostic("particles: %s %g is out of range", key, value);
+        return fallback;
+    }
+    return int(value);
 }
 
 std::string text(const ValueMap& map, const char* key) {
@@ -147,12 +158,13 @@ void ParticleSystem::readConfiguration(const ValueMap& d) {
     _startSpin = {number(d, "rotationStart"), number(d, "rotationStartVariance")};
     _finishSpin = {number(d, "rotationEnd"), number(d, "rotationEndVariance")};
 
-    const int type = int(number(d, "positionType"));
-    _positionType = type == 1 ? PositionType::RELATIVE : type == 2 ? PositionType::GROUPED : PositionType::FREE;
-    if (has(d, "blendFuncSource")) _blendFunc.source = int(number(d, "blendFuncSource"));
-    if (has(d, "blendFuncDestination")) _blendFunc.destination = int(number(d, "blendFuncDestination"));
+    _positionType = PositionType(whole(d, "positionType", 0, 2, int(PositionType::FREE)));
+    // Unknown factors are the renderer's to replace; only what an int cannot hold stops here.
+    const BlendFunc blend;
+    _blendFunc.source = whole(d, "blendFuncSource", 0, 0xffff, blend.source);
+    _blendFunc.destination = whole(d, "blendFuncDestination", 0, 0xffff, blend.destination);
 
-    _mode = int(number(d, "emitterType")) == 1 ? EmitterMode::RADIUS : EmitterMode::GRAVITY;
+    _mode = EmitterMode(whole(d, "emitterType", 0, 1, int(EmitterMode::GRAVITY)));
     _gravity = {number(d, "gravityx"), number(d, "gravityy")};
     _speed = {number(d, "speed"), number(d, "speedVariance")};
     _radialAccel = {number(d, "radialAcceleration"), number(d, "radialAccelVariance")};
@@ -300,8 +312,9 @@ void ParticleSystem::update(float dt) {
         double emitting = dt;
         if (_duration != DURATION_INFINITY) emitting = std::clamp(double(_duration) - _elapsed, 0.0, double(dt));
         const int room = _totalParticles - int(_particles.size());
-        // A full system does not save up particles for later.
-        if (room > 0 && _emissionRate > 0) {
+        // A full system does not save up particles for later. No time emitting owes nothing, even
+        // at an infinite rate.
+        if (room > 0 && _emissionRate > 0 && emitting > 0) {
             _owed += double(_emissionRate) * emitting;
             const double due = std::floor(_owed + TIME_EPSILON);
             const int count = int(std::min(due, double(room)));

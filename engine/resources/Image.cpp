@@ -74,6 +74,8 @@ bool readHeader(PngReader* reader) {
     png_set_read_fn(png, reader, readFromMemory);
     png_set_user_limits(png, Image::MAX_DIMENSION, Image::MAX_DIMENSION);
     png_read_info(png, info);
+    if (uint64_t(png_get_image_width(png, info)) * png_get_image_height(png, info) > uint64_t(Image::MAX_PIXELS))
+        png_error(png, "more pixels than a picture may have");
 
     const int colorType = png_get_color_type(png, info);
     const int bitDepth = png_get_bit_depth(png, info);
@@ -122,6 +124,21 @@ bool writeImage(PngWriter* writer, png_uint_32 width, png_uint_32 height, bool w
     return true;
 }
 
+// libpng allocates a text or profile chunk's whole declared length before it reads a byte of it,
+// and lets a length beyond its own limit pass with a warning. Every chunk up to the end marker
+// must therefore lie within the data, so that no claim costs more memory than the file itself.
+bool chunksLieWithin(const uint8_t* data, size_t length) {
+    constexpr size_t SIGNATURE = 8, HEADER_AND_CRC = 12;
+    for (size_t offset = SIGNATURE; offset + HEADER_AND_CRC <= length;) {
+        const uint8_t* chunk = data + offset;
+        const size_t size = size_t(chunk[0]) << 24 | size_t(chunk[1]) << 16 | size_t(chunk[2]) << 8 | chunk[3];
+        if (size > length - offset - HEADER_AND_CRC) return false;
+        if (std::memcmp(chunk + 4, "IEND", 4) == 0) break;
+        offset += HEADER_AND_CRC + size;
+    }
+    return true;
+}
+
 bool validSize(int width, int height) {
     return width > 0 && height > 0 && width <= Image::MAX_DIMENSION && height <= Image::MAX_DIMENSION;
 }
@@ -162,6 +179,10 @@ bool Image::initWithImageData(const uint8_t* data, size_t length) {
 bool Image::decodePng(const uint8_t* data, size_t length, const char* source) {
     if (!data || length < 8 || png_sig_cmp(data, 0, 8) != 0) {
         diagnostic("Image: %s is not a PNG", source);
+        return false;
+    }
+    if (!chunksLieWithin(data, length)) {
+        diagnostic("Image: %s has a chunk that runs past its end", source);
         return false;
     }
     PngReader reader;

@@ -17,6 +17,9 @@ class Image : public Ref {
 public:
     // Larger pictures are refused: a corrupt header must not make us allocate gigabytes.
     static constexpr int MAX_DIMENSION = 16384;
+    // A PNG whose header claims more pixels than this (a little over eight 1080 x 1920 screens,
+    // 64 MiB of RGBA) is refused before any of it is decoded.
+    static constexpr long MAX_PIXELS = 4096L * 4096L;
 
     Image() = default;
 

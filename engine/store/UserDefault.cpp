@@ -56,11 +56,10 @@ bool setAside(const std::string& file) {
     std::error_code error;
     fs::rename(file, aside, error);
     if (error) {
-        diagnostic("user defaults: cannot move the unreadable store %s aside: %s", file.c_str(),
-                   error.message().c_str());
+        diagnostic("user defaults: cannot move %s aside: %s", file.c_str(), error.message().c_str());
         return false;
     }
-    diagnostic("user defaults: unreadable store kept as %s; starting with defaults", aside.c_str());
+    diagnostic("user defaults: %s kept as %s; starting with defaults", file.c_str(), aside.c_str());
     for (const char* sidecar : {"-journal", "-wal", "-shm"}) {
         const std::string from = file + sidecar;
         if (!pathExists(from)) continue;
@@ -70,14 +69,13 @@ bool setAside(const std::string& file) {
     return true;
 }
 
-// Store-level failures that say nothing about the file's contents: the file stays where it is.
-bool isTransient(int code) {
+// Only these say that the file itself holds no store of ours. Every other failure (no file
+// descriptors, no permission, a lock held elsewhere, a hot journal that cannot be played back
+// yet, a full disk) may pass by the next launch, and the file then holds the child's progress.
+bool meansBadFile(int code) {
     switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_INTERRUPT:
-    case SQLITE_FULL: return true;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT: return true;
     default: return false;
     }
 }
@@ -124,7 +122,7 @@ struct UserDefault::Database {
         int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_extended_result_codes(db, 1);
-            sqlite3_busy_timeout(db, 250);
+            sqlite3_busy_timeout(db, UserDefault::kLockWaitMilliseconds);
             // A rollback journal with full syncs: a commit is on disk when set returns, and an
             // interrupted one is rolled back by the next open. It also lets a store in a
             // directory that became read-only still be read.
@@ -135,11 +133,14 @@ struct UserDefault::Database {
         if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, kUpsert, -1, &upsert, nullptr);
         if (rc == SQLITE_OK) return Outcome::Ok;
         diagnostic("user defaults: cannot open %s: %s", file.c_str(), sqlite3_errstr(rc));
-        return existed && !isTransient(rc) ? Outcome::Bad : Outcome::Unavailable;
+        if (existed && meansBadFile(rc)) return Outcome::Bad;
+        if (existed) diagnostic("user defaults: %s left as it is; running on defaults, saving nothing", file.c_str());
+        return Outcome::Unavailable;
     }
 
     // SQLITE_OK for an intact store with our one table (created if the file is new),
-    // SQLITE_CORRUPT for a damaged file or one that holds something else.
+    // SQLITE_CORRUPT for a damaged file or one that holds something else; other codes when
+    // the file cannot be read now.
     int check() {
         sqlite3_stmt* statement = nullptr;
         int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &statement, nullptr);
@@ -231,6 +232,11 @@ bool UserDefault::open(const std::string& directoryOrFilePath) {
     _filePath = resolveFilePath(directoryOrFilePath);
 
     std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(_filePath, error)) && !fs::exists(fs::status(_filePath, error))) {
+        // Creating the store through it would put the progress wherever the link points.
+        diagnostic("user defaults: %s links to nothing", _filePath.c_str());
+        if (!setAside(_filePath)) return false;
+    }
     const fs::file_status status = fs::status(_filePath, error);
     if (fs::exists(status) && !fs::is_regular_file(status)) {
         diagnostic("user defaults: %s is not a file", _filePath.c_str());

@@ -1,6 +1,6 @@
 // The user-default store: typed values by key, kept in one SQLite file in the writable directory.
-// Every set is its own committed transaction, so progress survives a killed process; a store file
-// that cannot be read is kept aside for inspection and replaced by a fresh one.
+// Every set is its own committed transaction, so progress survives a killed process; a file that
+// holds no store of ours is kept aside for inspection and replaced by a fresh one.
 #pragma once
 
 #include <memory>
@@ -35,6 +35,11 @@ public:
     // Opens the store, closing any other first. A path ending in ".sqlite" names the file itself;
     // any other path is a directory that holds "UserDefault.sqlite". Returns false when no store
     // could be opened or created there: gets then return their defaults and sets are dropped.
+    // Only a file that is not a database, is damaged or holds other tables is moved aside (as
+    // "UserDefault.sqlite.corrupt-N") for a fresh store. A store that merely cannot be opened
+    // now (no file descriptors, no permission, a hot journal beside a read-only file, a lock
+    // held longer than kLockWaitMilliseconds) is left as it is, so a later open finds it intact.
+    // A link to nothing in place of the file is moved aside, never followed.
     bool open(const std::string& directoryOrFilePath);
     void close();
     bool isOpen() const;
@@ -52,6 +57,8 @@ public:
     void setStringForKey(const std::string& key, const std::string& value);
 
     static constexpr const char* kFileName = "UserDefault.sqlite";
+    // How long a store locked by another process is waited for, at open and at every get or set.
+    static constexpr int kLockWaitMilliseconds = 3000;
 
 private:
     struct Database;

@@ -1,6 +1,7 @@
 // A menu item that shows one of three pictures: normal, selected (while pressed) and
 // disabled. A missing selected or disabled picture falls back to the normal one; the item's
-// size is the normal picture's.
+// size is the normal picture's. Without a normal picture the item is the size it is given
+// (none until then), so its owner can keep it tappable where it lays it out.
 #pragma once
 
 #include "engine/ui/MenuItem.h"

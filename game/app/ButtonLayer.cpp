@@ -13,9 +13,11 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Menu.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItemImage.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 using engine::Director;
@@ -66,6 +68,20 @@ void showStarCounter(bool visible) {
 
 void addSalonStars() {
     if (QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView()) overlay->add_star(SALON_STEP_STARS);
+}
+
+// A button whose picture is missing takes the size of its row's first button that has one, so it
+// can still be tapped where the bar puts it.
+void keepBoxesOfMissingPictures(std::initializer_list<engine::MenuItemImage*> row) {
+    engine::Size box;
+    for (engine::MenuItemImage* button : row) {
+        if (button->getNormalImage()->getTexture()) {
+            box = button->getContentSize();
+            break;
+        }
+    }
+    for (engine::MenuItemImage* button : row)
+        if (!button->getNormalImage()->getTexture()) button->setContentSize(box);
 }
 
 void leaveTo(CURRENTSCENE scene) { ScreenManager::getInstance()->changeScene(scene, true); }
@@ -141,6 +157,8 @@ void ButtonLayer::createButtons() {
     _save = createButton("mainbtn_save", &ButtonLayer::onSave, _buttonScale);
     _common = createButton("mainbtn_common", &ButtonLayer::onCommon, _buttonScale);
     _map = createButton("mainbtn_map", &ButtonLayer::onMap, _buttonScale);
+    keepBoxesOfMissingPictures({_setOn, _setOff, _home, _musicOn, _musicOff, _save, _common, _map});
+    keepBoxesOfMissingPictures({_next, _last});
     // Folded from the start, so nothing but the settings button can be hit before the fan
     // has first been closed.
     for (Node* button : {(Node*)_setOff, (Node*)_home, (Node*)_save, (Node*)_common}) button->setVisible(false);

@@ -1,6 +1,7 @@
 #include "PngFixtures.h"
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/Image.h"
 #include "support/TempDir.h"
@@ -291,7 +292,8 @@ TEST_F(ImageTest, MalformedInputFailsAndLeavesTheImageEmpty) {
     inputs.push_back({"not a PNG", {text.begin(), text.end()}});
     inputs.push_back({"zero width", withHeader(0, 5)});
     inputs.push_back({"huge declared size", withHeader(100000, 100000)});
-    inputs.push_back({"largest allowed size with little data", withHeader(Image::MAX_DIMENSION, Image::MAX_DIMENSION)});
+    inputs.push_back(
+        {"largest width and height with little data", withHeader(Image::MAX_DIMENSION, Image::MAX_DIMENSION)});
     std::vector<uint8_t> badDepth = good;
     badDepth[24] = 3;
     pngfixtures::fixCrc(badDepth, 8);
@@ -327,6 +329,61 @@ TEST_F(ImageTest, RefusesPicturesWiderOrTallerThanTheCap) {
         Image raw;
         EXPECT_EQ(raw.initWithRawData(pixels.data(), size.width, size.height), size.accepted);
     }
+}
+
+TEST_F(ImageTest, RefusesPngsOfMorePixelsThanTheCap) {
+    // One bit a pixel keeps the files small however many pixels they hold.
+    const struct {
+        int width, height;
+        bool accepted;
+    } sizes[] = {{4096, 4096, true}, {4097, 4096, false}, {Image::MAX_DIMENSION, 1025, false}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        ASSERT_EQ(long(size.width) * size.height <= Image::MAX_PIXELS, size.accepted);
+        const std::vector<uint8_t> rows(size_t(size.width + 7) / 8 * size_t(size.height), 0xa5);
+        const std::vector<uint8_t> file =
+            pngfixtures::encode(describe(size.width, size.height, PNG_COLOR_TYPE_GRAY, 1, rows));
+        ASSERT_FALSE(file.empty());
+        Image decoded;
+        EXPECT_EQ(decoded.initWithImageData(file.data(), file.size()), size.accepted);
+        EXPECT_EQ(decoded.getWidth(), size.accepted ? size.width : 0);
+    }
+}
+
+// A text chunk spliced in after the header, claiming `claimed` bytes and holding `text`.
+std::vector<uint8_t> withTextChunk(uint32_t claimed, const std::string& text) {
+    std::vector<uint8_t> png = validPng();
+    std::vector<uint8_t> chunk = {0, 0, 0, 0, 'z', 'T', 'X', 't'};
+    chunk.insert(chunk.end(), text.begin(), text.end());
+    chunk.insert(chunk.end(), {0, 0, 0, 0});
+    pngfixtures::putBigEndian32(chunk, 0, claimed);
+    if (claimed == text.size()) pngfixtures::fixCrc(chunk, 0);
+    const size_t afterHeader = 8 + 12 + 13;
+    png.insert(png.begin() + long(afterHeader), chunk.begin(), chunk.end());
+    return png;
+}
+
+TEST_F(ImageTest, AChunkClaimingMoreThanTheFileHoldsIsRefusedBeforeItIsRead) {
+    std::vector<std::string> lines;
+    const bool diagnosticsWereOn = engine::diagnosticsEnabled();
+    engine::setDiagnosticsEnabled(true);
+    engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    const struct {
+        uint32_t claimed;
+        bool decodes;
+    } cases[] = {{7, true}, {8, false}, {0x67414d41, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.claimed);
+        lines.clear();
+        const std::vector<uint8_t> png = withTextChunk(c.claimed, "Comment");
+        Image image;
+        EXPECT_EQ(image.initWithImageData(png.data(), png.size()), c.decodes);
+        // Refused from the list of chunks: libpng, which would allocate what is claimed, never sees it.
+        const bool refusedUnread = lines.size() == 1 && lines[0].find("runs past its end") != std::string::npos;
+        EXPECT_EQ(refusedUnread, !c.decodes) << (lines.empty() ? "" : lines[0]);
+    }
+    engine::setLogSink(nullptr);
+    engine::setDiagnosticsEnabled(diagnosticsWereOn);
 }
 
 TEST_F(ImageTest, RawDataIsCopiedAndPixelsAreAddressedFromTheTopRow) {

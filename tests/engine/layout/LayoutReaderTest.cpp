@@ -1,11 +1,14 @@
 #include "LayoutTestSupport.h"
 
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/Timeline.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Panel.h"
@@ -126,6 +129,34 @@ TEST_F(LayoutReaderTest, ASpriteShowsItsPictureAtThePicturesSize) {
     ASSERT_NE(gone, nullptr) << "a missing picture still gives a sprite, an empty one";
     EXPECT_EQ(gone->getTexture(), nullptr);
     EXPECT_EQ(gone->getContentSize(), engine::Size(0, 0));
+}
+
+TEST_F(LayoutReaderTest, ASpriteWhosePictureIsMissingIsTappedWithinItsLayoutBox) {
+    Node* root = load(layoutWithRoot(R"({"children": [
+        {"kind": "sprite", "name": "mainbtn_map", "file": "common/mainbtn_map.png", "size": [120, 80],
+         "position": [300, 400]}]})"));
+    bed.scene()->addChild(root);
+    Node* button = root->getChildByName("mainbtn_map");
+    int taps = 0;
+    auto* listener = engine::TouchListener::create();
+    listener->onTouchBegan = [&](engine::Touch* touch, engine::Event*) {
+        const bool hit = button->getBoundingBox().containsPoint(root->convertToNodeSpace(touch->getLocation()));
+        taps += hit;
+        return hit;
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, button);
+
+    const struct {
+        engine::Vec2 at;
+        int taps;
+    } fingers[] = {{{300, 400}, 1}, {{355, 435}, 1}, {{365, 400}, 0}, {{300, 445}, 0}};
+    for (const auto& finger : fingers) {
+        SCOPED_TRACE(testing::Message() << finger.at.x << ", " << finger.at.y);
+        taps = 0;
+        bed.tap(finger.at);
+        bed.frame();
+        EXPECT_EQ(taps, finger.taps);
+    }
 }
 
 TEST_F(LayoutReaderTest, ATextNodeIsATextWidgetWithItsFontColourOutlineAndSizing) {

@@ -233,6 +233,41 @@ TEST_F(HttpClientTest, OnlyACompletedTransferWithA2xxStatusSucceeds) {
     }
 }
 
+TEST_F(HttpClientTest, PlainHttpFollowsRedirectsToOtherHttpServers) {
+    httplib::Server other;
+    other.Get("/hop", [this](const httplib::Request&, httplib::Response& res) { res.set_redirect(url("/redirect")); });
+    other.set_keep_alive_max_count(1);
+    const int otherPort = other.bind_to_any_port("127.0.0.1");
+    std::thread otherThread([&] { other.listen_after_bind(); });
+
+    Answer answer = fetch(HttpRequest::Type::GET, "http://127.0.0.1:" + std::to_string(otherPort) + "/hop");
+    EXPECT_TRUE(answer.succeed) << answer.error;
+    EXPECT_EQ(answer.body, "hello");
+
+    other.stop();
+    otherThread.join();
+}
+
+TEST(HttpRedirects, ARequestThatStartedOnHttpsIsRedirectedOnlyToHttps) {
+    const struct {
+        const char* url;
+        const char* protocols;
+    } cases[] = {
+        {"http://127.0.0.1/v1/api/appList", "http,https"},
+        {"HTTP://example.com/", "http,https"},
+        {"https://example.com/v1/api/appList", "https"},
+        {"HTTPS://example.com/", "https"},
+        {"hTtPs://example.com/", "https"},
+        // Whatever else libcurl might read as https stays on it.
+        {"example.com/v1/api/appList", "https"},
+        {" http://example.com/", "https"},
+        {"", "https"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(HttpClient::redirectProtocolsFor(c.url), c.protocols) << '"' << c.url << '"';
+    }
+}
+
 TEST_F(HttpClientTest, PostSendsItsBodyWithThePostMethod) {
     Answer answer;
     HttpRequest* request = makeRequest(HttpRequest::Type::POST, url("/echo"), answer);

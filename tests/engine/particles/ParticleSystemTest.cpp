@@ -316,11 +316,47 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Particles, NonsenseNumbersStayBounded) {
-    ParticleSystem* system =
-        start({{"maxParticles", "1e12"}, {"emissionRate", "1e30"}, {"particleLifespan", "-4"}, {"duration", "-1"}});
-    bed.frame();
-    EXPECT_LE(system->getTotalParticles(), ParticleSystem::MAX_TOTAL_PARTICLES);
-    EXPECT_LE(system->getParticleCount(), ParticleSystem::MAX_TOTAL_PARTICLES);
+    const Keys cases[] = {
+        {{"maxParticles", "1e12"}, {"emissionRate", "1e30"}, {"particleLifespan", "-4"}, {"duration", "-1"}},
+        // The rate derived from a lifespan this short overflows to infinity.
+        {{"maxParticles", "10000"}, {"particleLifespan", "1e-40"}, {"duration", "-1"}},
+    };
+    for (const Keys& keys : cases) {
+        ParticleSystem* system = start(keys);
+        bed.advance(0.1f);
+        // A duration already run out leaves a frame that emits for no time at all.
+        system->setDuration(0.05f);
+        bed.frame();
+        EXPECT_LE(system->getTotalParticles(), ParticleSystem::MAX_TOTAL_PARTICLES);
+        EXPECT_LE(system->getParticleCount(), ParticleSystem::MAX_TOTAL_PARTICLES);
+        EXPECT_FALSE(system->isActive());
+    }
+}
+
+TEST_F(Particles, WholeNumbersBeyondTheirRangeReadAsTheirDefaults) {
+    using Position = ParticleSystem::PositionType;
+    using Mode = ParticleSystem::EmitterMode;
+    struct Expected {
+        Position position;
+        Mode mode;
+        int source, destination;
+    };
+    const std::pair<Keys, Expected> cases[] = {
+        {{{"positionType", "1e19"}, {"emitterType", "-1e19"}, {"blendFuncSource", "1e19"}},
+         {Position::FREE, Mode::GRAVITY, 770, 771}},
+        {{{"positionType", "3"}, {"emitterType", "2"}, {"blendFuncSource", "-1"}, {"blendFuncDestination", "-3e38"}},
+         {Position::FREE, Mode::GRAVITY, 770, 771}},
+        {{{"positionType", "2"}, {"emitterType", "1"}, {"blendFuncSource", "1"}, {"blendFuncDestination", "1"}},
+         {Position::GROUPED, Mode::RADIUS, 1, 1}},
+    };
+    for (const auto& [keys, expected] : cases) {
+        SCOPED_TRACE(plist(keys));
+        ParticleSystem* system = start(base(keys));
+        EXPECT_EQ(system->getPositionType(), expected.position);
+        EXPECT_EQ(system->getEmitterMode(), expected.mode);
+        EXPECT_EQ(system->getBlendFunc().source, expected.source);
+        EXPECT_EQ(system->getBlendFunc().destination, expected.destination);
+    }
 }
 
 // Embedded pictures ---------------------------------------------------------------------------
@@ -429,6 +465,37 @@ TEST_F(Particles, BrokenPictureDataLeavesTheSystemUntexturedButWorking) {
         EXPECT_EQ(system->getTexture(), nullptr);
         bed.frame();
         EXPECT_GT(system->getParticleCount(), 0);
+    }
+}
+
+std::string bigEndian32(uint32_t n) { return {char(n >> 24), char(n >> 16), char(n >> 8), char(n)}; }
+
+std::string pngChunk(const std::string& type, const std::string& data) {
+    const std::string typed = type + data;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()));
+    return bigEndian32(uint32_t(data.size())) + typed + bigEndian32(uint32_t(crc));
+}
+
+// A grey picture of one bit a pixel: a few kilobytes however many pixels it claims.
+std::string bitmapPng(uint32_t width, uint32_t height) {
+    const std::string row = '\0' + std::string((width + 7) / 8, '\x5a');
+    std::string rows;
+    rows.reserve(row.size() * height);
+    for (uint32_t y = 0; y < height; ++y) rows += row;
+    const std::string header = bigEndian32(width) + bigEndian32(height) + std::string("\1\0\0\0\0", 5);
+    return "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) + pngChunk("IDAT", deflated(rows, 15)) + pngChunk("IEND", "");
+}
+
+TEST_F(Particles, EmbeddedPicturesOfMorePixelsThanTheCapAreRefused) {
+    const struct {
+        uint32_t width, height;
+        bool textured;
+    } pictures[] = {{4096, 4096, true}, {4097, 4096, false}};
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(testing::Message() << picture.width << "x" << picture.height);
+        const std::string data = base64(deflated(bitmapPng(picture.width, picture.height), 31));
+        ParticleSystem* system = load(base({{"maxParticles", "1"}, {"textureImageData", data}}));
+        EXPECT_EQ(system->getTexture() != nullptr, picture.textured);
     }
 }
 

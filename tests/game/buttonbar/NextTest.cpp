@@ -133,3 +133,15 @@ TEST_F(NextTest, HomeAndMapButtonsCloseTheFanForgetThePartyAndChangeBehindTheCur
         EXPECT_FALSE(bar()->isFanOpen()) << c.name;
     }
 }
+
+TEST_F(NextTest, TheMapButtonWithoutItsPictureIsStillTappedWhereTheBarPutsIt) {
+    std::filesystem::remove(content.dir.path() + "common/mainbtn_map.png");
+    bed.launch();
+    readyOn(SCENE_CHECK, 2);
+    openFan();
+    // Off the button's centre, where only a box of the bar's button size reaches.
+    bed.tap(onScreen("mainbtn_map") +
+            engine::Vec2(buttonbartest::BUTTON_SIDE, buttonbartest::BUTTON_SIDE) * buttonScale() * 0.4f);
+    bed.frame();
+    EXPECT_EQ(scene(), SCENE_MAP);
+}
