@@ -67,6 +67,10 @@ void QIRAGAMEZhuangBanListView::onRun() {
             if (entry.index == index) _bonusPicks[size_t(index)] = int(lrand48() % entry.bonusModulus);
 }
 
+void QIRAGAMEZhuangBanListView::setBonusPick(int index, int value) {
+    if (index >= 0 && size_t(index) < _bonusPicks.size()) _bonusPicks[size_t(index)] = value;
+}
+
 void QIRAGAMEZhuangBanListView::tellLevel(const char* message) {
     if (auto* level = dynamic_cast<BaseView*>(getParent())) level->callback(message);
 }

@@ -55,6 +55,7 @@ public:
 
     QIRAGAMEZhuangBan_LIST getCurrentList() const { return _currentList; }
     const std::vector<int>& getBonusPicks() const { return _bonusPicks; }
+    void setBonusPick(int index, int value);
 
 private:
     void tellLevel(const char* message);
