@@ -76,6 +76,9 @@ void QIRAGAMEHuaZhuangListView::addList(QIRAGAMEHuaZhuang_LIST list) {
     for (int item = 1; item <= ITEMS; ++item) {
         QIRAGAMEHuaZhuangListIconView* icon = QIRAGAMEHuaZhuangListIconView::create();
         icon->setIconName(entry->iconName);
+        // Scripts find an item by its lock name and number.
+        icon->setName(entry->iconName);
+        icon->setTag(item);
         icon->setIconNum(item);
         icon->setIconStyle(list);
         icon->setListView(this);

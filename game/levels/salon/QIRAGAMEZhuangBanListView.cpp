@@ -100,6 +100,9 @@ void QIRAGAMEZhuangBanListView::buildIcons(const ZhuangBanCategory& entry) {
     for (int item = 1; item <= entry.items; ++item) {
         QIRAGAMEZhuangBanListIconView* icon = QIRAGAMEZhuangBanListIconView::create();
         icon->setIconName(entry.iconName);
+        // Scripts find an item by its lock name and number.
+        icon->setName(entry.iconName);
+        icon->setTag(item);
         icon->setIconNum(item);
         icon->setIconStyle(entry.list);
         icon->setListView(this);
