@@ -53,14 +53,7 @@ void QIRAGAMEZhuangBanView::onRun() {
     _tray->setVisible(false);
 
     flapWings();
-    addSaveFaceQIRAGAME(0);
-    addTouFaQIRAGAME(false);
-    addErHuanQIRAGAME(false);
-    addXiangLianQIRAGAME(false);
-    addTouShiQIRAGAME(false);
-    addLianYiQIRAGAME(false);
-    addXieQIRAGAME(false);
-    addShouNaQIRAGAME(false);
+    dressFromSavedLook();
     SalonHelper::showThemeHint(this);
 
     QIRAGAMEZhuangBanToolView* tray = _tray;
