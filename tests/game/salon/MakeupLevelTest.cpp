@@ -10,8 +10,10 @@
 
 #include "engine/events/Touch.h"
 #include "engine/resources/Image.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/store/UserDefault.h"
+#include "engine/ui/MenuItemImage.h"
 
 #include <ostream>
 
@@ -204,6 +206,19 @@ TEST_F(Makeup, PraiseComesAtTheFirstThirdAndFifthChoice) {
     EXPECT_EQ(bed.timesPlayed("kaixin_nv2.mp3"), 1u);
     EXPECT_EQ(bed.timesPlayed("good.mp3"), 1u);
     EXPECT_EQ(list->getVoiceCounter(), 6);
+}
+
+TEST_F(Makeup, LeavingBehindTheCurtainKeepsTheFaceAsTheLook) {
+    brush(6, "kouhong", LIPS_FROM, LIPS_TO);
+    ScreenManager::getInstance()->changeScene(SCENE_ZHUANGBAN, true);
+    bed.advance(0.45f);
+    EXPECT_NE(DataManager::getInstance()->getSaveFaceQIRAGAME()[0].get(), nullptr) << "captured at 0.4 s";
+    Node* curtain = EffectLayer::getInstance()->getChildByName("loading");
+    ASSERT_NE(curtain, nullptr);
+    EXPECT_TRUE(curtain->isVisible()) << "shown again after the capture";
+    bed.advance(3.0f);
+    EXPECT_NE(dynamic_cast<QIRAGAMEZhuangBanView*>(MainLayer::getInstance()->getUINode()), nullptr);
+    EXPECT_TRUE(ButtonLayer::getInstance()->getNextButton()->isVisible());
 }
 
 class MakeupWithParty : public SalonTest {
