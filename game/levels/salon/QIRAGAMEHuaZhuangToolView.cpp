@@ -206,11 +206,7 @@ void QIRAGAMEHuaZhuangToolView::setStepFlag(int index) {
 }
 
 void QIRAGAMEHuaZhuangToolView::onDecodeEnd() {
-    if (_revealShown || std::find(_stepFlags.begin(), _stepFlags.end(), false) != _stepFlags.end()) return;
-    _revealShown = true;
-    QIRAGAMEHuaZhuangListView* list = level() ? level()->getList() : nullptr;
-    if (list && list->getUINode())
-        SalonHelper::revealConfirm(list->getUINode()->getChildByName(SalonHelper::CONFIRM_NAME));
+    SalonHelper::revealWhenAllDone(_stepFlags, _revealShown, level() ? level()->getList() : nullptr);
 }
 
 void QIRAGAMEHuaZhuangToolView::addKouHong() {

@@ -1,12 +1,9 @@
 #include "game/levels/salon/QIRAGAMEHuaZhuangView.h"
 
 #include "game/app/ButtonLayer.h"
-#include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/HeadManager.h"
 #include "game/effects/ParManager.h"
-#include "game/framework/ReaderManager.h"
-#include "game/framework/ScreenScale.h"
 #include "game/levels/salon/QIRAGAMEHuaZhuangListView.h"
 #include "game/levels/salon/QIRAGAMEHuaZhuangToolView.h"
 #include "game/levels/salon/SalonHelper.h"
@@ -19,9 +16,7 @@ using engine::Node;
 
 namespace {
 
-const char* const BACKGROUND_LAYOUT = "w_csb/w_hzg_bj.csb";
 const char* const LAYOUT = "w_csb/w_hzg.csb";
-const char* const CLOSED_EYES = "biyan";
 constexpr int BACKGROUND_Z_ORDER = -2;
 // Every visit starts from a bare face with the layout's lenses, brows and lip colour.
 constexpr int FRESH_EYE_SHADOW = 0;
@@ -36,14 +31,7 @@ constexpr int FRESH_LIPSTICK = 1;
 QIRAGAMEHuaZhuangView* QIRAGAMEHuaZhuangView::create() { return engine::createAutoreleased<QIRAGAMEHuaZhuangView>(); }
 
 void QIRAGAMEHuaZhuangView::onRun() {
-    setUIBgNode(ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGN_CENTER, SCALE_BIG, ScreenScale::DESIGN_WIDTH,
-                                                 ScreenScale::DESIGN_HEIGHT));
-    addChild(getUIBgNode(), BACKGROUND_Z_ORDER);
-    setUINode(ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                               ScreenScale::DESIGN_HEIGHT));
-    addChild(getUINode());
-    if (Node* eyes = GameHelper::getInstance()->getChildFromNodeByName(getUINode(), CLOSED_EYES))
-        EffectManager::getInstance()->addZhaYan(eyes);
+    SalonHelper::loadScreen(this, LAYOUT, ALIGN_CENTER, BACKGROUND_Z_ORDER);
 
     _tray = QIRAGAMEHuaZhuangToolView::create();
     addChild(_tray);

@@ -8,7 +8,6 @@
 #include "game/levels/salon/QIRAGAMEZhuangBanView.h"
 #include "game/levels/salon/SalonHelper.h"
 
-#include <algorithm>
 
 namespace {
 const char* const LAYOUT = "w_csb/w_zhuangban_ui_2.csb";
@@ -48,10 +47,6 @@ void QIRAGAMEZhuangBanToolView::setStepFlag(int index) {
 }
 
 void QIRAGAMEZhuangBanToolView::onDecodeEnd() {
-    if (_revealShown || std::find(_stepFlags.begin(), _stepFlags.end(), false) != _stepFlags.end()) return;
-    _revealShown = true;
     auto* level = dynamic_cast<QIRAGAMEZhuangBanView*>(getParent());
-    QIRAGAMEZhuangBanListView* list = level ? level->getList() : nullptr;
-    if (list && list->getUINode())
-        SalonHelper::revealConfirm(list->getUINode()->getChildByName(SalonHelper::CONFIRM_NAME));
+    SalonHelper::revealWhenAllDone(_stepFlags, _revealShown, level ? level->getList() : nullptr);
 }

@@ -1,11 +1,8 @@
 #include "game/levels/salon/QIRAGAMEZhuangBanView.h"
 
-#include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/HeadManager.h"
 #include "game/effects/ParManager.h"
-#include "game/framework/ReaderManager.h"
-#include "game/framework/ScreenScale.h"
 #include "game/levels/salon/QIRAGAMEZhuangBanListView.h"
 #include "game/levels/salon/QIRAGAMEZhuangBanToolView.h"
 #include "game/levels/salon/SalonHelper.h"
@@ -18,11 +15,9 @@ using engine::Vec2;
 
 namespace {
 
-const char* const BACKGROUND_LAYOUT = "w_csb/w_hzg_bj.csb";
 const char* const LAYOUT = "w_csb/w_zhuangban.csb";
 const char* const GIRL = "nv";
 const char* const BODY = "ren";
-const char* const CLOSED_EYES = "biyan";
 const char* const WINGS = "chibang";
 constexpr float WING_SECONDS = 2.0f;
 // The second step undoes the first.
@@ -36,14 +31,7 @@ constexpr int MOVE_TAG = 4101;
 QIRAGAMEZhuangBanView* QIRAGAMEZhuangBanView::create() { return engine::createAutoreleased<QIRAGAMEZhuangBanView>(); }
 
 void QIRAGAMEZhuangBanView::onRun() {
-    setUIBgNode(ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_BIG,
-                                                 ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT));
-    addChild(getUIBgNode());
-    setUINode(ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                               ScreenScale::DESIGN_HEIGHT));
-    addChild(getUINode());
-    if (Node* eyes = GameHelper::getInstance()->getChildFromNodeByName(getUINode(), CLOSED_EYES))
-        EffectManager::getInstance()->addZhaYan(eyes);
+    SalonHelper::loadScreen(this, LAYOUT, ALIGN_BOTTOM_CENTER, 0);
 
     _list = QIRAGAMEZhuangBanListView::create();
     addChild(_list);

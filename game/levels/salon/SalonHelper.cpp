@@ -5,15 +5,18 @@
 #include "game/effects/GameHelper.h"
 #include "game/effects/HeadManager.h"
 #include "game/effects/ParManager.h"
-#include "game/framework/BaseView.h"
+#include "game/framework/ReaderManager.h"
+#include "game/framework/ScreenScale.h"
 #include "game/meta/QIRAGAMEUIView.h"
 #include "game/meta/QIRAGAMEZhuangBanTiShiView.h"
 #include "game/services/LanguageManager.h"
 #include "game/state/DataManager.h"
+#include "game/toolkit/AutoMoveListView.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/scene/Sprite.h"
 
+#include <algorithm>
 #include <string>
 
 using engine::Node;
@@ -21,6 +24,8 @@ using engine::Vec2;
 
 namespace {
 
+const char* const BACKGROUND_LAYOUT = "w_csb/w_hzg_bj.csb";
+const char* const CLOSED_EYES = "biyan";
 const char* const HINT_PICTURE = "zhuti";
 const char* const HINT_ICON = "zhuti_icon";
 const char* const PROGRESS_BAR = "jdt";
@@ -64,6 +69,16 @@ void placeUnderProgressBar(Node* hint) {
 
 } // namespace
 
+void SalonHelper::loadScreen(BaseView* level, const char* layout, ALIGNTYPE backgroundAlign, int backgroundZ) {
+    level->setUIBgNode(ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, backgroundAlign, SCALE_BIG,
+                                                        ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT));
+    level->addChild(level->getUIBgNode(), backgroundZ);
+    level->setUINode(ReaderManager::getNodeFromStudio(layout, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
+                                                      ScreenScale::DESIGN_HEIGHT));
+    level->addChild(level->getUINode());
+    if (Node* eyes = find(level->getUINode(), CLOSED_EYES)) EffectManager::getInstance()->addZhaYan(eyes);
+}
+
 void SalonHelper::showThemeHint(BaseView* level) {
     Node* hint = find(level, HINT_NAME);
     if (!hint) return;
@@ -92,7 +107,10 @@ bool SalonHelper::openThemeHintIfHit(BaseView* level, const Vec2& point) {
     return true;
 }
 
-void SalonHelper::revealConfirm(Node* button) {
+void SalonHelper::revealWhenAllDone(const std::vector<bool>& steps, bool& revealShown, AutoMoveListView* list) {
+    if (revealShown || std::find(steps.begin(), steps.end(), false) != steps.end()) return;
+    revealShown = true;
+    Node* button = list && list->getUINode() ? find(list->getUINode(), CONFIRM_NAME) : nullptr;
     if (!button) return;
     button->stopAllActions();
     button->setVisible(true);
