@@ -208,6 +208,30 @@ TEST_F(Makeup, PraiseComesAtTheFirstThirdAndFifthChoice) {
     EXPECT_EQ(list->getVoiceCounter(), 6);
 }
 
+TEST_F(Makeup, TheSeventhStepRevealsTheConfirmButtonWhichSendsTheTrayAway) {
+    Node* confirm = find(list->getUINode(), "btn_ok");
+    ASSERT_NE(confirm, nullptr);
+    openList(1, "tongkong");
+    tapIcon(list, 1);
+    brush(2, "yanying", LID_FROM, LID_TO);
+    brush(3, "jiemao", LID_FROM, LID_TO);
+    brush(4, "meibi", Vec2(30, 30), Vec2(120, 30));
+    brush(5, "saihong", Vec2(50, 50), Vec2(110, 50));
+    brush(6, "kouhong", LIPS_FROM, LIPS_TO);
+    EXPECT_FALSE(confirm->isVisible()) << "six steps";
+    openList(7, "toufa");
+    tapIcon(list, 1);
+    EXPECT_TRUE(confirm->isVisible());
+    EXPECT_TRUE(tray->getRevealShown());
+
+    bed.advance(1.0f);
+    tapNode(confirm);
+    bed.advance(1.0f);
+    EXPECT_FALSE(list->getListShown());
+    EXPECT_FALSE(tray->isVisible()) << "slid out downward";
+    EXPECT_TRUE(ButtonLayer::getInstance()->getNextButton()->isVisible());
+}
+
 TEST_F(Makeup, LeavingBehindTheCurtainKeepsTheFaceAsTheLook) {
     brush(6, "kouhong", LIPS_FROM, LIPS_TO);
     ScreenManager::getInstance()->changeScene(SCENE_ZHUANGBAN, true);
