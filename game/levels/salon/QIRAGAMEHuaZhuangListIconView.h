@@ -9,5 +9,6 @@ class QIRAGAMEHuaZhuangListIconView : public ListIconView {
 public:
     static QIRAGAMEHuaZhuangListIconView* create();
 
+    using ListIconView::onClick;
     void onClick() override;
 };

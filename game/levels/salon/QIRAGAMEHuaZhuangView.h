@@ -19,6 +19,7 @@ public:
 
     void onRun() override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    using BaseView::callback;
     // "game_listview_btn_ok".
     void callback(const std::string& message) override;
 

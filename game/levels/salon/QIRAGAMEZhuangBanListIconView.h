@@ -8,5 +8,6 @@ class QIRAGAMEZhuangBanListIconView : public ListIconView {
 public:
     static QIRAGAMEZhuangBanListIconView* create();
 
+    using ListIconView::onClick;
     void onClick() override;
 };

@@ -23,6 +23,7 @@ public:
 
     void onRun() override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    using BaseView::callback;
     // "add_list", "remove_list", "game_listview_btn_ok", "tool_ok".
     void callback(const std::string& message) override;
 
