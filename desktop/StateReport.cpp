@@ -12,12 +12,19 @@
 #include "game/framework/SUIADView.h"
 #include "game/framework/SUIManager.h"
 #include "game/framework/SUIView.h"
+#include "game/levels/salon/QIRAGAMEHuaZhuangListView.h"
+#include "game/levels/salon/QIRAGAMEHuaZhuangToolView.h"
+#include "game/levels/salon/QIRAGAMEHuaZhuangView.h"
+#include "game/levels/salon/QIRAGAMEZhuangBanListView.h"
+#include "game/levels/salon/QIRAGAMEZhuangBanToolView.h"
+#include "game/levels/salon/QIRAGAMEZhuangBanView.h"
 #include "game/meta/GameJieSuoManager.h"
 #include "game/meta/QIRAGAMEUIView.h"
 #include "game/meta/RewardVideoManager.h"
 #include "game/services/LanguageManager.h"
 #include "game/services/SDKManager.h"
 #include "game/state/DataManager.h"
+#include "game/paint/DrawManager.h"
 #include "game/toolkit/DropView.h"
 
 #include "engine/scene/Director.h"
@@ -170,6 +177,44 @@ void putDrag(Writer& json) {
         json.Null();
 }
 
+// The salon level on screen: its tray's step flags, its list's category and bonus picks.
+struct SalonLevel {
+    bool shown = false;
+    std::vector<bool> stepFlags;
+    int currentList = 0;
+    std::vector<int> bonusPicks;
+};
+
+template <typename Level>
+bool readSalonLevel(engine::Node* screen, SalonLevel& out) {
+    auto* level = dynamic_cast<Level*>(screen);
+    if (!level || !level->getTray() || !level->getList()) return false;
+    out = {true, level->getTray()->getStepFlags(), int(level->getList()->getCurrentList()),
+           level->getList()->getBonusPicks()};
+    return true;
+}
+
+SalonLevel salonLevel() {
+    SalonLevel level;
+    engine::Node* screen = MainLayer::getInstance()->getUINode();
+    if (!readSalonLevel<QIRAGAMEHuaZhuangView>(screen, level)) readSalonLevel<QIRAGAMEZhuangBanView>(screen, level);
+    return level;
+}
+
+void putSalonLevel(Writer& json, const std::function<void(const SalonLevel&)>& write) {
+    const SalonLevel level = salonLevel();
+    if (level.shown)
+        write(level);
+    else
+        json.Null();
+}
+
+void putNames(Writer& json, const std::vector<std::string>& names) {
+    json.StartArray();
+    for (const std::string& name : names) put(json, name);
+    json.EndArray();
+}
+
 struct Field {
     const char* name;
     std::function<void(Writer&, const DesktopPlatform*)> write;
@@ -225,6 +270,18 @@ const std::vector<Field>& fields() {
         {"star_unlocked", [](Writer& j, P) { putOpenEntries(j, GameJieSuoManager::getInstance()->getLockList()); }},
         {"video_unlocked", [](Writer& j, P) { putOpenEntries(j, RewardVideoManager::getInstance()->getLockList()); }},
         {"drag", [](Writer& j, P) { putDrag(j); }},
+        {"draw_lock_num", [](Writer& j, P) { put(j, DrawManager::getInstance()->getDrawLockNum()); }},
+        {"painted_images", [](Writer& j, P) { putNames(j, DrawManager::getInstance()->getPaintedInitFiles()); }},
+        {"step_flags", [](Writer& j, P) { putSalonLevel(j, [&j](const SalonLevel& l) { put(j, l.stepFlags); }); }},
+        {"current_list", [](Writer& j, P) { putSalonLevel(j, [&j](const SalonLevel& l) { put(j, l.currentList); }); }},
+        {"bonus_picks",
+         [](Writer& j, P) {
+             putSalonLevel(j, [&j](const SalonLevel& l) {
+                 j.StartArray();
+                 for (int pick : l.bonusPicks) j.Int(pick);
+                 j.EndArray();
+             });
+         }},
         {"platform", [](Writer& j, P platform) { putPlatform(j, platform); }},
     };
     return table;

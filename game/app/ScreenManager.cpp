@@ -10,6 +10,8 @@
 #include "game/effects/HeadManager.h"
 #include "game/framework/SUIManager.h"
 #include "game/framework/ScreenScale.h"
+#include "game/levels/salon/QIRAGAMEHuaZhuangView.h"
+#include "game/levels/salon/QIRAGAMEZhuangBanView.h"
 #include "game/meta/HomeView.h"
 #include "game/meta/MapView.h"
 #include "game/meta/QIRAGAMEUIView.h"
@@ -38,6 +40,10 @@ constexpr float CURTAIN_OPEN_SECONDS = 0.2f;
 constexpr int TYPING_ACTION_TAG = 1234;
 
 const char* const BACKGROUND_MUSIC = "sound/bg.mp3";
+
+// The made-up face is captured once the finger has left the next button, before the curtain
+// has closed over the screen.
+constexpr float FACE_SAVE_DELAY = 0.4f;
 
 // Map rooms whose outfit check is preceded by an interstitial: the second kind for the first
 // three parties, the first kind for the last.
@@ -75,6 +81,7 @@ void ScreenManager::destroyInstance() {
 
 void ScreenManager::changeScene(CURRENTSCENE scene, bool withLoading) {
     SUIManager::getInstance()->setSUIView_index(0);
+    if (curScene == SCENE_HUAZHUANG) saveMadeUpFace();
     curScene = scene;
     ButtonLayer::getInstance()->setNextVisible(false, true);
     EffectLayer::getInstance()->removeAllChildren();
@@ -82,6 +89,23 @@ void ScreenManager::changeScene(CURRENTSCENE scene, bool withLoading) {
         changeBehindCurtain();
     else
         changeAtOnce();
+}
+
+void ScreenManager::saveMadeUpFace() {
+    Node* screen = MainLayer::getInstance()->getUINode();
+    if (!screen) return;
+    screen->runAction(engine::Sequence::create({
+        engine::Delay::create(FACE_SAVE_DELAY),
+        engine::CallBack::create([] {
+            auto* makeup = dynamic_cast<QIRAGAMEHuaZhuangView*>(MainLayer::getInstance()->getUINode());
+            if (!makeup) return;
+            // The curtain stays out of the picture.
+            Node* curtain = EffectLayer::getInstance()->getChildByName(CURTAIN_NAME);
+            if (curtain) curtain->setVisible(false);
+            makeup->onSaveFaceQIRAGAME(0);
+            if (curtain) curtain->setVisible(true);
+        }),
+    }));
 }
 
 void ScreenManager::changeAtOnce() {
@@ -152,7 +176,16 @@ void ScreenManager::buildScreenView() {
         MainLayer::getInstance()->addUINode(HomeView::create());
         break;
     case SCENE_MAP: MainLayer::getInstance()->addUINode(MapView::create()); break;
-    case SCENE_HUAZHUANG: SDKManager::getInstance()->showAmobInterstial(); break;
+    case SCENE_HUAZHUANG:
+        SDKManager::getInstance()->showAmobInterstial();
+        MainLayer::getInstance()->addUINode(QIRAGAMEHuaZhuangView::create());
+        // The salon levels are left only through the next button, at any moment.
+        ButtonLayer::getInstance()->setNextVisible(true, false);
+        break;
+    case SCENE_ZHUANGBAN:
+        MainLayer::getInstance()->addUINode(QIRAGAMEZhuangBanView::create());
+        ButtonLayer::getInstance()->setNextVisible(true, false);
+        break;
     case SCENE_CHECK: showCheckInterstitial(); break;
     default: break;
     }

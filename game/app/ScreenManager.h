@@ -46,6 +46,8 @@ public:
 private:
     ScreenManager() = default;
 
+    // Leaving the makeup level keeps its face as the girl's look.
+    void saveMadeUpFace();
     void changeAtOnce();
     void changeBehindCurtain();
     void clearBehindCurtain();

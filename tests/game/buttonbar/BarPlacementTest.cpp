@@ -59,7 +59,9 @@ TEST_F(ButtonBarTest, BarShowsOnLevelsAndTheMapButNotOnTheLogoOrHome) {
         EXPECT_EQ(bar()->isVisible(), c.bar) << c.scene;
         EXPECT_TRUE(shown("mainbtn_set_on")) << c.scene;
         EXPECT_EQ(shown("mainbtn_map"), c.map) << c.scene;
-        EXPECT_FALSE(shown("mainbtn_next")) << c.scene;
+        // The salon levels are left through the next button at any moment; every other screen
+        // shows it when its goal is reached.
+        EXPECT_EQ(shown("mainbtn_next"), c.scene == SCENE_HUAZHUANG) << c.scene;
         EXPECT_FALSE(shown("mainbtn_set_off")) << c.scene;
     }
 }

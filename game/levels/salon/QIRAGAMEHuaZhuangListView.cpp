@@ -1,0 +1,103 @@
+#include "game/levels/salon/QIRAGAMEHuaZhuangListView.h"
+
+#include "game/app/SoundManager.h"
+#include "game/framework/ReaderManager.h"
+#include "game/framework/ScreenScale.h"
+#include "game/levels/salon/QIRAGAMEHuaZhuangListIconView.h"
+#include "game/state/DataManager.h"
+
+#include <cstdlib>
+
+namespace {
+
+const char* const LAYOUT = "w_csb/list.csb";
+const char* const CONFIRM_BUTTON = "btn_ok";
+const char* const ICONS = "w_huanzhuangguan/w_ui/";
+constexpr int TURNING_MARK = 1;
+constexpr int VOICE_ROUND = 6;
+
+const HuaZhuangCategory CATEGORIES[] = {
+    {LIST_TOUFA, "toufa", "icon_QIRAGAMEHuaZhuang_toufa", "w_hytf_", &DataManager::getTouFaQIRAGAME,
+     &DataManager::setTouFaQIRAGAME, 6},
+    {LIST_TONGKONG, "tongkong", "icon_QIRAGAMEHuaZhuang_tongkong", "w_hymt_", &DataManager::getTongKongQIRAGAME,
+     &DataManager::setTongKongQIRAGAME, 5},
+    {LIST_JIEMAO, "jiemao", "icon_QIRAGAMEHuaZhuang_jiemao", "w_hyjm_", &DataManager::getJieMaoQIRAGAME,
+     &DataManager::setJieMaoQIRAGAME, 1},
+    {LIST_KOUHONG, "kouhong", "icon_QIRAGAMEHuaZhuang_kouhong", "w_hykh_", &DataManager::getKouHongQIRAGAME,
+     &DataManager::setKouHongQIRAGAME, 4},
+    {LIST_YANYING, "yanying", "icon_QIRAGAMEHuaZhuang_yanying", "w_hyyy_", &DataManager::getYanYingQIRAGAME,
+     &DataManager::setYanYingQIRAGAME, 0},
+    {LIST_SAIHONG, "saihong", "icon_QIRAGAMEHuaZhuang_saihong", "w_hysh_", &DataManager::getSaiHongQIRAGAME,
+     &DataManager::setSaiHongQIRAGAME, 3},
+    {LIST_MEIMAO, "meibi", "icon_QIRAGAMEHuaZhuang_meimao", "w_hymm_", &DataManager::getMeiBiQIRAGAME,
+     &DataManager::setMeiBiQIRAGAME, 2},
+};
+
+} // namespace
+
+QIRAGAMEHuaZhuangListView* QIRAGAMEHuaZhuangListView::create() {
+    return engine::createAutoreleased<QIRAGAMEHuaZhuangListView>();
+}
+
+const HuaZhuangCategory* QIRAGAMEHuaZhuangListView::category(int list) {
+    for (const HuaZhuangCategory& entry : CATEGORIES)
+        if (entry.list == list) return &entry;
+    return nullptr;
+}
+
+const HuaZhuangCategory* QIRAGAMEHuaZhuangListView::categoryOfTool(const std::string& tool) {
+    for (const HuaZhuangCategory& entry : CATEGORIES)
+        if (tool == entry.tool) return &entry;
+    return nullptr;
+}
+
+void QIRAGAMEHuaZhuangListView::onRun() {
+    setUINode(ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_RIGHT_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
+                                               ScreenScale::DESIGN_HEIGHT));
+    addChild(getUINode());
+    if (engine::Node* confirm = findPart(CONFIRM_BUTTON)) confirm->setVisible(false);
+    _bonusPicks.clear();
+    for (int index = 0; index < CATEGORY_COUNT; ++index) _bonusPicks.push_back(int(lrand48() % BONUS_MODULUS));
+}
+
+void QIRAGAMEHuaZhuangListView::setBonusPick(int index, int value) {
+    if (index >= 0 && size_t(index) < _bonusPicks.size()) _bonusPicks[size_t(index)] = value;
+}
+
+void QIRAGAMEHuaZhuangListView::addList(QIRAGAMEHuaZhuang_LIST list) {
+    const HuaZhuangCategory* entry = category(list);
+    if (!entry) return;
+    if (list == _currentList) {
+        if (!getListShown()) setListVisible(true);
+        return;
+    }
+    _currentList = list;
+    std::vector<ListIconView*> icons;
+    for (int item = 1; item <= ITEMS; ++item) {
+        QIRAGAMEHuaZhuangListIconView* icon = QIRAGAMEHuaZhuangListIconView::create();
+        icon->setIconName(entry->iconName);
+        // Scripts find an item by its lock name and number.
+        icon->setName(entry->iconName);
+        icon->setTag(item);
+        icon->setIconNum(item);
+        icon->setIconStyle(list);
+        icon->setListView(this);
+        icon->addFile(std::string(ICONS) + entry->iconPrefix + std::to_string(item) + ".png", 1.0f);
+        icon->addBgFile("w_huanzhuangguan/add/" + std::to_string(int(float(item - 1) * 0.25f) + 1) + ".png");
+        icon->setIsClickFlag(TURNING_MARK);
+        icon->retain();
+        icons.push_back(icon);
+    }
+    addIconView(&icons, AUTOMOVELIST_VERTICAL);
+    setListVisible(true);
+    setAutoEnable(true);
+}
+
+void QIRAGAMEHuaZhuangListView::onItemChosen() {
+    _voiceCounter = _voiceCounter % VOICE_ROUND + 1;
+    const char* voice = _voiceCounter == 1 ? "Lumavale/kaixin_nv1.mp3"
+        : _voiceCounter == 3               ? "Lumavale/kaixin_nv2.mp3"
+        : _voiceCounter == 5               ? "Lumavale/good.mp3"
+                                           : nullptr;
+    if (voice) SoundManager::getInstance()->playEffect(voice);
+}

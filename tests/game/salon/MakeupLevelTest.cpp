@@ -1,0 +1,285 @@
+// The makeup level through real touches: every visit starts from a bare face; brushes pulled
+// out of the tray paint the chosen colour where their tip goes and count the step on their part
+// of the face; the secret colours and styles pay as the rules say; the theme hint opens the
+// dress-code popup while a tap elsewhere puts the list away.
+#include "SalonTestBed.h"
+
+#include "game/app/EffectLayer.h"
+#include "game/effects/HeadManager.h"
+#include "game/meta/QIRAGAMEZhuangBanTiShiView.h"
+
+#include "engine/events/Touch.h"
+#include "engine/resources/Image.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/resources/Texture2D.h"
+#include "engine/store/UserDefault.h"
+#include "engine/ui/MenuItemImage.h"
+
+#include <ostream>
+
+using namespace salontest;
+
+namespace {
+
+class Makeup : public SalonTest {
+protected:
+    void SetUp() override {
+        SalonTest::SetUp();
+        level = enter<QIRAGAMEHuaZhuangView>(SCENE_HUAZHUANG);
+        ASSERT_NE(level, nullptr);
+        tray = level->getTray();
+        list = level->getList();
+    }
+
+    void showPage(int page) {
+        while (tray->getCurrentPage() < page) {
+            tapNode(find(tray->getUINode(), "right"));
+            bed.advance(0.3f);
+        }
+    }
+    Node* tool(const std::string& name) { return find(find(tray->getUINode(), "tool"), name); }
+    void openList(int page, const std::string& name) {
+        showPage(page);
+        tapNode(tool(name));
+        bed.advance(0.6f);
+    }
+
+    // Pulls the tool out of the tray, lets the lifted brush settle, then sweeps its tip along
+    // the canvas from one point to another (canvas node space) and lets go.
+    void brush(int page, const std::string& name, const Vec2& from, const Vec2& to) {
+        showPage(page);
+        Vec2 finger = worldOf(tool(name));
+        bed.touchDown(finger);
+        bed.frame();
+        for (int step = 0; step < 8; ++step) {
+            finger.y += 20;
+            bed.touchMove(finger);
+            bed.frame();
+        }
+        for (int frame = 0; frame < 40; ++frame) {
+            bed.touchMove(finger);
+            bed.frame();
+        }
+        engine::Sprite* copy = tray->getDropingView();
+        ASSERT_NE(copy, nullptr);
+        const HuaZhuangBrush* entry = QIRAGAMEHuaZhuangToolView::brush(name);
+        const engine::Size size = copy->getContentSize();
+        const Vec2 tip(entry->tipX * size.width * copy->getScaleX(), entry->tipY * size.height * copy->getScaleY());
+        Node* canvas = level->getCanvas(entry->canvas);
+        const int steps = 30;
+        for (int step = 0; step <= steps; ++step) {
+            const Vec2 at = from + (to - from) * (float(step) / steps);
+            bed.touchMove(canvas->convertToWorldSpace(at) - tip);
+            bed.frame();
+        }
+        bed.touchUp(canvas->convertToWorldSpace(to) - tip);
+        bed.advance(0.5f);
+    }
+
+    static engine::Color4 pixelOf(const std::string& file, int x, int row) {
+        return engine::Sprite::create(file)->getTexture()->getImage()->getPixel(x, row);
+    }
+    engine::Color4 canvasPixel(const std::string& canvas, int x, int row) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(level->getCanvas(canvas));
+        return sprite->getTexture()->getImage()->getPixel(x, row);
+    }
+
+    QIRAGAMEHuaZhuangView* level = nullptr;
+    QIRAGAMEHuaZhuangToolView* tray = nullptr;
+    QIRAGAMEHuaZhuangListView* list = nullptr;
+};
+
+const std::string FOLDER = "w_huanzhuangguan/w_huazhuang/";
+// Along the left lid of the eye band, 20 rows from its top.
+const Vec2 LID_FROM(40, 50), LID_TO(110, 50);
+constexpr int LID_X = 75, LID_ROW = 20;
+// Across the lips.
+const Vec2 LIPS_FROM(35, 30), LIPS_TO(105, 30);
+
+bool samePixel(const engine::Color4& a, const engine::Color4& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+TEST(MakeupEntry, EveryVisitStartsFromABareFaceAndKeepsTheHair) {
+    testsupport::GameTestBed bed{{1080, 1920}, PS_CONTENT_DIR};
+    bed.launchToHome();
+    DataManager* data = DataManager::getInstance();
+    data->setYanYingQIRAGAME(5);
+    data->setTongKongQIRAGAME(3);
+    data->setJieMaoQIRAGAME(7);
+    data->setMeiBiQIRAGAME(2);
+    data->setSaiHongQIRAGAME(9);
+    data->setKouHongQIRAGAME(11);
+    data->setTouFaQIRAGAME(7);
+    ScreenManager::getInstance()->changeScene(SCENE_HUAZHUANG, false);
+    EXPECT_EQ(data->getYanYingQIRAGAME(), 0);
+    EXPECT_EQ(data->getTongKongQIRAGAME(), 12);
+    EXPECT_EQ(data->getJieMaoQIRAGAME(), 0);
+    EXPECT_EQ(data->getMeiBiQIRAGAME(), 15);
+    EXPECT_EQ(data->getSaiHongQIRAGAME(), 0);
+    EXPECT_EQ(data->getKouHongQIRAGAME(), 1);
+    EXPECT_EQ(data->getTouFaQIRAGAME(), 7);
+    auto* hair = dynamic_cast<engine::Sprite*>(find(MainLayer::getInstance()->getUINode(), "toufa"));
+    ASSERT_NE(hair, nullptr);
+    EXPECT_EQ(hair->getTexture(), engine::Sprite::create(FOLDER + "w_hytfq_7.png")->getTexture());
+}
+
+TEST_F(Makeup, EyeShadowNoneLeavesTheLidsButCountsTheStepAndTellsTheTrueColour) {
+    engine::UserDefault::getInstance()->setIntegerForKey("TrueYanYing", 7);
+    DataManager::getInstance()->setTrueYanYingQIRAGAME(7);
+    brush(2, "yanying", LID_FROM, LID_TO);
+    EXPECT_TRUE(tray->getStepFlags()[0]);
+    EXPECT_EQ(DataManager::getInstance()->getTrueYanYingQIRAGAME(), 0);
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("TrueYanYing", -1), 0);
+    EXPECT_TRUE(samePixel(canvasPixel("yanying", LID_X, LID_ROW), pixelOf(FOLDER + "w_yy_0.png", LID_X, LID_ROW)));
+    EXPECT_GT(bed.timesPlayed("shua.mp3"), 0u);
+}
+
+TEST_F(Makeup, AChosenColourShowsWhereTheBrushWent) {
+    openList(2, "yanying");
+    tapIcon(list, 3);
+    EXPECT_EQ(DataManager::getInstance()->getYanYingQIRAGAME(), 3);
+    brush(2, "yanying", LID_FROM, LID_TO);
+    const engine::Color4 painted = canvasPixel("yanying", LID_X, LID_ROW);
+    EXPECT_TRUE(samePixel(painted, pixelOf(FOLDER + "w_hyyy_3.png", LID_X, LID_ROW)));
+    EXPECT_FALSE(samePixel(painted, pixelOf(FOLDER + "w_yy_0.png", LID_X, LID_ROW)));
+    EXPECT_EQ(DataManager::getInstance()->getTrueYanYingQIRAGAME(), 3);
+}
+
+TEST_F(Makeup, AStrokeBesideItsPartOfTheFaceCountsNothing) {
+    brush(3, "jiemao", Vec2(-400, -300), Vec2(-300, -300));
+    EXPECT_FALSE(tray->getStepFlags()[1]);
+    EXPECT_EQ(bed.timesPlayed("shua.mp3"), 0u);
+}
+
+TEST_F(Makeup, TheSecretLipstickPaysOnceHoweverOftenItIsPainted) {
+    list->setBonusPick(4, 3);
+    openList(6, "kouhong");
+    tapIcon(list, 3);
+    const int before = stars();
+    brush(6, "kouhong", LIPS_FROM, LIPS_TO);
+    EXPECT_EQ(stars() - before, 2);
+    brush(6, "kouhong", LIPS_FROM, LIPS_TO);
+    EXPECT_EQ(stars() - before, 2);
+    EXPECT_TRUE(tray->getStepFlags()[4]);
+}
+
+struct LensPick {
+    int pick;
+    int stars;
+};
+
+void PrintTo(const LensPick& c, std::ostream* out) { *out << "pick " << c.pick; }
+
+class MakeupLensPick : public Makeup, public ::testing::WithParamInterface<LensPick> {};
+
+// The lenses 1, 3, 5 ... are neither sold nor behind a video; each is chosen twice.
+TEST_P(MakeupLensPick, OnlyARealLensPaysAndOnlyOnce) {
+    list->setBonusPick(5, GetParam().pick);
+    openList(1, "tongkong");
+    const int before = stars();
+    for (int lens = 1; lens <= 15; lens += 2) {
+        tapIcon(list, lens);
+        tapIcon(list, lens);
+    }
+    EXPECT_EQ(stars() - before, GetParam().stars);
+    EXPECT_TRUE(tray->getStepFlags()[5]);
+    EXPECT_EQ(DataManager::getInstance()->getTongKongQIRAGAME(), 15);
+}
+
+INSTANTIATE_TEST_SUITE_P(Picks, MakeupLensPick, ::testing::Values(LensPick{0, 0}, LensPick{17, 0}, LensPick{3, 2}));
+
+TEST_F(Makeup, AColourChoiceMakesItsBrushJumpAndTintsTheLipstick) {
+    openList(6, "kouhong");
+    tapIcon(list, 5);
+    EXPECT_GT(tool("kouhong")->getNumberOfRunningActions(), 0u);
+    auto* bullet = dynamic_cast<engine::Sprite*>(find(tool("kouhong"), "tou"));
+    ASSERT_NE(bullet, nullptr);
+    EXPECT_EQ(bullet->getTexture(), engine::Sprite::create(FOLDER + "w_sy/w_haikh_1.png")->getTexture());
+}
+
+TEST_F(Makeup, PraiseComesAtTheFirstThirdAndFifthChoice) {
+    openList(2, "yanying");
+    bed.audio().clear();
+    for (int colour : {1, 3, 5, 7, 9, 11}) tapIcon(list, colour);
+    EXPECT_EQ(bed.timesPlayed("kaixin_nv1.mp3"), 1u);
+    EXPECT_EQ(bed.timesPlayed("kaixin_nv2.mp3"), 1u);
+    EXPECT_EQ(bed.timesPlayed("good.mp3"), 1u);
+    EXPECT_EQ(list->getVoiceCounter(), 6);
+}
+
+TEST_F(Makeup, TheSeventhStepRevealsTheConfirmButtonWhichSendsTheTrayAway) {
+    Node* confirm = find(list->getUINode(), "btn_ok");
+    ASSERT_NE(confirm, nullptr);
+    openList(1, "tongkong");
+    tapIcon(list, 1);
+    brush(2, "yanying", LID_FROM, LID_TO);
+    brush(3, "jiemao", LID_FROM, LID_TO);
+    brush(4, "meibi", Vec2(30, 30), Vec2(120, 30));
+    brush(5, "saihong", Vec2(50, 50), Vec2(110, 50));
+    brush(6, "kouhong", LIPS_FROM, LIPS_TO);
+    EXPECT_FALSE(confirm->isVisible()) << "six steps";
+    openList(7, "toufa");
+    tapIcon(list, 1);
+    EXPECT_TRUE(confirm->isVisible());
+    EXPECT_TRUE(tray->getRevealShown());
+
+    bed.advance(1.0f);
+    tapNode(confirm);
+    bed.advance(1.0f);
+    EXPECT_FALSE(list->getListShown());
+    EXPECT_FALSE(tray->isVisible()) << "slid out downward";
+    EXPECT_TRUE(ButtonLayer::getInstance()->getNextButton()->isVisible());
+}
+
+TEST_F(Makeup, LeavingBehindTheCurtainKeepsTheFaceAsTheLook) {
+    brush(6, "kouhong", LIPS_FROM, LIPS_TO);
+    ScreenManager::getInstance()->changeScene(SCENE_ZHUANGBAN, true);
+    bed.advance(0.45f);
+    EXPECT_NE(DataManager::getInstance()->getSaveFaceQIRAGAME()[0].get(), nullptr) << "captured at 0.4 s";
+    Node* curtain = EffectLayer::getInstance()->getChildByName("loading");
+    ASSERT_NE(curtain, nullptr);
+    EXPECT_TRUE(curtain->isVisible()) << "shown again after the capture";
+    bed.advance(3.0f);
+    EXPECT_NE(dynamic_cast<QIRAGAMEZhuangBanView*>(MainLayer::getInstance()->getUINode()), nullptr);
+    EXPECT_TRUE(ButtonLayer::getInstance()->getNextButton()->isVisible());
+}
+
+class MakeupWithParty : public SalonTest {
+protected:
+    void SetUp() override {
+        SalonTest::SetUp();
+        DataManager::getInstance()->setlast_message(2);
+        level = enter<QIRAGAMEHuaZhuangView>(SCENE_HUAZHUANG);
+        ASSERT_NE(level, nullptr);
+    }
+    QIRAGAMEHuaZhuangView* level = nullptr;
+};
+
+TEST_F(MakeupWithParty, TheHintOpensTheDressCodeWhileATapElsewherePutsTheListAway) {
+    Node* hint = find(level->getUINode(), "zhuti_tishi");
+    ASSERT_TRUE(hint && hint->isVisible());
+    EXPECT_TRUE(DataManager::getInstance()->getFirstTiShi());
+    EXPECT_NE(EffectLayer::getInstance()->getChildByName(HeadManager::CLICK_HEAD_NAME), nullptr) << "the first time";
+
+    Node* lens = find(find(level->getTray()->getUINode(), "tool"), "tongkong");
+    tapNode(lens);
+    bed.advance(0.6f);
+    ASSERT_TRUE(level->getList()->getListShown());
+
+    tapNode(hint);
+    EXPECT_EQ(EffectLayer::getInstance()->getChildByName(HeadManager::CLICK_HEAD_NAME), nullptr);
+    bool popup = false;
+    for (Node* child : level->getChildren()) popup = popup || dynamic_cast<QIRAGAMEZhuangBanTiShiView*>(child);
+    EXPECT_TRUE(popup);
+    EXPECT_TRUE(level->getList()->getListShown());
+
+    bed.advance(2.0f);
+    bed.tap(Vec2(540, 1000));
+    bed.advance(1.0f);
+    bed.tap(Vec2(300, 900));
+    bed.advance(0.6f);
+    EXPECT_FALSE(level->getList()->getListShown());
+}
+
+} // namespace
