@@ -10,6 +10,8 @@
 #include "game/effects/HeadManager.h"
 #include "game/framework/SUIManager.h"
 #include "game/framework/ScreenScale.h"
+#include "game/levels/party/QIRAGAMEButterFlyView.h"
+#include "game/levels/salon/QIRAGAMECheckView.h"
 #include "game/meta/HomeView.h"
 #include "game/meta/MapView.h"
 #include "game/meta/QIRAGAMEUIView.h"
@@ -153,7 +155,11 @@ void ScreenManager::buildScreenView() {
         break;
     case SCENE_MAP: MainLayer::getInstance()->addUINode(MapView::create()); break;
     case SCENE_HUAZHUANG: SDKManager::getInstance()->showAmobInterstial(); break;
-    case SCENE_CHECK: showCheckInterstitial(); break;
+    case SCENE_CHECK:
+        showCheckInterstitial();
+        MainLayer::getInstance()->addUINode(QIRAGAMECheckView::create());
+        break;
+    case SCENE_BUTTERFLY: MainLayer::getInstance()->addUINode(QIRAGAMEButterFlyView::create()); break;
     default: break;
     }
 }
