@@ -57,7 +57,11 @@ std::string DuiHuaBubbles::gameTextId(int bubbleTag, int lineTag) {
 void DuiHuaBubbles::showDialog(Node* uiNode, int line, const TextId& textId) {
     Node* root = dialogueRoot(uiNode);
     if (!root) return;
-    for (Node* bubble : std::vector<Node*>(root->getChildren())) {
+    // Opening a line replaces the skip button among these children, so they are held first.
+    std::vector<engine::RefPtr<Node>> bubbles;
+    for (Node* child : root->getChildren())
+        if (child->getName() != DuiHuaHelp::SKIP_NAME) bubbles.emplace_back(child);
+    for (const engine::RefPtr<Node>& bubble : bubbles) {
         for (Node* text : std::vector<Node*>(bubble->getChildren())) {
             if (text->getName() != TEXT_NAME) continue;
             if (text->getTag() != line) {
@@ -67,7 +71,7 @@ void DuiHuaBubbles::showDialog(Node* uiNode, int line, const TextId& textId) {
             bubble->setVisible(true);
             if (auto* label = dynamic_cast<engine::Text*>(text))
                 label->setString(LanguageManager::getInstance()->getInfo(textId(bubble->getTag(), text->getTag())));
-            EffectManager::getInstance()->playBySmallToBig(bubble, 1, 1);
+            EffectManager::getInstance()->playBySmallToBig(bubble.get(), 1, 1);
             SoundManager::getInstance()->playEffect(OPEN_SOUND);
             text->setOpacity(DuiHuaHelp::BUSY_OPACITY);
             text->setVisible(true);
@@ -92,15 +96,4 @@ bool DuiHuaBubbles::closeOnTouch(Node* uiNode, const engine::Vec2& touch, Node* 
         }
     }
     return closedOne;
-}
-
-bool DuiHuaBubbles::isLineOpen(Node* uiNode, int line) {
-    Node* root = dialogueRoot(uiNode);
-    if (!root) return false;
-    for (Node* bubble : root->getChildren()) {
-        if (!bubble->isVisible() || bubble->getScaleX() == 0) continue;
-        for (Node* text : bubble->getChildren())
-            if (text->getName() == TEXT_NAME && text->getTag() == line && text->isVisible()) return true;
-    }
-    return false;
 }

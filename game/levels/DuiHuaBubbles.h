@@ -38,7 +38,4 @@ public:
     // one closed: the touch is then the bubbles'. `closed` runs on `timer` after the pop-out.
     static bool closeOnTouch(engine::Node* uiNode, const engine::Vec2& touch, engine::Node* timer,
                              const LineClosed& closed);
-
-    // Whether a line is on the screen: its bubble shown and its text still typing or typed.
-    static bool isLineOpen(engine::Node* uiNode, int line);
 };
