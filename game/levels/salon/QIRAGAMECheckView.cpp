@@ -232,8 +232,9 @@ void QIRAGAMECheckView::startScan() {
         light->setAutoRemoveOnFinish(true);
     }
     if (auto* light = dynamic_cast<engine::ParticleSystem*>(find(this, SCAN_LIGHT_NAME))) {
+        // Left at full opacity: here a particle system's opacity dims its particles, and at 0
+        // the light would sweep unseen.
         light->setVisible(true);
-        light->setOpacity(0);
         light->runAction(engine::Sequence::create({
             engine::Delay::create(SCAN_LIGHT_WAIT),
             engine::CallBack::create([] { SoundManager::getInstance()->playLoopEffect(SCAN_SOUND); }),
