@@ -6,7 +6,10 @@
 #include "game/app/ScreenManager.h"
 #include "game/app/SoundManager.h"
 #include "game/app/UiLayer.h"
+#include "game/app/MainLayer.h"
 #include "game/framework/SUIManager.h"
+#include "game/levels/party/QIRAGAMEButterFlyView.h"
+#include "game/levels/salon/QIRAGAMECheckView.h"
 #include "game/meta/GameJieSuoManager.h"
 #include "game/meta/QIRAGAMEUIView.h"
 #include "game/meta/RewardVideoManager.h"
@@ -22,6 +25,7 @@
 #include "engine/base/RapidJson.h"
 
 #include <functional>
+#include <type_traits>
 
 namespace desktop {
 
@@ -138,6 +142,20 @@ void putDrag(Writer& json) {
         json.Null();
 }
 
+// A field of the screen view when the current screen is of that kind, null elsewhere.
+template <typename View, typename Value>
+void putScreenField(Writer& json, Value (View::*getter)() const) {
+    const auto* view = dynamic_cast<const View*>(MainLayer::getInstance()->getUINode());
+    if (!view) {
+        json.Null();
+        return;
+    }
+    if constexpr (std::is_same_v<Value, float>)
+        json.Double(double((view->*getter)()));
+    else
+        put(json, (view->*getter)());
+}
+
 struct Field {
     const char* name;
     std::function<void(Writer&, const DesktopPlatform*)> write;
@@ -191,6 +209,13 @@ const std::vector<Field>& fields() {
         {"star_unlocked", [](Writer& j, P) { putOpenEntries(j, GameJieSuoManager::getInstance()->getLockList()); }},
         {"video_unlocked", [](Writer& j, P) { putOpenEntries(j, RewardVideoManager::getInstance()->getLockList()); }},
         {"drag", [](Writer& j, P) { putDrag(j); }},
+        {"first_friend", [](Writer& j, P) { putScreenField(j, &QIRAGAMECheckView::getfirst_friend); }},
+        {"second_friend", [](Writer& j, P) { putScreenField(j, &QIRAGAMECheckView::getsecond_friend); }},
+        {"percent", [](Writer& j, P) { putScreenField(j, &QIRAGAMECheckView::getpercent); }},
+        {"verdict", [](Writer& j, P) { putScreenField(j, &QIRAGAMECheckView::getverdict); }},
+        {"score", [](Writer& j, P) { putScreenField(j, &QIRAGAMEButterFlyView::getscore); }},
+        {"elapsed", [](Writer& j, P) { putScreenField(j, &QIRAGAMEButterFlyView::getelapsed); }},
+        {"active", [](Writer& j, P) { putScreenField(j, &QIRAGAMEButterFlyView::getactive); }},
         {"platform", [](Writer& j, P platform) { putPlatform(j, platform); }},
     };
     return table;
