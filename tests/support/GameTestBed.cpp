@@ -12,6 +12,7 @@
 #include "game/levels/DuiHuaHelp.h"
 #include "game/meta/GameJieSuoManager.h"
 #include "game/meta/RewardVideoManager.h"
+#include "game/paint/DrawManager.h"
 #include "game/services/LanguageManager.h"
 #include "game/services/SDKManager.h"
 #include "game/state/DataManager.h"
@@ -36,6 +37,7 @@ void destroyGameSingletons() {
     SUIManager::destroyInstance();
     GameJieSuoManager::destroyInstance();
     RewardVideoManager::destroyInstance();
+    DrawManager::destroyInstance();
     LanguageManager::destroyInstance();
     SDKManager::destroyInstance();
     DataManager::destroyInstance();

@@ -1,0 +1,207 @@
+#include "game/levels/SaveFaceView.h"
+
+#include "game/app/ScreenManager.h"
+#include "game/effects/GameHelper.h"
+#include "game/effects/ParManager.h"
+#include "game/state/DataManager.h"
+
+#include "engine/base/Log.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/resources/Texture2D.h"
+#include "engine/resources/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Sprite.h"
+#include "engine/store/UserDefault.h"
+
+#include <algorithm>
+#include <string>
+
+using engine::Node;
+using engine::Sprite;
+using engine::Vec2;
+
+namespace {
+
+const char* const GIRL = "nv";
+const char* const FACE = "face";
+
+// The makeup level has hair pictures of its own, drawn for its close-up of the face.
+const std::string MAKEUP_FOLDER = "w_huanzhuangguan/w_huazhuang/";
+const std::string DRESS_FOLDER = "w_huanzhuangguan/w_huanzhuang/";
+
+// Hairstyles that leave the ears free: the earrings hang in front of the hair.
+constexpr int EARRINGS_IN_FRONT_OF[] = {1, 2, 3, 4, 11, 13, 14};
+constexpr int EARRINGS_FRONT_Z = 3;
+constexpr int EARRINGS_BEHIND_Z = -3;
+// Lenses come in from 1; a choice of none still shows eyes.
+constexpr int PLAIN_PUPILS = 1;
+constexpr float SPARKLE_SCALE = 1.0f;
+
+std::string picture(const std::string& folder, const char* prefix, int item) {
+    return folder + prefix + std::to_string(item) + ".png";
+}
+
+std::string slotKey(const char* name, int slot) { return name + std::to_string(slot); }
+
+bool validSlot(int slot) { return slot >= 0 && slot < DataManager::SAVE_FACE_SLOTS; }
+
+engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
+
+DataManager* state() { return DataManager::getInstance(); }
+
+Vec2 worldPosition(Node* node) {
+    Node* parent = node->getParent();
+    return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+
+} // namespace
+
+SaveFaceView* SaveFaceView::create() { return engine::createAutoreleased<SaveFaceView>(); }
+
+std::string SaveFaceView::faceFile(int slot) {
+    return engine::FileUtils::getInstance()->getWritablePath() + FACE + std::to_string(slot) + ".png";
+}
+
+namespace {
+
+// The part sprite inside the girl; a layout without it is a content error, reported only to
+// developers.
+Sprite* partOf(Node* view, const char* name) {
+    GameHelper* helper = GameHelper::getInstance();
+    Node* girl = helper->getChildFromNodeByName(view, GIRL);
+    auto* part = dynamic_cast<Sprite*>(helper->getChildFromNodeByName(girl, name));
+    if (!part) engine::diagnostic("saved look: no sprite \"%s\" in \"%s\"", name, GIRL);
+    return part;
+}
+
+Sprite* showPart(Node* view, const char* name, const std::string& file) {
+    Sprite* part = partOf(view, name);
+    if (part) part->setTexture(file);
+    return part;
+}
+
+} // namespace
+
+void SaveFaceView::onSaveFaceQIRAGAME(int slot) {
+    if (!validSlot(slot)) return;
+    Node* face = GameHelper::getInstance()->getChildFromNodeByName(this, FACE);
+    if (!face) return;
+    DataManager::getInstance()->onClearSaveFaceQIRAGAME(slot);
+
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    engine::RenderTexture* capture = engine::RenderTexture::create(int(window.width), int(window.height));
+    if (!capture) return;
+    capture->begin();
+    capture->visitNode(face);
+    capture->end();
+
+    const Vec2 at = worldPosition(face);
+    const Vec2 anchor(at.x / window.width, at.y / window.height);
+    capture->getSprite()->setAnchorPoint(anchor);
+    capture->setContentSize(engine::Size(face->getContentSize().width * ScreenManager::getScreenNodeScaleX(face),
+                                         face->getContentSize().height * ScreenManager::getScreenNodeScaleY(face)));
+    addChild(capture);
+    capture->setPosition(-window.width, -window.height);
+
+    // The render texture drops the texture cached from the old file, so the next restore
+    // decodes the new one.
+    capture->saveToFile(faceFile(slot), true);
+    store()->setFloatForKey(slotKey("AnchX", slot), anchor.x);
+    store()->setFloatForKey(slotKey("AnchY", slot), anchor.y);
+    store()->setFloatForKey(slotKey("SizeX", slot), capture->getContentSize().width * capture->getScaleX());
+    store()->setFloatForKey(slotKey("SizeY", slot), capture->getContentSize().height * capture->getScaleY());
+
+    DataManager::SaveFaceList faces = state()->getSaveFaceQIRAGAME();
+    faces[size_t(slot)] = capture;
+    state()->setSaveFaceQIRAGAME(std::move(faces));
+}
+
+void SaveFaceView::addSaveFaceQIRAGAME(int slot) {
+    if (!validSlot(slot)) return;
+    GameHelper* helper = GameHelper::getInstance();
+    auto* face =
+        dynamic_cast<Sprite*>(helper->getChildFromNodeByName(helper->getChildFromNodeByName(this, GIRL), FACE));
+    if (!face) return;
+    const std::string file = faceFile(slot);
+    if (!engine::FileUtils::getInstance()->isFileExist(file)) return;
+    const float anchorX = store()->getFloatForKey(slotKey("AnchX", slot), 0);
+    const float anchorY = store()->getFloatForKey(slotKey("AnchY", slot), 0);
+    const float savedWidth = store()->getFloatForKey(slotKey("SizeX", slot), 0);
+    // Everything is checked before the face is touched: a picture cut short, or numbers lost,
+    // must leave the plain face whole rather than half replaced.
+    engine::Texture2D* picture = engine::TextureCache::getInstance()->addImage(file);
+    if (!picture || !(savedWidth > 0)) {
+        engine::diagnostic("saved look: the face of slot %d cannot be shown", slot);
+        return;
+    }
+
+    face->removeAllChildren();
+    face->setScale(face->getContentSize().width * face->getScaleX() / savedWidth);
+    const Vec2 position = face->getPosition();
+    face->setTexture(picture);
+    face->setAnchorPoint(Vec2(anchorX, anchorY));
+    face->setPosition(position);
+}
+
+void SaveFaceView::addTongKongQIRAGAME(bool sparkle) {
+    const int item = state()->getTongKongQIRAGAME();
+    Sprite* pupils = showPart(this, "tongkong", picture(MAKEUP_FOLDER, "w_hymt_", item == 0 ? PLAIN_PUPILS : item));
+    if (sparkle && pupils) ParManager::getInstance()->addYanJingPar(pupils);
+}
+
+void SaveFaceView::addTouFaQIRAGAME(bool sparkle) {
+    const int item = state()->getTouFaQIRAGAME();
+    const bool makeup = ScreenManager::getInstance()->curScene == SCENE_HUAZHUANG;
+    showPart(this, "toufahou", picture(makeup ? MAKEUP_FOLDER : DRESS_FOLDER, "w_hytfh_", item));
+    Sprite* front = showPart(
+        this, "toufa", makeup ? picture(MAKEUP_FOLDER, "w_hytfq_", item) : picture(DRESS_FOLDER, "w_hytf_", item));
+    const bool earringsInFront = std::find(std::begin(EARRINGS_IN_FRONT_OF), std::end(EARRINGS_IN_FRONT_OF), item) !=
+        std::end(EARRINGS_IN_FRONT_OF);
+    if (Sprite* earrings = partOf(this, "erhuan"))
+        earrings->setLocalZOrder(earringsInFront ? EARRINGS_FRONT_Z : EARRINGS_BEHIND_Z);
+    if (sparkle && front) ParManager::getInstance()->addXiangLianPar(front, SPARKLE_SCALE);
+}
+
+void SaveFaceView::addXiangLianQIRAGAME(bool sparkle) {
+    Sprite* necklace = showPart(this, "xianglian", picture(DRESS_FOLDER, "w_hyxl_", state()->getXiangLianQIRAGAME()));
+    if (sparkle && necklace) ParManager::getInstance()->addXiangLianPar(necklace, SPARKLE_SCALE);
+}
+
+void SaveFaceView::addErHuanQIRAGAME(bool sparkle) {
+    Sprite* earrings = showPart(this, "erhuan", picture(DRESS_FOLDER, "w_hyeh_", state()->getErHuanQIRAGAME()));
+    if (sparkle && earrings) ParManager::getInstance()->addErHuanPar(earrings);
+}
+
+void SaveFaceView::addTouShiQIRAGAME(bool sparkle) {
+    Sprite* accessory = showPart(this, "toushi", picture(DRESS_FOLDER, "w_hyts_", state()->getTouShiQIRAGAME()));
+    if (sparkle && accessory) ParManager::getInstance()->addXiangLianPar(accessory, SPARKLE_SCALE);
+}
+
+void SaveFaceView::addLianYiQIRAGAME(bool sparkle) {
+    const int item = state()->getLianYiQIRAGAME();
+    Sprite* body = showPart(this, "yifu", picture(DRESS_FOLDER, "w_hyyf_", item));
+    showPart(this, "yifu_qian", picture(DRESS_FOLDER, "w_hyyfq_", item));
+    if (sparkle && body) ParManager::getInstance()->addHuanZhuangParticle2(body, true);
+}
+
+void SaveFaceView::addXieQIRAGAME(bool sparkle) {
+    Sprite* shoes = showPart(this, "xiezi", picture(DRESS_FOLDER, "w_hyx_", state()->getXieZiQIRAGAME()));
+    if (sparkle && shoes) ParManager::getInstance()->addXiangLianPar(shoes, SPARKLE_SCALE);
+}
+
+void SaveFaceView::addShouNaQIRAGAME(bool sparkle) {
+    Sprite* bag = showPart(this, "shouna", picture(DRESS_FOLDER, "w_hyss_", state()->getShouNaQIRAGAME()));
+    if (sparkle && bag) ParManager::getInstance()->addXiangLianPar(bag, SPARKLE_SCALE);
+}
+
+void SaveFaceView::dressFromSavedLook() {
+    addSaveFaceQIRAGAME(0);
+    addTouFaQIRAGAME(false);
+    addErHuanQIRAGAME(false);
+    addXiangLianQIRAGAME(false);
+    addTouShiQIRAGAME(false);
+    addLianYiQIRAGAME(false);
+    addXieQIRAGAME(false);
+    addShouNaQIRAGAME(false);
+}

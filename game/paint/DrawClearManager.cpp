@@ -1,0 +1,7 @@
+#include "game/paint/DrawClearManager.h"
+
+void DrawClearManager::clearDrawImage(const std::string& initFile) {
+    for (DrawImageIcon& icon : _initIcons)
+        if (icon.name == initFile) icon.image->initWithImageFile(initFile);
+    removePaintedInitFile(initFile);
+}

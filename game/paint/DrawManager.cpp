@@ -1,0 +1,164 @@
+#include "game/paint/DrawManager.h"
+
+#include "engine/resources/Texture2D.h"
+#include "engine/scene/Sprite.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+using engine::Vec2;
+
+namespace {
+
+// Truncation toward zero, held to a range whose sums and differences stay inside an int, so a
+// point far off the picture is as harmless as one just beside it.
+constexpr float COORDINATE_LIMIT = 1 << 30;
+
+int truncated(float value) {
+    if (std::fabs(value) < COORDINATE_LIMIT) return int(value);
+    return value < 0 ? -int(COORDINATE_LIMIT) : int(COORDINATE_LIMIT);
+}
+
+int stepCount(float distance) { return std::abs(truncated(distance)); }
+
+bool finite(const Vec2& point) { return std::isfinite(point.x) && std::isfinite(point.y); }
+
+// Of the steps 0 … last, those whose strip centre, start + sign × step along the axis the way
+// follows, may lie within `reach` of the picture's 0 … extent. The margin covers the rounding
+// of float sums, which grows with the size of the numbers.
+struct StepRange {
+    long long first = 0;
+    long long last = -1;
+};
+
+StepRange stepsNear(float start, bool forward, int last, int extent, int reach) {
+    const double margin = 2 + (std::fabs(double(start)) + last) / (1 << 20);
+    const double low = -reach - double(start) - margin;
+    const double high = double(extent) + reach - double(start) + margin;
+    const double from = forward ? low : -high;
+    const double to = forward ? high : -low;
+    StepRange steps;
+    if (to < 0 || from > last) return steps;
+    steps.first = std::max(0LL, static_cast<long long>(std::ceil(from)));
+    steps.last = std::min(static_cast<long long>(last), static_cast<long long>(std::floor(to)));
+    return steps;
+}
+
+} // namespace
+
+namespace {
+DrawManager* instance = nullptr;
+} // namespace
+
+DrawManager* DrawManager::getInstance() {
+    if (!instance) instance = new DrawManager();
+    return instance;
+}
+
+void DrawManager::destroyInstance() {
+    delete instance;
+    instance = nullptr;
+}
+
+void DrawManager::onDrawBegan(const Vec2& point) { _lastPoint = point; }
+
+void DrawManager::onDrawEnd() {}
+
+void DrawManager::drawImage(engine::Sprite* canvas, const Vec2& point, const std::string& initFile,
+                            const std::string& drawFile, DRAWTYPE type, int radius, bool isAuto) {
+    if (!canvas) return;
+    setIsAuto(isAuto);
+    setRadius(radius);
+    setDrawType(type);
+    setInitImage(getInitImageIcon(initFile));
+    setDrawImage(getDrawImageIcon(drawFile));
+    _rectangles.clear();
+
+    decodeDrawImage(canvas->convertToNodeSpace(_lastPoint), canvas->convertToNodeSpace(point));
+    _lastPoint = point;
+
+    if (getDrawType() == DRAWTYPE_COPY)
+        drawCopyData();
+    else
+        _changed = false;
+    _rectangles.clear();
+    if (_changed) addPaintedInitFile(initFile);
+
+    const int steps = getDrawLockNum();
+    setDrawLockNum(steps == INT_MAX ? steps : steps + 1);
+    if (steps >= STEPS_PER_REFRESH - 1 && _changed) {
+        setDrawLockNum(0);
+        refreshCanvas(canvas);
+    }
+}
+
+void DrawManager::decodeDrawImage(const Vec2& a, const Vec2& b) {
+    // A point from a degenerate transform lies nowhere on the picture, nor does a way to it.
+    if (!finite(b)) return;
+    decodePointVector(b);
+    if (!getIsAuto() || !finite(a)) return;
+
+    const float dx = b.x - a.x;
+    const float dy = b.y - a.y;
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return;
+    const float k = dy / dx;
+    const int nx = stepCount(dx);
+    const int ny = stepCount(dy);
+    const engine::Image* working = getInitImage();
+    const int width = working ? working->getWidth() : 0;
+    const int height = working ? working->getHeight() : 0;
+    // A strip reaches its half width plus one truncated column past its centre.
+    const int reach = STRIP_HALF_WIDTH + 2;
+
+    if (nx > ny) {
+        const StepRange steps = stepsNear(a.x, dx > 0, nx, width, reach);
+        for (long long s = steps.first; s <= steps.last; ++s) {
+            const float t = dx > 0 ? float(s) : -float(s);
+            decodeLineVector(Vec2(a.x + t, a.y + k * t), false);
+        }
+    } else {
+        const StepRange steps = stepsNear(a.y, dy > 0, ny, height, reach);
+        for (long long s = steps.first; s <= steps.last; ++s) {
+            const float t = dy > 0 ? float(s) : -float(s);
+            // The first step lies at a, also where the way has no slope to divide by.
+            decodeLineVector(Vec2(s == 0 ? a.x : a.x + t / k, a.y + t), true);
+        }
+    }
+}
+
+void DrawManager::decodePointVector(const Vec2& point) {
+    const int r = getRadius();
+    DrawRect& rect = _rectangles.emplace_back();
+    rect.minX = truncated(point.x - float(r));
+    rect.maxX = truncated(point.x + float(r));
+    rect.minY = truncated(point.y - float(r));
+    rect.maxY = truncated(point.y + float(r));
+    rect.centerX = truncated(point.x);
+    rect.centerY = truncated(point.y);
+    rect.isCircle = true;
+}
+
+void DrawManager::decodeLineVector(const Vec2& point, bool upright) {
+    const auto across = float(getRadius());
+    const auto along = float(STRIP_HALF_WIDTH);
+    const float halfWidth = upright ? across : along;
+    const float halfHeight = upright ? along : across;
+    DrawRect& rect = _rectangles.emplace_back();
+    rect.minX = truncated(point.x - halfWidth);
+    rect.maxX = truncated(point.x + halfWidth);
+    rect.minY = truncated(point.y - halfHeight);
+    rect.maxY = truncated(point.y + halfHeight);
+    rect.centerX = truncated(point.x);
+    rect.centerY = truncated(point.y);
+    rect.isCircle = false;
+}
+
+void DrawManager::refreshCanvas(engine::Sprite* canvas) {
+    // A copy, not the working picture itself: the canvas shows the picture as it was at this
+    // step until the next rebuild, however the strokes go on.
+    const engine::Image* working = getInitImage();
+    engine::Image* shown = engine::Image::create();
+    if (!shown->initWithRawData(working->getData(), working->getWidth(), working->getHeight())) return;
+    canvas->setTexture(engine::Texture2D::createWithImage(shown));
+}
