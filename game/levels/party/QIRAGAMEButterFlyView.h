@@ -4,13 +4,13 @@
 // the score (every tapped group's size) goes to the result view as stars.
 #pragma once
 
-#include "game/toolkit/DropView.h"
+#include "game/levels/SaveFaceView.h"
 
 #include <string>
 
 class QIRAGAMEButterFlyNode;
 
-class QIRAGAMEButterFlyView : public DropView {
+class QIRAGAMEButterFlyView : public SaveFaceView {
 public:
     static constexpr int ROWS = 8;
     static constexpr int COLUMNS = 6;

@@ -3,9 +3,9 @@
 // touch so nothing beneath answers while it is open.
 #pragma once
 
-#include "game/toolkit/DropView.h"
+#include "game/levels/SaveFaceView.h"
 
-class QIRAGAMECheckDefaultView : public DropView {
+class QIRAGAMECheckDefaultView : public SaveFaceView {
 public:
     static constexpr const char* LAYOUT = "w_csb/check_default.csb";
     static constexpr const char* MAKEUP_BUTTON = "gk1";

@@ -3,9 +3,9 @@
 // touch so nothing beneath answers while it is open.
 #pragma once
 
-#include "game/toolkit/DropView.h"
+#include "game/levels/SaveFaceView.h"
 
-class QIRAGAMECheckSuccessView : public DropView {
+class QIRAGAMECheckSuccessView : public SaveFaceView {
 public:
     static constexpr const char* LAYOUT = "w_csb/check_success.csb";
     static constexpr const char* START_BUTTON = "btn_start";

@@ -4,7 +4,7 @@
 // button leads on); below, the failure popup offers the makeup level or the map.
 #pragma once
 
-#include "game/toolkit/DropView.h"
+#include "game/levels/SaveFaceView.h"
 
 #include <string>
 
@@ -12,7 +12,7 @@ namespace engine {
 class LoadingBar;
 }
 
-class QIRAGAMECheckView : public DropView {
+class QIRAGAMECheckView : public SaveFaceView {
 public:
     static constexpr const char* LAYOUT = "w_csb/w_check_dressup.csb";
     static constexpr const char* SCAN_MESSAGE = "saomiao";
