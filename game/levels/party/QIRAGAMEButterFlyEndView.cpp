@@ -155,31 +155,23 @@ void QIRAGAMEButterFlyEndView::goBack(Node* button) {
 }
 
 void QIRAGAMEButterFlyEndView::recordWin() {
+    struct WinCounter {
+        CURRENTSCENE scene;
+        int room;
+        int (DataManager::*get)() const;
+        void (DataManager::*set)(int);
+    };
+    static const WinCounter counters[] = {
+        {SCENE_BUTTERFLY, 2, &DataManager::get_gk2_win_count, &DataManager::set_gk2_win_count},
+        {SCENE_SHUIQIANG, 3, &DataManager::get_gk3_win_count, &DataManager::set_gk3_win_count},
+        {SCENE_CHI, 4, &DataManager::get_gk4_win_count, &DataManager::set_gk4_win_count},
+        {SCENE_ZHENTOU, 5, &DataManager::get_gk5_win_count, &DataManager::set_gk5_win_count},
+    };
     DataManager* data = DataManager::getInstance();
-    int room = 0;
-    int wins = 0;
-    switch (ScreenManager::getInstance()->curScene) {
-    case SCENE_BUTTERFLY:
-        room = 2;
-        wins = data->get_gk2_win_count() + 1;
-        data->set_gk2_win_count(wins);
-        break;
-    case SCENE_SHUIQIANG:
-        room = 3;
-        wins = data->get_gk3_win_count() + 1;
-        data->set_gk3_win_count(wins);
-        break;
-    case SCENE_CHI:
-        room = 4;
-        wins = data->get_gk4_win_count() + 1;
-        data->set_gk4_win_count(wins);
-        break;
-    case SCENE_ZHENTOU:
-        room = 5;
-        wins = data->get_gk5_win_count() + 1;
-        data->set_gk5_win_count(wins);
-        break;
-    default: return;
+    for (const WinCounter& counter : counters) {
+        if (counter.scene != ScreenManager::getInstance()->curScene) continue;
+        const int wins = (data->*counter.get)() + 1;
+        (data->*counter.set)(wins);
+        engine::UserDefault::getInstance()->setIntegerForKey(LocalManager::winCountKey(counter.room), wins);
     }
-    engine::UserDefault::getInstance()->setIntegerForKey(LocalManager::winCountKey(room), wins);
 }

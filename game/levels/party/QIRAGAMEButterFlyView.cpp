@@ -9,6 +9,7 @@
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/levels/DuiHuaBubbles.h"
+#include "game/levels/RoomLights.h"
 #include "game/levels/party/GameActionView.h"
 #include "game/levels/party/QIRAGAMEButterFlyEndView.h"
 #include "game/levels/party/QIRAGAMEButterFlyNode.h"
@@ -38,7 +39,6 @@ const char* const RESULT_CLOSED_MESSAGE = "end_over";
 const char* const CAMERA_BUTTON = "zhaoxiang";
 const char* const FRIEND_PICKER = "_tool";
 
-constexpr float LIGHT_FADE_SECONDS = 2;
 // The hint looks only at the middle of the field.
 constexpr int HINT_FIRST_ROW = 2;
 constexpr int HINT_LAST_ROW = 5;
@@ -55,14 +55,6 @@ Node* find(Node* root, const std::string& name) {
 
 void after(Node* node, float seconds, const std::function<void()>& step) {
     node->runAction(engine::Sequence::create({engine::Delay::create(seconds), engine::CallBack::create(step)}));
-}
-
-void alternate(Node* light, bool startLit) {
-    if (!light) return;
-    if (!startLit) light->setOpacity(0);
-    const uint8_t first = startLit ? 0 : 255;
-    light->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        {engine::FadeTo::create(LIGHT_FADE_SECONDS, first), engine::FadeTo::create(LIGHT_FADE_SECONDS, 255 - first)})));
 }
 
 Vec2 cellPosition(int row, int column) {
@@ -86,9 +78,7 @@ void QIRAGAMEButterFlyView::onRun() {
         for (Node* bubble : bubbles->getChildren()) bubble->setVisible(false);
     if (Node* camera = find(layout, CAMERA_BUTTON)) camera->setVisible(false);
 
-    Node* lights = find(background, "guang_root");
-    alternate(find(lights, "guang2"), false);
-    alternate(find(lights, "guang1"), true);
+    RoomLights::takeTurns(background);
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     Node* petals = Node::create();
     petals->setPosition(layout->convertToNodeSpace(Vec2(win.width / 2, win.height)));

@@ -8,6 +8,7 @@
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/levels/DuiHuaBubbles.h"
+#include "game/levels/RoomLights.h"
 #include "game/levels/salon/QIRAGAMECheckDefaultView.h"
 #include "game/levels/salon/QIRAGAMECheckSuccessView.h"
 #include "game/state/DataManager.h"
@@ -37,7 +38,6 @@ const char* const PASSED_SOUND = "Lumavale/wancheng.mp3";
 
 constexpr int GARDEN = 2;
 constexpr int BEACH = 3;
-constexpr int LIGHT_CYCLE_HALF = 2;
 constexpr float SUN_AFTER = 0.2f;
 constexpr float SUN_LIFT = 3;
 constexpr float GLOW_TURN_SECONDS = 12;
@@ -90,15 +90,6 @@ Node* find(Node* root, const std::string& name) {
 
 void after(Node* node, float seconds, const std::function<void()>& step) {
     node->runAction(engine::Sequence::create({engine::Delay::create(seconds), engine::CallBack::create(step)}));
-}
-
-// Two lights that take turns, each fading over `LIGHT_CYCLE_HALF` seconds.
-void alternate(Node* light, bool startLit) {
-    if (!light) return;
-    if (!startLit) light->setOpacity(0);
-    const uint8_t first = startLit ? 0 : 255;
-    light->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        {engine::FadeTo::create(LIGHT_CYCLE_HALF, first), engine::FadeTo::create(LIGHT_CYCLE_HALF, 255 - first)})));
 }
 
 } // namespace
@@ -156,9 +147,7 @@ void QIRAGAMECheckView::buildRoom(int room) {
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     if (room == GARDEN) {
         SoundManager::getInstance()->playLoopEffect(BIRDS_SOUND);
-        Node* lights = find(background, "guang_root");
-        alternate(find(lights, "guang2"), false);
-        alternate(find(lights, "guang1"), true);
+        RoomLights::takeTurns(background);
         ParManager::getInstance()->addParticle(PETALS, Vec2(win.width / 2, win.height));
     }
     if (beach) {
