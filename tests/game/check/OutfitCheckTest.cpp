@@ -25,8 +25,37 @@ namespace {
 // done two ticks after its last character.
 float typingSeconds(const std::string& line) { return float(line.size() + 3) / 15.0f; }
 
+// The seven checked choices, nothing worn unless set.
 struct Look {
     int xiezi = 0, lianyi = 0, shouna = 0, xianglian = 0, erhuan = 0, yanying = 0, toushi = 0;
+    Look& shoes(int n) {
+        xiezi = n;
+        return *this;
+    }
+    Look& dress(int n) {
+        lianyi = n;
+        return *this;
+    }
+    Look& handbag(int n) {
+        shouna = n;
+        return *this;
+    }
+    Look& necklace(int n) {
+        xianglian = n;
+        return *this;
+    }
+    Look& earrings(int n) {
+        erhuan = n;
+        return *this;
+    }
+    Look& eyeShadow(int n) {
+        yanying = n;
+        return *this;
+    }
+    Look& hairAccessory(int n) {
+        toushi = n;
+        return *this;
+    }
 };
 
 void wear(const Look& look) {
@@ -109,22 +138,22 @@ TEST_P(CheckScoring, FillsTheBarForThePiecesOfTheRoomsThemeAndPassesAtSixty) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Looks, CheckScoring,
-    ::testing::Values(
-        Scoring{"DressHairAccessoryAndShoesMakeSixty", 2, {.xiezi = 3, .lianyi = 1, .toushi = 4}, 60},
-        Scoring{"EverythingButDressAndHairAccessoryIsFifty",
-                3,
-                {.xiezi = 7, .shouna = 5, .xianglian = 6, .erhuan = 7, .yanying = 8},
-                50},
-        Scoring{"TheFreshDressCountsInThePyjamaRoom", 5, {.lianyi = 21}, 30},
-        Scoring{"TheFreshDressCountsNowhereElse", 4, {.lianyi = 21}, 0},
-        Scoring{"PiecesOfTheNextThemeCountNothing", 2, {.xiezi = 7, .lianyi = 12, .shouna = 5, .toushi = 5}, 0},
-        Scoring{"NothingWornCountsNothing", 3, {}, 0}),
-    [](const ::testing::TestParamInfo<Scoring>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Looks, CheckScoring,
+                         ::testing::Values(Scoring{"DressHairAccessoryAndShoesMakeSixty", 2,
+                                                   Look().shoes(3).dress(1).hairAccessory(4), 60},
+                                           Scoring{"EverythingButDressAndHairAccessoryIsFifty", 3,
+                                                   Look().shoes(7).handbag(5).necklace(6).earrings(7).eyeShadow(8), 50},
+                                           Scoring{"TheFreshDressCountsInThePyjamaRoom", 5, Look().dress(21), 30},
+                                           Scoring{"TheFreshDressCountsNowhereElse", 4, Look().dress(21), 0},
+                                           Scoring{"PiecesOfTheNextThemeCountNothing", 2,
+                                                   Look().shoes(7).dress(12).handbag(5).hairAccessory(5), 0},
+                                           Scoring{"NothingWornCountsNothing", 3, Look(), 0}),
+                         [](const ::testing::TestParamInfo<Scoring>& info) { return info.param.name; });
 
 TEST_F(OutfitCheck, AFullLookShowsItsSevenMarksOneEveryPointSevenSecondsBesideTheBar) {
-    ASSERT_NE(openCheck(4, {13, 18, 12, 9, 10, 11, 12}), nullptr);
+    ASSERT_NE(
+        openCheck(4, Look().shoes(13).dress(18).handbag(12).necklace(9).earrings(10).eyeShadow(11).hairAccessory(12)),
+        nullptr);
     playToScan();
     // Each mark shows half a second after its check: 1.0, 1.7, ... 5.2 s.
     bed.advance(0.95f);
@@ -141,7 +170,7 @@ TEST_F(OutfitCheck, AFullLookShowsItsSevenMarksOneEveryPointSevenSecondsBesideTh
 }
 
 TEST_F(OutfitCheck, TapsDuringTheScanAreNotClaimed) {
-    ASSERT_NE(openCheck(2, {}), nullptr);
+    ASSERT_NE(openCheck(2, Look()), nullptr);
     playToScan();
     const size_t closes = played("dhk_guan.mp3");
     bed.advance(1.0f);
@@ -152,7 +181,7 @@ TEST_F(OutfitCheck, TapsDuringTheScanAreNotClaimed) {
 }
 
 TEST_F(OutfitCheck, TheFailurePopupTakesOneTapForTheMakeupLevel) {
-    ASSERT_NE(openCheck(2, {}), nullptr);
+    ASSERT_NE(openCheck(2, Look()), nullptr);
     playToScan();
     bed.advance(6.3f);
     Node* failure = popup();
@@ -172,7 +201,7 @@ TEST_F(OutfitCheck, TheFailurePopupTakesOneTapForTheMakeupLevel) {
 }
 
 TEST_F(OutfitCheck, TheFailurePopupsMapButtonLeadsToTheMap) {
-    ASSERT_NE(openCheck(2, {}), nullptr);
+    ASSERT_NE(openCheck(2, Look()), nullptr);
     playToScan();
     bed.advance(6.3f + 0.8f);
     tapOn(find(popup(), "map"));
@@ -181,7 +210,7 @@ TEST_F(OutfitCheck, TheFailurePopupsMapButtonLeadsToTheMap) {
 }
 
 TEST_F(OutfitCheck, APassedChecksPopupTakesOneTapThenTheSecondFriendSpeaksAndTheNextButtonLeadsToTheGame) {
-    ASSERT_NE(openCheck(2, {.xiezi = 1, .lianyi = 2, .toushi = 3}), nullptr);
+    ASSERT_NE(openCheck(2, Look().shoes(1).dress(2).hairAccessory(3)), nullptr);
     playToScan();
     bed.advance(6.3f + 2.0f + 0.6f);
     Node* success = popup();
@@ -215,7 +244,7 @@ TEST_F(OutfitCheck, APassedChecksPopupTakesOneTapThenTheSecondFriendSpeaksAndThe
 
 TEST_F(OutfitCheck, TheFriendsAreTheRoomsChildrenAndTwoDifferentOnesSpeak) {
     for (int room = 2; room <= 5; ++room) {
-        ASSERT_NE(openCheck(room, {}), nullptr);
+        ASSERT_NE(openCheck(room, Look()), nullptr);
         EXPECT_TRUE(check->getfirst_friend() == 3 || check->getfirst_friend() == 4);
         EXPECT_TRUE(check->getsecond_friend() == 1 || check->getsecond_friend() == 2);
         Node* friends = find(ui(), "friend_root");
