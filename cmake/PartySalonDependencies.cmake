@@ -13,7 +13,7 @@ if(NOT PkgConfig_FOUND)
   return()
 endif()
 foreach(dependency PNG=libpng SQLITE=sqlite3 CURL=libcurl PUGIXML=pugixml RAPIDJSON=RapidJSON SDL2=sdl2
-                   SDL2_MIXER=SDL2_mixer SDL2_TTF=SDL2_ttf ZLIB=zlib)
+                   SDL2_MIXER=SDL2_mixer SDL2_TTF=SDL2_ttf FRIBIDI=fribidi ZLIB=zlib)
   string(REPLACE "=" ";" dependency ${dependency})
   list(GET dependency 0 prefix)
   list(GET dependency 1 module)

@@ -12,6 +12,8 @@
 #include "game/framework/SUIADView.h"
 #include "game/framework/SUIManager.h"
 #include "game/framework/SUIView.h"
+#include "game/levels/party/QIRAGAMEButterFlyView.h"
+#include "game/levels/salon/QIRAGAMECheckView.h"
 #include "game/levels/salon/QIRAGAMEHuaZhuangListView.h"
 #include "game/levels/salon/QIRAGAMEHuaZhuangToolView.h"
 #include "game/levels/salon/QIRAGAMEHuaZhuangView.h"
@@ -23,8 +25,8 @@
 #include "game/meta/RewardVideoManager.h"
 #include "game/services/LanguageManager.h"
 #include "game/services/SDKManager.h"
-#include "game/state/DataManager.h"
 #include "game/paint/DrawManager.h"
+#include "game/state/DataManager.h"
 #include "game/toolkit/DropView.h"
 
 #include "engine/scene/Director.h"
@@ -34,6 +36,7 @@
 #include "engine/base/RapidJson.h"
 
 #include <functional>
+#include <type_traits>
 
 namespace desktop {
 
@@ -215,6 +218,20 @@ void putNames(Writer& json, const std::vector<std::string>& names) {
     json.EndArray();
 }
 
+// A field of the screen view when the current screen is of that kind, null elsewhere.
+template <typename View, typename Value>
+void putScreenField(Writer& json, Value (View::*getter)() const) {
+    const auto* view = dynamic_cast<const View*>(MainLayer::getInstance()->getUINode());
+    if (!view) {
+        json.Null();
+        return;
+    }
+    if constexpr (std::is_same_v<Value, float>)
+        json.Double(double((view->*getter)()));
+    else
+        put(json, (view->*getter)());
+}
+
 struct Field {
     const char* name;
     std::function<void(Writer&, const DesktopPlatform*)> write;
@@ -282,6 +299,13 @@ const std::vector<Field>& fields() {
                  j.EndArray();
              });
          }},
+        {"first_friend", [](Writer& j, P) { putScreenField(j, &QIRAGAMECheckView::getfirst_friend); }},
+        {"second_friend", [](Writer& j, P) { putScreenField(j, &QIRAGAMECheckView::getsecond_friend); }},
+        {"percent", [](Writer& j, P) { putScreenField(j, &QIRAGAMECheckView::getpercent); }},
+        {"verdict", [](Writer& j, P) { putScreenField(j, &QIRAGAMECheckView::getverdict); }},
+        {"score", [](Writer& j, P) { putScreenField(j, &QIRAGAMEButterFlyView::getscore); }},
+        {"elapsed", [](Writer& j, P) { putScreenField(j, &QIRAGAMEButterFlyView::getelapsed); }},
+        {"active", [](Writer& j, P) { putScreenField(j, &QIRAGAMEButterFlyView::getactive); }},
         {"platform", [](Writer& j, P platform) { putPlatform(j, platform); }},
     };
     return table;

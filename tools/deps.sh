@@ -3,7 +3,7 @@
 ps_packages=(
   g++ cmake pkg-config make ccache
   libpng-dev zlib1g-dev libsqlite3-dev libcurl4-openssl-dev libpugixml-dev rapidjson-dev
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libcairo2-dev libharfbuzz-dev libfontconfig-dev libmp3lame-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfribidi-dev libcairo2-dev libharfbuzz-dev libfontconfig-dev libmp3lame-dev fonts-dejavu-core
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless
   libegl1 libegl-mesa0 libgl1 libglx-mesa0 libgl1-mesa-dri
   fonts-wqy-microhei fonts-kacst-one fonts-tlwg-loma-ttf

@@ -4,6 +4,7 @@
 #include "engine/ui/Utf8.h"
 
 #include <SDL_ttf.h>
+#include <fribidi.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,7 @@ struct Font::Handle {
     ~Handle() { TTF_CloseFont(font); }
     TTF_Font* font;
     const char* script = nullptr; // the shaping set last
+    bool rightToLeft = false;
 };
 
 namespace {
@@ -30,6 +32,25 @@ bool isArabic(char32_t c) {
 }
 
 bool isThai(char32_t c) { return c >= 0x0E00 && c <= 0x0E7F; }
+
+std::vector<FriBidiChar> bidiCharacters(const std::string& text) {
+    const std::u32string points = utf8::codePoints(text);
+    return std::vector<FriBidiChar>(points.begin(), points.end());
+}
+
+// The embedding level of every character (odd: right to left) under the paragraph direction.
+std::vector<FriBidiLevel> embeddingLevels(const std::vector<FriBidiChar>& text, bool rightToLeft) {
+    const auto n = FriBidiStrIndex(text.size());
+    std::vector<FriBidiCharType> types(text.size());
+    std::vector<FriBidiBracketType> brackets(text.size());
+    std::vector<FriBidiLevel> levels(text.size(), rightToLeft ? 1 : 0);
+    fribidi_get_bidi_types(text.data(), n, types.data());
+    fribidi_get_bracket_types(text.data(), n, types.data(), brackets.data());
+    FriBidiParType direction = rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, levels.data()) == 0)
+        std::fill(levels.begin(), levels.end(), rightToLeft ? 1 : 0);
+    return levels;
+}
 
 // The ink of a line of glyphs: one byte of coverage per pixel, rows top first.
 struct Coverage {
@@ -105,13 +126,53 @@ std::unique_ptr<Font> Font::open(const std::string& path, int points) {
 
 std::unique_ptr<Font> Font::estimate(int points) { return std::unique_ptr<Font>(new Font("", float(points), nullptr)); }
 
-void Font::shapeFor(const std::string& line) const {
+bool Font::isRightToLeft(const std::string& paragraph) {
+    const std::vector<FriBidiChar> text = bidiCharacters(paragraph);
+    std::vector<FriBidiCharType> types(text.size());
+    fribidi_get_bidi_types(text.data(), FriBidiStrIndex(text.size()), types.data());
+    return fribidi_get_par_direction(types.data(), FriBidiStrIndex(text.size())) == FRIBIDI_PAR_RTL;
+}
+
+std::vector<Font::Run> Font::visualRuns(const std::string& line, bool rightToLeftParagraph) {
+    const std::vector<std::string> characters = utf8::characters(line);
+    const std::vector<FriBidiLevel> levels =
+        embeddingLevels(bidiCharacters(line), rightToLeftParagraph || isRightToLeft(line));
+    struct Stretch {
+        std::string text;
+        FriBidiLevel level;
+    };
+    std::vector<Stretch> stretches;
+    FriBidiLevel highest = 0, lowestOdd = 0xFF;
+    for (size_t i = 0; i < characters.size() && i < levels.size(); ++i) {
+        if (stretches.empty() || stretches.back().level != levels[i]) stretches.push_back({"", levels[i]});
+        stretches.back().text += characters[i];
+        highest = std::max(highest, levels[i]);
+        if (levels[i] % 2 == 1) lowestOdd = std::min(lowestOdd, levels[i]);
+    }
+    // From the highest level down to the lowest odd one, every stretch of runs at that level or
+    // above turns round; the characters inside a right-to-left run are turned by the shaper.
+    for (int level = highest; level >= int(lowestOdd) && level > 0; --level) {
+        for (size_t i = 0; i < stretches.size();) {
+            if (stretches[i].level < level) {
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            while (end < stretches.size() && stretches[end].level >= level) ++end;
+            std::reverse(stretches.begin() + long(i), stretches.begin() + long(end));
+            i = end;
+        }
+    }
+    std::vector<Run> runs;
+    for (Stretch& stretch : stretches) runs.push_back({std::move(stretch.text), stretch.level % 2 == 1});
+    return runs;
+}
+
+void Font::shapeFor(const std::string& run, bool rightToLeft) const {
     const char* script = "Latn";
-    TTF_Direction direction = TTF_DIRECTION_LTR;
-    for (char32_t c : utf8::codePoints(line)) {
+    for (char32_t c : utf8::codePoints(run)) {
         if (isArabic(c)) {
             script = "Arab";
-            direction = TTF_DIRECTION_RTL;
             break;
         }
         if (isThai(c)) {
@@ -119,11 +180,12 @@ void Font::shapeFor(const std::string& line) const {
             break;
         }
     }
-    if (_handle->script == script) return;
+    if (_handle->script == script && _handle->rightToLeft == rightToLeft) return;
     // Both fail harmlessly when SDL_ttf was built without HarfBuzz: the text is then unshaped.
-    TTF_SetFontDirection(_handle->font, direction);
+    TTF_SetFontDirection(_handle->font, rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
     TTF_SetFontScriptName(_handle->font, script);
     _handle->script = script;
+    _handle->rightToLeft = rightToLeft;
 }
 
 size_t Font::countProvided(const std::u32string& characters) const {
@@ -134,24 +196,43 @@ size_t Font::countProvided(const std::u32string& characters) const {
     return count;
 }
 
-Image* Font::render(const std::string& line, const Color4& color, int outlineWidth, const Color4& outlineColor) const {
+Image* Font::render(const std::string& line, const Color4& color, int outlineWidth, const Color4& outlineColor,
+                    bool rightToLeftParagraph) const {
     if (!_handle || line.empty()) return nullptr;
-    shapeFor(line);
-    const Coverage inner = coverageOf(_handle->font, line);
-    if (inner.width <= 0 || inner.height <= 0) return nullptr;
     const int outline = std::clamp(outlineWidth, 0, 64);
-    Coverage ring;
-    if (outline > 0) {
-        TTF_SetFontOutline(_handle->font, outline);
-        ring = coverageOf(_handle->font, line);
-        TTF_SetFontOutline(_handle->font, 0);
+    struct Piece {
+        Coverage inner, ring;
+    };
+    std::vector<Piece> pieces;
+    int width = 2 * outline, height = 0;
+    for (const Run& run : visualRuns(line, rightToLeftParagraph)) {
+        shapeFor(run.text, run.rightToLeft);
+        Piece piece;
+        piece.inner = coverageOf(_handle->font, run.text);
+        if (piece.inner.width <= 0 || piece.inner.height <= 0) continue;
+        if (outline > 0) {
+            TTF_SetFontOutline(_handle->font, outline);
+            piece.ring = coverageOf(_handle->font, run.text);
+            TTF_SetFontOutline(_handle->font, 0);
+        }
+        width += piece.inner.width;
+        height = std::max({height, piece.inner.height + 2 * outline, piece.ring.height});
+        pieces.push_back(std::move(piece));
     }
-    const int width = std::max(inner.width + 2 * outline, ring.width);
-    const int height = std::max(inner.height + 2 * outline, ring.height);
+    if (pieces.empty()) return nullptr;
+    width = std::max(width, pieces.back().ring.width);
     if (width > Image::MAX_DIMENSION || height > Image::MAX_DIMENSION) return nullptr;
     std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0);
-    paint(pixels, width, height, ring, 0, 0, outlineColor);
-    paint(pixels, width, height, inner, outline, outline, color);
+    int left = 0;
+    for (const Piece& piece : pieces) {
+        paint(pixels, width, height, piece.ring, left, 0, outlineColor);
+        left += piece.inner.width;
+    }
+    left = 0;
+    for (const Piece& piece : pieces) {
+        paint(pixels, width, height, piece.inner, left + outline, outline, color);
+        left += piece.inner.width;
+    }
     Image* image = Image::create();
     image->initWithRawData(pixels.data(), width, height);
     return image;
@@ -159,9 +240,21 @@ Image* Font::render(const std::string& line, const Color4& color, int outlineWid
 
 Size Font::measure(const std::string& line) const {
     if (line.empty()) return {0, _lineHeight};
-    int w = 0, h = 0;
-    if (_handle) shapeFor(line);
-    if (_handle && TTF_SizeUTF8(_handle->font, line.c_str(), &w, &h) == 0) return {float(w), float(h)};
+    if (_handle) {
+        Size extent(0, 0);
+        bool measured = true;
+        for (const Run& run : visualRuns(line)) {
+            shapeFor(run.text, run.rightToLeft);
+            int w = 0, h = 0;
+            if (TTF_SizeUTF8(_handle->font, run.text.c_str(), &w, &h) != 0) {
+                measured = false;
+                break;
+            }
+            extent.width += float(w);
+            extent.height = std::max(extent.height, float(h));
+        }
+        if (measured) return extent;
+    }
     return {ESTIMATE_WIDTH * _size * float(utf8::length(line)), _lineHeight};
 }
 

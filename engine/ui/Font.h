@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -37,8 +38,22 @@ public:
 
     // The glyphs of one line in `color`, ringed by an outline `outlineWidth` pixels wide in
     // `outlineColor` (0: none): a straight-alpha picture about measure(line) plus twice the
-    // outline in size, autoreleased. Null for an empty line or the estimate.
-    Image* render(const std::string& line, const Color4& color, int outlineWidth, const Color4& outlineColor) const;
+    // outline in size, autoreleased. Null for an empty line or the estimate. A line of a
+    // right-to-left paragraph is ordered as such even when it starts with a Latin word.
+    Image* render(const std::string& line, const Color4& color, int outlineWidth, const Color4& outlineColor,
+                  bool rightToLeftParagraph = false) const;
+
+    // A stretch of a line that runs one way.
+    struct Run {
+        std::string text;
+        bool rightToLeft;
+    };
+    // The runs of a line from left to right as they are seen, each holding its characters in
+    // reading order. The paragraph's direction is the line's own unless `rightToLeftParagraph`.
+    static std::vector<Run> visualRuns(const std::string& line, bool rightToLeftParagraph = false);
+    // Whether a paragraph reads right to left: its first letter with a direction is Arabic (or
+    // of another right-to-left script).
+    static bool isRightToLeft(const std::string& paragraph);
 
 private:
     friend class FontLibrary;
@@ -46,8 +61,8 @@ private:
 
     // How many of `characters` the face has glyphs for.
     size_t countProvided(const std::u32string& characters) const;
-    // Points the shaper at the script and direction of `line`.
-    void shapeFor(const std::string& line) const;
+    // Points the shaper at the script of `run` and its direction.
+    void shapeFor(const std::string& run, bool rightToLeft) const;
 
     // Null when the file is no font the renderer can read.
     static std::unique_ptr<Font> open(const std::string& path, int points);

@@ -116,15 +116,18 @@ void Text::relayout() {
     const float width = _customSize.width - outline;
 
     _lines.clear();
+    _rightToLeft.clear();
     if (!_text.empty()) {
         size_t start = 0;
         while (true) {
             const size_t end = _text.find('\n', start);
             std::string paragraph = _text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            const bool rightToLeft = Font::isRightToLeft(paragraph);
             if (wraps)
                 wrap(font, std::move(paragraph), width, _lines);
             else
                 _lines.push_back(std::move(paragraph));
+            _rightToLeft.resize(_lines.size(), rightToLeft);
             if (end == std::string::npos) break;
             start = end + 1;
         }
@@ -141,22 +144,28 @@ Texture2D* Text::getRenderedTexture() {
     if (_renderedValid) return _rendered.get();
     _renderedValid = true;
     _rendered = nullptr;
-    const int width = int(std::ceil(_textSize.width)), height = int(std::ceil(_textSize.height));
+    // In a fixed box, right-to-left lines start at the box's right edge, not the text's.
+    const bool anyRightToLeft = std::find(_rightToLeft.begin(), _rightToLeft.end(), true) != _rightToLeft.end();
+    const float blockWidth =
+        anyRightToLeft && !_ignoreSize ? std::max(_textSize.width, getContentSize().width) : _textSize.width;
+    const int width = int(std::ceil(blockWidth)), height = int(std::ceil(_textSize.height));
     if (_lines.empty() || width <= 0 || height <= 0 || width > Image::MAX_DIMENSION || height > Image::MAX_DIMENSION)
         return nullptr;
     const Font& font = *FontLibrary::getInstance()->fontFor(_fontName, _fontSize, _text);
     std::vector<uint8_t> block(size_t(width) * size_t(height) * 4, 0);
     bool inked = false;
     for (size_t i = 0; i < _lines.size(); ++i) {
-        RefPtr<Image> line(font.render(_lines[i], _textColor, _outlineWidth, _outlineColor));
+        const bool rightToLeft = _rightToLeft[i];
+        RefPtr<Image> line(font.render(_lines[i], _textColor, _outlineWidth, _outlineColor, rightToLeft));
         if (!line) continue;
         const int top = int(std::lround(float(i) * font.getLineSkip()));
         const int rows = std::min(line->getHeight(), height - top);
         const int columns = std::min(line->getWidth(), width);
+        const int left = rightToLeft ? width - columns : 0;
         // Lines only touch where an outline reaches into the next one; the later line wins.
         for (int y = 0; y < rows; ++y) {
             const uint8_t* from = line->getData() + size_t(y) * size_t(line->getWidth()) * 4;
-            uint8_t* to = block.data() + (size_t(top + y) * size_t(width)) * 4;
+            uint8_t* to = block.data() + (size_t(top + y) * size_t(width) + size_t(left)) * 4;
             for (size_t x = 0; x < size_t(columns); ++x)
                 if (from[x * 4 + 3] >= to[x * 4 + 3]) std::memcpy(to + x * 4, from + x * 4, 4);
         }

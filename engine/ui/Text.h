@@ -1,7 +1,8 @@
 // A text widget: a UTF-8 string in a font (a font file or a family name) at a size, with a
 // text colour and an optional outline. Its size follows the measured text unless content
 // adaptation is switched off; then the size is the one set and the text wraps to its width.
-// Lines are drawn left-aligned from the top of the content; the glyphs are rasterised once per
+// Lines are drawn from the top of the content, aligned to their paragraph's start: the left
+// edge, or the right edge for a right-to-left paragraph; the glyphs are rasterised once per
 // change of string, font, size, colour or outline.
 #pragma once
 
@@ -54,6 +55,8 @@ public:
     // The text as laid out: one entry per line, and the extent the lines cover (outline
     // included), which may exceed a fixed content size.
     const std::vector<std::string>& getLines() const { return _lines; }
+    // Per line, whether its paragraph reads right to left (and the line sits at the right).
+    const std::vector<bool>& getLineDirections() const { return _rightToLeft; }
     const Size& getTextSize() const { return _textSize; }
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
@@ -73,6 +76,7 @@ private:
     bool _customSizeSet = false;
     Size _customSize;
     std::vector<std::string> _lines;
+    std::vector<bool> _rightToLeft;
     Size _textSize;
     RefPtr<Texture2D> _rendered;
     bool _renderedValid = false;

@@ -243,6 +243,7 @@ void ButtonLayer::closeFanButton(Node* button, Vec2 target, float angle, bool hi
 }
 
 void ButtonLayer::onSetOn(engine::Ref*) {
+    if (_heldForPaidVisit) return;
     _fanOpen = true;
     SoundManager::getInstance()->playClickTool();
     turnSetButton(_setOn);
@@ -294,7 +295,13 @@ void ButtonLayer::onExit() {
 
 // Screens --------------------------------------------------------------------------------------
 
+void ButtonLayer::holdForPaidVisit() {
+    _heldForPaidVisit = true;
+    onSetOff(nullptr);
+}
+
 void ButtonLayer::changeScene() {
+    _heldForPaidVisit = false;
     const CURRENTSCENE scene = currentScene();
     _last->setVisible(false);
     _next->setVisible(false);
@@ -319,7 +326,7 @@ void ButtonLayer::setNextWhite() { _next->setColor(engine::Color3::WHITE); }
 void ButtonLayer::setNextGrey() { _next->setColor(NEXT_BUSY_COLOR); }
 
 void ButtonLayer::onNext(engine::Ref*) {
-    if (isNextBusy()) return;
+    if (isNextBusy() || _heldForPaidVisit) return;
     setNextGrey();
     SoundManager::getInstance()->playClickTool();
     DataManager* data = DataManager::getInstance();
@@ -366,6 +373,7 @@ void ButtonLayer::goToParty() {
 }
 
 void ButtonLayer::onHome(engine::Ref*) {
+    if (_heldForPaidVisit) return;
     onSetOff(nullptr);
     SoundManager::getInstance()->playClickTool();
     DataManager::getInstance()->setlast_message(0);
@@ -373,6 +381,7 @@ void ButtonLayer::onHome(engine::Ref*) {
 }
 
 void ButtonLayer::onMap(engine::Ref*) {
+    if (_heldForPaidVisit) return;
     onSetOff(nullptr);
     SoundManager::getInstance()->playClickTool();
     leaveToMap();

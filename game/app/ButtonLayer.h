@@ -59,6 +59,10 @@ public:
     bool isNextBusy() const;
     void setNextWhite();
     void setNextGrey();
+    // From the moment a party has been paid for until the next screen is built, the bar takes
+    // no taps: leaving then would lose the stars and the party.
+    void holdForPaidVisit();
+    bool isHeldForPaidVisit() const { return _heldForPaidVisit; }
     // Open from the tap on the settings button until the fan is told to close.
     bool isFanOpen() const { return _fanOpen; }
 
@@ -102,5 +106,6 @@ private:
     engine::Vec2 _fanHome;
     float _buttonScale = 1;
     bool _fanOpen = false;
+    bool _heldForPaidVisit = false;
     engine::RefPtr<engine::TouchListener> _touchListener;
 };

@@ -10,6 +10,8 @@
 #include "game/effects/HeadManager.h"
 #include "game/framework/SUIManager.h"
 #include "game/framework/ScreenScale.h"
+#include "game/levels/party/QIRAGAMEButterFlyView.h"
+#include "game/levels/salon/QIRAGAMECheckView.h"
 #include "game/levels/salon/QIRAGAMEHuaZhuangView.h"
 #include "game/levels/salon/QIRAGAMEZhuangBanView.h"
 #include "game/meta/HomeView.h"
@@ -186,7 +188,11 @@ void ScreenManager::buildScreenView() {
         MainLayer::getInstance()->addUINode(QIRAGAMEZhuangBanView::create());
         ButtonLayer::getInstance()->setNextVisible(true, false);
         break;
-    case SCENE_CHECK: showCheckInterstitial(); break;
+    case SCENE_CHECK:
+        showCheckInterstitial();
+        MainLayer::getInstance()->addUINode(QIRAGAMECheckView::create());
+        break;
+    case SCENE_BUTTERFLY: MainLayer::getInstance()->addUINode(QIRAGAMEButterFlyView::create()); break;
     default: break;
     }
 }

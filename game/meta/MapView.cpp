@@ -1,5 +1,6 @@
 #include "game/meta/MapView.h"
 
+#include "game/app/ButtonLayer.h"
 #include "game/app/MainLayer.h"
 #include "game/app/ScreenManager.h"
 #include "game/app/SoundManager.h"
@@ -218,6 +219,7 @@ void MapView::onTouchEnded(engine::Touch* touch, engine::Event*) {
             return;
         }
         _paying = true;
+        ButtonLayer::getInstance()->holdForPaidVisit();
     }
 
     _touchEnabled = false;

@@ -1,5 +1,6 @@
 #include "game/meta/QIRAGAMEMessageView.h"
 
+#include "game/app/ButtonLayer.h"
 #include "game/app/ScreenManager.h"
 #include "game/app/SoundManager.h"
 #include "game/effects/EffectManager.h"
@@ -102,6 +103,7 @@ void QIRAGAMEMessageView::decline() {
 
 void QIRAGAMEMessageView::accept(Node* button, const Vec2& touchLocation) {
     EffectManager::getInstance()->playToFlatToInit(button, button->getScaleX(), button->getScaleY());
+    ButtonLayer::getInstance()->holdForPaidVisit();
     QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView();
     const float flight = overlay ? overlay->remove_star(QIRAGAMEUIView::INVITATION_PRICE, touchLocation) : 0;
     runAction(engine::Sequence::create({engine::Delay::create(flight), engine::CallBack::create([] {

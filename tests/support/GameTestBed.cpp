@@ -9,6 +9,7 @@
 #include "game/app/SoundManager.h"
 #include "game/app/UiLayer.h"
 #include "game/framework/SUIManager.h"
+#include "game/levels/DuiHuaHelp.h"
 #include "game/meta/GameJieSuoManager.h"
 #include "game/meta/RewardVideoManager.h"
 #include "game/paint/DrawManager.h"
@@ -40,6 +41,7 @@ void destroyGameSingletons() {
     LanguageManager::destroyInstance();
     SDKManager::destroyInstance();
     DataManager::destroyInstance();
+    DuiHuaHelp::destroyInstance();
 }
 
 GameTestBed::GameTestBed(engine::Size screen, const std::string& resourceRoot)

@@ -45,7 +45,7 @@ TEST_F(LaunchedGameTest, RemovingAHideBannerViewAsksForTheBannerAgain) {
 TEST_F(LaunchedGameTest, MainLayerForgetsTheScreenViewWhenItIsEmptied) {
     bed.launch();
     ASSERT_NE(MainLayer::getInstance()->getUINode(), nullptr);
-    // The butterfly game has no view yet, so nothing takes the logo's place.
-    ScreenManager::getInstance()->changeScene(SCENE_BUTTERFLY, false);
+    // The water-gun game has no view yet, so nothing takes the logo's place.
+    ScreenManager::getInstance()->changeScene(SCENE_SHUIQIANG, false);
     EXPECT_EQ(MainLayer::getInstance()->getUINode(), nullptr);
 }

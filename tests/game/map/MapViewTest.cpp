@@ -2,6 +2,7 @@
 // chosen room, the hit tests of rooms and signposts, the clouds and the decorations.
 #include "MapTestBed.h"
 
+#include "game/app/ButtonLayer.h"
 #include "game/meta/QIRAGAMEBriefMethodView.h"
 #include "game/services/LanguageManager.h"
 
@@ -219,4 +220,21 @@ TEST_F(MapTest, ArrivingAtTheMapGrantsTheTrophiesEarned) {
     DataManager::getInstance()->set_gk2_win_count(3);
     ASSERT_NE(openMap(0), nullptr);
     EXPECT_TRUE(DataManager::getInstance()->get_jiangbeiIsGet()[0]);
+}
+
+TEST_F(MapTest, APaidPartyCannotBeLeftByTheButtonBarBeforeItsScreenIsBuilt) {
+    ASSERT_NE(openMap(10), nullptr);
+    bed.tap(worldPoint(room(2), {20, 20}));
+    bed.frame();
+    ButtonLayer* bar = ButtonLayer::getInstance();
+    EXPECT_TRUE(bar->isHeldForPaidVisit());
+    bar->onSetOn(nullptr);
+    EXPECT_FALSE(bar->isFanOpen());
+    bar->onHome(nullptr);
+    bar->onMap(nullptr);
+    bed.advance(PARTY_STAR_FLIGHT + CELEBRATION + 0.2f);
+    EXPECT_EQ(screen(), SCENE_CHECK);
+    bed.advance(1.6f);
+    EXPECT_FALSE(bar->isHeldForPaidVisit()) << "the party's screen is built";
+    EXPECT_EQ(DataManager::getInstance()->getlast_message(), 1);
 }

@@ -1,0 +1,137 @@
+#include "game/levels/DuiHuaHelp.h"
+
+#include "game/app/MainLayer.h"
+#include "game/framework/BaseView.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+
+using engine::Node;
+using engine::Vec2;
+
+namespace {
+
+DuiHuaHelp* instance = nullptr;
+
+// The skip button waits for the bubble's pop-in, grows in, then breathes.
+constexpr float SKIP_WAIT_SECONDS = 0.5f;
+constexpr float SKIP_GROW_SECONDS = 0.5f;
+constexpr float SKIP_PULSE_SECONDS = 0.75f;
+constexpr float SKIP_PULSE = 1.05f;
+const Vec2 SKIP_ANCHOR(1.05f, -0.05f);
+
+// The length of the character a lead byte starts, by the widest reading of the old UTF-8
+// forms, so a stray byte still moves the walk on.
+size_t characterLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead < 0xE0) return 2;
+    if (lead < 0xF0) return 3;
+    if (lead < 0xF8) return 4;
+    if (lead < 0xFC) return 5;
+    if (lead < 0xFE) return 6;
+    return 7;
+}
+
+void setString(Node* textNode, const std::string& text) {
+    if (auto* label = dynamic_cast<engine::Text*>(textNode)) label->setString(text);
+}
+
+std::string stringOf(Node* textNode) {
+    auto* label = dynamic_cast<engine::Text*>(textNode);
+    return label ? label->getString() : std::string();
+}
+
+} // namespace
+
+DuiHuaHelp* DuiHuaHelp::getInstance() {
+    if (!instance) instance = new DuiHuaHelp();
+    return instance;
+}
+
+void DuiHuaHelp::destroyInstance() {
+    if (instance) instance->release();
+    instance = nullptr;
+}
+
+void DuiHuaHelp::onRun(Node* textNode, bool showSkip) {
+    if (!textNode) return;
+    textNode->setOpacity(BUSY_OPACITY);
+    _shownCount = 0;
+    _charCount = 0;
+    _textNode = textNode;
+    _fullText = stringOf(textNode);
+    _chars = parseUTF8(_fullText);
+    setString(textNode, "");
+
+    if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) {
+        engine::Action* typing = scene->runAction(engine::RepeatForever::create(engine::Sequence::create(
+            {engine::Delay::create(TICK_SECONDS), engine::CallBack::create([] { getInstance()->updateStr(); })})));
+        typing->setTag(TYPING_ACTION_TAG);
+    }
+    addSkipButton(textNode, showSkip);
+}
+
+void DuiHuaHelp::addSkipButton(Node* textNode, bool visible) {
+    Node* bubble = textNode->getParent();
+    Node* root = bubble ? bubble->getParent() : nullptr;
+    if (!root) return;
+    if (Node* old = root->getChildByName(SKIP_NAME)) old->removeFromParentAndCleanup(true);
+    engine::Sprite* skip = engine::Sprite::create(SKIP_PICTURE);
+    root->addChild(skip);
+    skip->setName(SKIP_NAME);
+    skip->setAnchorPoint(SKIP_ANCHOR);
+    const engine::Size size = bubble->getContentSize();
+    const Vec2 anchor = bubble->getAnchorPoint();
+    skip->setPosition(bubble->getPositionX() + size.width * (1 - anchor.x),
+                      bubble->getPositionY() - size.height * anchor.y);
+    skip->setScale(0);
+    skip->runAction(engine::Sequence::create({
+        engine::Delay::create(SKIP_WAIT_SECONDS),
+        engine::ScaleTo::create(SKIP_GROW_SECONDS, 1),
+        engine::CallBack::create([skip] {
+            skip->runAction(engine::RepeatForever::create(
+                engine::Sequence::create({engine::ScaleBy::create(SKIP_PULSE_SECONDS, SKIP_PULSE),
+                                          engine::ScaleBy::create(SKIP_PULSE_SECONDS, 1 / SKIP_PULSE)})));
+        }),
+    }));
+    skip->setVisible(visible);
+}
+
+std::vector<std::string> DuiHuaHelp::parseUTF8(const std::string& s) {
+    std::vector<std::string> characters;
+    for (size_t at = 0; at < s.size();) {
+        const size_t length = characterLength(static_cast<unsigned char>(s[at]));
+        characters.push_back(s.substr(at, length));
+        at += length;
+        ++_charCount;
+    }
+    return characters;
+}
+
+std::string DuiHuaHelp::subUTF8(const std::string& s, int start, int end) const {
+    if (end > int(_chars.size())) return s;
+    if (end < start) return "";
+    std::string joined;
+    for (int i = std::max(start, 0); i < end; ++i) joined += _chars[size_t(i)];
+    return joined;
+}
+
+void DuiHuaHelp::updateStr() {
+    if (!_textNode) return;
+    if (_shownCount > _charCount) {
+        _textNode->setOpacity(READY_OPACITY);
+        if (auto* screen = dynamic_cast<BaseView*>(MainLayer::getInstance()->getUINode()))
+            screen->callback(LINE_TYPED_MESSAGE);
+        if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
+            scene->stopActionByTag(TYPING_ACTION_TAG);
+        return;
+    }
+    ++_shownCount;
+    setString(_textNode.get(), subUTF8(_fullText, 0, _shownCount));
+    _textNode->setVisible(true);
+}

@@ -1,0 +1,27 @@
+#include "game/levels/RoomLights.h"
+
+#include "game/effects/GameHelper.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/scene/Node.h"
+
+namespace {
+
+void fadeForever(engine::Node* light, bool startLit) {
+    if (!light) return;
+    if (!startLit) light->setOpacity(0);
+    const uint8_t first = startLit ? 0 : 255;
+    light->runAction(engine::RepeatForever::create(
+        engine::Sequence::create({engine::FadeTo::create(RoomLights::FADE_SECONDS, first),
+                                  engine::FadeTo::create(RoomLights::FADE_SECONDS, uint8_t(255 - first))})));
+}
+
+} // namespace
+
+void RoomLights::takeTurns(engine::Node* background) {
+    GameHelper* helper = GameHelper::getInstance();
+    engine::Node* lights = background ? helper->getChildFromNodeByName(background, "guang_root") : nullptr;
+    if (!lights) return;
+    fadeForever(helper->getChildFromNodeByName(lights, "guang2"), false);
+    fadeForever(helper->getChildFromNodeByName(lights, "guang1"), true);
+}

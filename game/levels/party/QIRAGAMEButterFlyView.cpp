@@ -1,0 +1,306 @@
+#include "game/levels/party/QIRAGAMEButterFlyView.h"
+
+#include "game/app/ButtonLayer.h"
+#include "game/app/SoundManager.h"
+#include "game/effects/EffectManager.h"
+#include "game/effects/GameHelper.h"
+#include "game/effects/HeadManager.h"
+#include "game/effects/ParManager.h"
+#include "game/framework/ReaderManager.h"
+#include "game/framework/ScreenScale.h"
+#include "game/levels/DuiHuaBubbles.h"
+#include "game/levels/RoomLights.h"
+#include "game/levels/party/GameActionView.h"
+#include "game/levels/party/QIRAGAMEButterFlyEndView.h"
+#include "game/levels/party/QIRAGAMEButterFlyNode.h"
+#include "game/meta/QIRAGAMEUIView.h"
+#include "game/state/DataManager.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/events/Touch.h"
+#include "engine/scene/Director.h"
+
+#include <cstdlib>
+#include <vector>
+
+using engine::Node;
+using engine::Vec2;
+
+namespace {
+
+const char* const PETALS = "Lumavale/huaban.plist";
+const char* const ARRIVAL_SOUND = "Lumavale/hudiefei.mp3";
+const char* const MISS_TIP = "0_6_4";
+const char* const MISS_SOUND = "hulaquanshibai.mp3";
+const char* const MISS_PARTICLE = "Lumavale/particle_dianjishib.plist";
+const char* const HIT_SOUND = "hulaquanchenggong.mp3";
+const char* const PHOTO_DONE_MESSAGE = "game_zhaoxiang";
+const char* const RESULT_CLOSED_MESSAGE = "end_over";
+const char* const CAMERA_BUTTON = "zhaoxiang";
+const char* const FRIEND_PICKER = "_tool";
+
+// The hint looks only at the middle of the field.
+constexpr int HINT_FIRST_ROW = 2;
+constexpr int HINT_LAST_ROW = 5;
+constexpr int HINT_FIRST_COLUMN = 2;
+constexpr int HINT_LAST_COLUMN = 3;
+constexpr float MINUTE_HAND_TURN = 360;
+constexpr float HOUR_HAND_TURN = 15;
+// From the result's close to the photo stage's black fade having covered the screen.
+constexpr float PHOTO_TRANSITION_SECONDS = 1.0f;
+
+Node* find(Node* root, const std::string& name) {
+    return root ? GameHelper::getInstance()->getChildFromNodeByName(root, name) : nullptr;
+}
+
+void after(Node* node, float seconds, const std::function<void()>& step) {
+    node->runAction(engine::Sequence::create({engine::Delay::create(seconds), engine::CallBack::create(step)}));
+}
+
+Vec2 cellPosition(int row, int column) {
+    return Vec2(float(column) * QIRAGAMEButterFlyView::CELL_WIDTH, -float(row) * QIRAGAMEButterFlyView::CELL_HEIGHT);
+}
+
+} // namespace
+
+QIRAGAMEButterFlyView* QIRAGAMEButterFlyView::create() { return engine::createAutoreleased<QIRAGAMEButterFlyView>(); }
+
+void QIRAGAMEButterFlyView::onRun() {
+    Node* background = ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGN_CENTER, SCALE_BIG,
+                                                        ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
+    setUIBgNode(background);
+    addChild(background, -3);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
+                                                    ScreenScale::DESIGN_HEIGHT);
+    setUINode(layout);
+    addChild(layout);
+    if (Node* bubbles = layout->getChildByName(DuiHuaBubbles::ROOT_NAME))
+        for (Node* bubble : bubbles->getChildren()) bubble->setVisible(false);
+    if (Node* camera = find(layout, CAMERA_BUTTON)) camera->setVisible(false);
+
+    RoomLights::takeTurns(background);
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    Node* petals = Node::create();
+    petals->setPosition(layout->convertToNodeSpace(Vec2(win.width / 2, win.height)));
+    layout->addChild(petals);
+    ParManager::getInstance()->addNodeParticle(PETALS, petals, 0.5f, 0.5f);
+    if (QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView()) overlay->setUIVisible(false);
+
+    after(this, FIELD_AFTER, [this, background] {
+        SoundManager::getInstance()->playEffect(ARRIVAL_SOUND);
+        if (Node* meadow = find(background, "bg")) ParManager::getInstance()->addHuanZhuangParticle2(meadow, true);
+        refresh_butter();
+        after(this, START_AFTER_FIELD, [this] {
+            if (DataManager::getInstance()->get_hudie_tishi()) {
+                showCountdown();
+                return;
+            }
+            isDieGame(true);
+            active = true;
+        });
+    });
+}
+
+Node* QIRAGAMEButterFlyView::field() { return find(getUINode(), FIELD); }
+
+QIRAGAMEButterFlyNode* QIRAGAMEButterFlyView::butterflyAt(int row, int column) {
+    Node* butterflies = field();
+    if (!butterflies) return nullptr;
+    for (Node* child : butterflies->getChildren()) {
+        auto* butterfly = dynamic_cast<QIRAGAMEButterFlyNode*>(child);
+        if (butterfly && butterfly->getRow() == row && butterfly->getColumn() == column) return butterfly;
+    }
+    return nullptr;
+}
+
+// The butterflies must stay in sight, so the countdown does not dim the field.
+void QIRAGAMEButterFlyView::showCountdown() {
+    GameActionView* countdown = GameActionView::create();
+    addChild(countdown);
+    countdown->action_play();
+    if (Node* gray = countdown->getChildByName(GameActionView::GRAY_LAYER_NAME)) {
+        gray->stopAllActions();
+        gray->setOpacity(0);
+    }
+}
+
+void QIRAGAMEButterFlyView::clearVisited() {
+    for (auto& row : visited)
+        for (int& mark : row) mark = 0;
+}
+
+int QIRAGAMEButterFlyView::getSameCountType(int row, int column, int type, bool remove) {
+    if (row < 0 || row >= ROWS || column < 0 || column >= COLUMNS) return 0;
+    if (grid[row][column] != type || visited[row][column]) return 0;
+    if (remove) {
+        QIRAGAMEButterFlyNode* butterfly = butterflyAt(row, column);
+        grid[row][column] = 0;
+        if (butterfly) butterfly->remove();
+    }
+    visited[row][column] = 1;
+    return 1 + getSameCountType(row + 1, column, type, remove) + getSameCountType(row - 1, column, type, remove) +
+        getSameCountType(row, column + 1, type, remove) + getSameCountType(row, column - 1, type, remove);
+}
+
+bool QIRAGAMEButterFlyView::had_connect(QIRAGAMEButterFlyNode* node) {
+    const int row = node->getRow();
+    const int column = node->getColumn();
+    const int type = node->getType();
+    clearVisited();
+    const int group = getSameCountType(row, column, type, false);
+    score += group;
+    if (group < GROUP_SIZE) return false;
+    clearVisited();
+    getSameCountType(row, column, type, true);
+    return true;
+}
+
+void QIRAGAMEButterFlyView::refresh_butter() {
+    Node* butterflies = field();
+    if (!butterflies) return;
+    for (int r = 0; r < ROWS; ++r) {
+        for (int c = 0; c < COLUMNS; ++c) {
+            if (grid[r][c] != 0) continue;
+            for (int k = r + 1; k < ROWS; ++k) {
+                if (grid[k][c] == 0) continue;
+                QIRAGAMEButterFlyNode* below = butterflyAt(k, c);
+                grid[r][c] = grid[k][c];
+                grid[k][c] = 0;
+                if (below) {
+                    below->setRow(r);
+                    below->runAction(engine::MoveBy::create(MOVE_SECONDS, Vec2(0, float(k - r) * CELL_HEIGHT)));
+                }
+                break;
+            }
+        }
+    }
+    for (int c = 0; c < COLUMNS; ++c) {
+        int empty = 0;
+        for (int r = 0; r < ROWS; ++r)
+            if (grid[r][c] == 0) ++empty;
+        for (int i = 0; i < empty; ++i) {
+            const int row = ROWS - empty + i;
+            QIRAGAMEButterFlyNode* butterfly = QIRAGAMEButterFlyNode::create();
+            butterfly->setType(1 + int(lrand48() % QIRAGAMEButterFlyNode::TYPE_COUNT));
+            butterfly->setRow(row);
+            butterfly->setColumn(c);
+            // Each rises from as far below the field as the column has gaps.
+            butterfly->setPosition(cellPosition(row + empty, c));
+            butterflies->addChild(butterfly);
+            butterfly->runAction(engine::MoveTo::create(MOVE_SECONDS, cellPosition(row, c)));
+        }
+    }
+    after(this, MOVE_SECONDS, [this] {
+        Node* all = field();
+        if (!all) return;
+        for (Node* child : all->getChildren())
+            if (auto* butterfly = dynamic_cast<QIRAGAMEButterFlyNode*>(child))
+                grid[butterfly->getRow()][butterfly->getColumn()] = butterfly->getType();
+    });
+}
+
+bool QIRAGAMEButterFlyView::isDieGame(bool hint) {
+    for (int r = HINT_FIRST_ROW; r <= HINT_LAST_ROW; ++r) {
+        for (int c = HINT_FIRST_COLUMN; c <= HINT_LAST_COLUMN; ++c) {
+            for (int type = 1; type <= QIRAGAMEButterFlyNode::TYPE_COUNT; ++type) {
+                clearVisited();
+                if (getSameCountType(r, c, type, false) < GROUP_SIZE) continue;
+                if (hint) {
+                    if (QIRAGAMEButterFlyNode* butterfly = butterflyAt(r, c))
+                        HeadManager::getInstance()->addClickHead(butterfly, HEADPOSITION_CENTER);
+                }
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool QIRAGAMEButterFlyView::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    if (DuiHuaBubbles::closeOnTouch(getUINode(), touch->getLocation(), this, nullptr)) return true;
+    if (!active) return false;
+    Node* butterflies = field();
+    if (!butterflies) return false;
+    QIRAGAMEButterFlyNode* tapped = nullptr;
+    const auto& children = butterflies->getChildren();
+    for (auto it = children.rbegin(); it != children.rend() && !tapped; ++it) {
+        auto* butterfly = dynamic_cast<QIRAGAMEButterFlyNode*>(*it);
+        if (butterfly && butterfly->getIsClicked(touch)) tapped = butterfly;
+    }
+    if (!tapped) return false;
+    if (!had_connect(tapped)) {
+        GameHelper::getInstance()->add_tishi_text(MISS_TIP);
+        SoundManager::getInstance()->playEffect(MISS_SOUND);
+        ParManager::getInstance()->addParticle(MISS_PARTICLE, touch->getLocation());
+        return true;
+    }
+    DataManager* data = DataManager::getInstance();
+    active = false;
+    if (!data->get_hudie_tishi()) {
+        showCountdown();
+        data->set_hudie_tishi(true);
+    } else {
+        after(this, REST_AFTER_REMOVAL, [this] { active = true; });
+    }
+    HeadManager::getInstance()->removeClickHead();
+    idle = 0;
+    SoundManager::getInstance()->playEffect(HIT_SOUND);
+    refresh_butter();
+    return true;
+}
+
+void QIRAGAMEButterFlyView::startPlay() {
+    active = true;
+    scheduleUpdate();
+    Node* clock = find(getUINode(), "clock");
+    if (Node* minutes = find(clock, "fenzhen"))
+        minutes->runAction(engine::RotateBy::create(PLAY_SECONDS, MINUTE_HAND_TURN));
+    if (Node* hours = find(clock, "shizhen")) hours->runAction(engine::RotateBy::create(PLAY_SECONDS, HOUR_HAND_TURN));
+}
+
+void QIRAGAMEButterFlyView::update(float dt) {
+    elapsed += dt;
+    if (elapsed >= PLAY_SECONDS) {
+        unscheduleUpdate();
+        game_end();
+        return;
+    }
+    idle += dt;
+    if (idle >= HINT_AFTER_IDLE) {
+        idle = 0;
+        isDieGame(true);
+    }
+}
+
+void QIRAGAMEButterFlyView::game_end() {
+    HeadManager::getInstance()->removeClickHead();
+    HeadManager::getInstance()->removeMoveHead();
+    active = false;
+    after(this, RESULT_AFTER, [this] {
+        QIRAGAMEButterFlyEndView* result = QIRAGAMEButterFlyEndView::create();
+        result->setCount(score);
+        addSUINode(result, ADD_UI_POP);
+    });
+}
+
+void QIRAGAMEButterFlyView::showDialog(int line) {
+    DuiHuaBubbles::showDialog(getUINode(), line, &DuiHuaBubbles::gameTextId);
+}
+
+void QIRAGAMEButterFlyView::callback(const std::string& message) {
+    if (message == GameActionView::OVER_MESSAGE) {
+        startPlay();
+    } else if (message == RESULT_CLOSED_MESSAGE) {
+        // The photo stage comes in with the black fade; until it exists the visit ends here.
+        EffectManager::getInstance()->addZhuanChang();
+        after(this, PHOTO_TRANSITION_SECONDS, [] { ButtonLayer::getInstance()->setNextVisible(true, false); });
+    } else if (message == PHOTO_DONE_MESSAGE) {
+        afterPhoto();
+    }
+}
+
+void QIRAGAMEButterFlyView::afterPhoto() {
+    if (Node* camera = find(getUINode(), CAMERA_BUTTON)) camera->setVisible(true);
+    ButtonLayer::getInstance()->setNextVisible(true, false);
+    if (Node* picker = find(getUINode(), FRIEND_PICKER)) picker->setVisible(true);
+}
