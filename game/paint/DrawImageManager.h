@@ -28,6 +28,14 @@ struct DrawRect {
     bool isCircle = false;
 };
 
+// The strips laid along one way between two brush points, footprints begin to end of the list.
+// Every edge of theirs moves one way from strip to strip, each axis on its own: they are laid at
+// points that move steadily from one end of the way to the other.
+struct DrawWay {
+    size_t begin = 0;
+    size_t end = 0;
+};
+
 // A picture loaded once and kept, by the file name it was asked for.
 struct DrawImageIcon {
     std::string name;
@@ -70,7 +78,13 @@ protected:
     void addPaintedInitFile(const std::string& file);
     void removePaintedInitFile(const std::string& file);
 
+    void clearRectangles() {
+        _rectangles.clear();
+        _ways.clear();
+    }
+
     std::vector<DrawRect> _rectangles;
+    std::vector<DrawWay> _ways;
     std::vector<DrawImageIcon> _initIcons;
     std::vector<DrawImageIcon> _drawIcons;
     bool _changed = false;
