@@ -127,27 +127,10 @@ void DrawManager::decodeDrawImage(const Vec2& a, const Vec2& b) {
     if (_rectangles.size() > firstStrip) _ways.push_back({firstStrip, _rectangles.size()});
 }
 
-void DrawManager::decodePointVector(const Vec2& point) {
-    const float r = held(float(getRadius()), REACH_LIMIT);
+inline void DrawManager::addFootprint(const Vec2& point, float halfWidth, float halfHeight, bool circle) {
     const float x = held(point.x, COORDINATE_LIMIT);
     const float y = held(point.y, COORDINATE_LIMIT);
-    DrawRect& rect = _rectangles.emplace_back();
-    rect.minX = int(x - r);
-    rect.maxX = int(x + r);
-    rect.minY = int(y - r);
-    rect.maxY = int(y + r);
-    rect.centerX = int(x);
-    rect.centerY = int(y);
-    rect.isCircle = true;
-}
-
-void DrawManager::decodeLineVector(const Vec2& point, bool upright) {
-    const float across = held(float(getRadius()), REACH_LIMIT);
-    const auto along = float(STRIP_HALF_WIDTH);
-    const float halfWidth = upright ? across : along;
-    const float halfHeight = upright ? along : across;
-    const float x = held(point.x, COORDINATE_LIMIT);
-    const float y = held(point.y, COORDINATE_LIMIT);
+    // Filled in place: a footprint built aside and copied in stalls on its way through memory.
     DrawRect& rect = _rectangles.emplace_back();
     rect.minX = int(x - halfWidth);
     rect.maxX = int(x + halfWidth);
@@ -155,7 +138,18 @@ void DrawManager::decodeLineVector(const Vec2& point, bool upright) {
     rect.maxY = int(y + halfHeight);
     rect.centerX = int(x);
     rect.centerY = int(y);
-    rect.isCircle = false;
+    rect.isCircle = circle;
+}
+
+void DrawManager::decodePointVector(const Vec2& point) {
+    const float r = held(float(getRadius()), REACH_LIMIT);
+    addFootprint(point, r, r, true);
+}
+
+void DrawManager::decodeLineVector(const Vec2& point, bool upright) {
+    const float across = held(float(getRadius()), REACH_LIMIT);
+    const auto along = float(STRIP_HALF_WIDTH);
+    addFootprint(point, upright ? across : along, upright ? along : across, false);
 }
 
 void DrawManager::refreshCanvas(engine::Sprite* canvas) {
