@@ -6,6 +6,7 @@
 #include "engine/base/Ref.h"
 #include "engine/resources/Image.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,9 @@ struct DrawRect {
 };
 
 // The strips laid along one way between two brush points, footprints begin to end of the list.
-// Every edge of theirs moves one way from strip to strip, each axis on its own: they are laid at
-// points that move steadily from one end of the way to the other.
+// Every edge of theirs moves one way from strip to strip, each axis on its own, because they
+// are laid at points that move steadily from one end of the way to the other; the cover of a
+// step relies on it.
 struct DrawWay {
     size_t begin = 0;
     size_t end = 0;
