@@ -23,14 +23,15 @@ void DrawCopyManager::drawCopyData() {
     const size_t length = working->getDataLen();
     uint8_t* to = working->getData();
     const uint8_t* from = target->getData();
-    for (const CoverSpan& span : coverRectangles(int(width), int(height))) {
-        const size_t row = width * (height - size_t(span.y));
-        const size_t begin = 4 * (size_t(span.x0) + row);
+    coverRectangles(int(width), int(height));
+    forEachCoveredRun([&](int y, int x0, int x1) {
+        const size_t row = width * (height - size_t(y));
+        const size_t begin = 4 * (size_t(x0) + row);
         // Column `width` is the first pixel of the row below in memory, and the addressing
         // lets it through; only the end of the data stops a run.
-        const size_t end = std::min(4 * (size_t(span.x1) + 1 + row), length);
-        if (begin >= end) continue;
+        const size_t end = std::min(4 * (size_t(x1) + 1 + row), length);
+        if (begin >= end) return;
         if (to != from) std::memcpy(to + begin, from + begin, end - begin);
         _changed = true;
-    }
+    });
 }

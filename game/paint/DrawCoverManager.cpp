@@ -13,93 +13,112 @@ bool insideCircle(long long d, float rowSquared, float radiusSquared) {
     return column * column + rowSquared < radiusSquared;
 }
 
+bool coversNothing(const DrawRect& rect) { return rect.isCircle || rect.minX > rect.maxX || rect.minY > rect.maxY; }
+
 } // namespace
 
-const std::vector<CoverSpan>& DrawCoverManager::coverRectangles(int width, int height) {
-    _spans.clear();
-    if (width <= 0 || height <= 0) return _spans;
+inline void DrawCoverManager::coverRow(int y, int x0, int x1) {
+    int& first = _rowFirst[size_t(y)];
+    int& last = _rowLast[size_t(y)];
+    if (first > last) {
+        first = x0;
+        last = x1;
+    } else if (x0 <= last + 1 && x1 >= first - 1) {
+        first = std::min(first, x0);
+        last = std::max(last, x1);
+    } else {
+        _strays.push_back({y, x0, x1});
+    }
+}
+
+void DrawCoverManager::coverRectangles(int width, int height) {
+    _lowestRow = 0;
+    _highestRow = -1;
+    _strays.clear();
+    if (width <= 0 || height <= 0) return;
     if (_rowFirst.size() < size_t(height) + 1) {
         _rowFirst.resize(size_t(height) + 1, INT_MAX);
         _rowLast.resize(size_t(height) + 1, INT_MIN);
     }
     _lowestRow = height + 1;
     _highestRow = 0;
-    _chainBegin = _chainEnd = 0;
-    for (size_t i = 0; i < _rectangles.size(); ++i) {
-        const DrawRect& rect = _rectangles[i];
-        if (extendsChain(i)) continue;
-        coverChain(width, height);
-        const bool empty = rect.isCircle || rect.minX > rect.maxX || rect.minY > rect.maxY;
-        _chainBegin = empty ? i + 1 : i;
-        _chainEnd = i + 1;
-        _chainRows = _chainColumns = 0;
+    // The strips of a way, and each footprint that belongs to no way on its own.
+    size_t next = 0;
+    for (const DrawWay& way : _ways) {
+        for (; next < way.begin; ++next)
+            if (!_rectangles[next].isCircle) coverChain(next, next + 1, false, false, width, height);
+        coverWay(way, width, height);
+        next = way.end;
     }
-    coverChain(width, height);
+    for (; next < _rectangles.size(); ++next)
+        if (!_rectangles[next].isCircle) coverChain(next, next + 1, false, false, width, height);
     // After the strips: the brush circle lies at the end of the way they laid, and meets them.
     for (const DrawRect& rect : _rectangles)
         if (rect.isCircle) coverCircle(rect, width, height);
-    collectSpans();
-    return _spans;
+    std::sort(_strays.begin(), _strays.end(),
+              [](const CoverSpan& a, const CoverSpan& b) { return a.y != b.y ? a.y > b.y : a.x0 < b.x0; });
 }
 
 namespace {
 
-// Which way both edges moved: +1 up, -1 down, 0 neither; 2 when they parted.
-int edgesMoved(int lowBefore, int highBefore, int low, int high) {
-    const int lowStep = (low > lowBefore) - (low < lowBefore);
-    const int highStep = (high > highBefore) - (high < highBefore);
-    if (lowStep == -highStep && lowStep != 0) return 2;
-    return lowStep != 0 ? lowStep : highStep;
-}
-
-bool keepsWay(int& way, int step) {
-    if (step == 2 || (way != 0 && step != 0 && step != way)) return false;
-    if (step != 0) way = step;
-    return true;
+// The walk of a chain up its rows: the strips covering row y are those from `first` up to, not
+// including, `past`, and their columns run from the left edge of one end to the right edge of
+// the other.
+template <bool Reversed, class Cover>
+void walkChain(const DrawRect* chain, size_t count, bool columnsDown, int y0, int y1, int width, Cover&& cover) {
+    const auto at = [chain, count](size_t i) -> const DrawRect& { return chain[Reversed ? count - 1 - i : i]; };
+    size_t first = 0;
+    size_t past = 0;
+    for (int y = y0; y <= y1; ++y) {
+        while (past < count && at(past).minY <= y) ++past;
+        while (first < past && at(first).maxY < y) ++first;
+        if (first == past) continue;
+        const DrawRect& low = at(first);
+        const DrawRect& high = at(past - 1);
+        const int x0 = std::max(columnsDown ? high.minX : low.minX, 0);
+        const int x1 = std::min(columnsDown ? low.maxX : high.maxX, width);
+        if (x0 <= x1) cover(y, x0, x1);
+    }
 }
 
 } // namespace
 
-bool DrawCoverManager::extendsChain(size_t next) {
-    if (_chainBegin == _chainEnd) return false;
-    const DrawRect& rect = _rectangles[next];
-    const DrawRect& last = _rectangles[next - 1];
-    if (rect.isCircle || rect.minX > rect.maxX || rect.minY > rect.maxY) return false;
-    if (rect.minX > last.maxX + 1 || rect.maxX < last.minX - 1) return false;
-    int rows = _chainRows;
-    int columns = _chainColumns;
-    if (!keepsWay(rows, edgesMoved(last.minY, last.maxY, rect.minY, rect.maxY)) ||
-        !keepsWay(columns, edgesMoved(last.minX, last.maxX, rect.minX, rect.maxX)))
-        return false;
-    _chainRows = rows;
-    _chainColumns = columns;
-    _chainEnd = next + 1;
-    return true;
+void DrawCoverManager::coverWay(const DrawWay& way, int width, int height) {
+    const DrawRect* rects = _rectangles.data();
+    if (way.begin >= way.end || coversNothing(rects[way.begin])) return;
+    // The ends tell which way each axis moves.
+    const DrawRect& first = rects[way.begin];
+    const DrawRect& last = rects[way.end - 1];
+    const bool rowsFall = last.minY < first.minY || last.maxY < first.maxY;
+    const bool columnsFall = last.minX < first.minX || last.maxX < first.maxX;
+    // Strips a column apart or more (a brush narrower than the steps between points) end a chain.
+    size_t begin = way.begin;
+    for (size_t i = way.begin + 1; i < way.end; ++i) {
+        const bool meets = rects[i].minX <= rects[i - 1].maxX + 1 && rects[i].maxX >= rects[i - 1].minX - 1;
+        if (meets) continue;
+        coverChain(begin, i, rowsFall, columnsFall, width, height);
+        begin = i;
+    }
+    coverChain(begin, way.end, rowsFall, columnsFall, width, height);
 }
 
-void DrawCoverManager::coverChain(int width, int height) {
-    const size_t count = _chainEnd - _chainBegin;
+void DrawCoverManager::coverChain(size_t begin, size_t end, bool rowsFall, bool columnsFall, int width, int height) {
+    const size_t count = end - begin;
     if (count == 0) return;
-    // Walked so that the rows go up; the columns then go up or down along the walk.
-    const bool reversed = _chainRows < 0;
-    const bool columnsDown = (_chainColumns < 0) != reversed;
-    const DrawRect* chain = _rectangles.data() + _chainBegin;
-    const auto at = [&](size_t i) -> const DrawRect& { return chain[reversed ? count - 1 - i : i]; };
-    // The strips covering row y are those from `first` up to, not including, `end`.
-    size_t first = 0;
-    size_t end = 0;
-    const int y1 = std::min(at(count - 1).maxY, height);
-    for (int y = std::max(at(0).minY, 1); y <= y1; ++y) {
-        while (end < count && at(end).minY <= y) ++end;
-        while (first < end && at(first).maxY < y) ++first;
-        if (first == end) continue;
-        const DrawRect& low = at(first);
-        const DrawRect& high = at(end - 1);
-        const int x0 = std::max(columnsDown ? high.minX : low.minX, 0);
-        const int x1 = std::min(columnsDown ? low.maxX : high.maxX, width);
-        if (x0 <= x1) coverRow(y, x0, x1);
-    }
-    _chainBegin = _chainEnd;
+    const DrawRect* chain = _rectangles.data() + begin;
+    // Walked so that the rows go up: a falling chain from its end; the columns then go up or
+    // down along the walk.
+    const int y0 = std::max((rowsFall ? chain[count - 1] : chain[0]).minY, 1);
+    const int y1 = std::min((rowsFall ? chain[0] : chain[count - 1]).maxY, height);
+    if (y0 > y1) return;
+    _lowestRow = std::min(_lowestRow, y0);
+    _highestRow = std::max(_highestRow, y1);
+    const bool columnsDown = columnsFall != rowsFall;
+    const auto cover = [this](int y, int x0, int x1) { coverRow(y, x0, x1); };
+    if (rowsFall)
+        walkChain<true>(chain, count, columnsDown, y0, y1, width, cover);
+    else
+        walkChain<false>(chain, count, columnsDown, y0, y1, width, cover);
 }
 
 void DrawCoverManager::coverCircle(const DrawRect& rect, int width, int height) {
@@ -108,6 +127,8 @@ void DrawCoverManager::coverCircle(const DrawRect& rect, int width, int height) 
     const long long y0 = std::max(rect.minY, 1);
     const long long y1 = std::min(rect.maxY, height);
     if (columnLow > columnHigh || y0 > y1) return;
+    _lowestRow = std::min(_lowestRow, int(y0));
+    _highestRow = std::max(_highestRow, int(y1));
     const auto radius = float(getRadius());
     const float radiusSquared = radius * radius;
     const long long centerX = rect.centerX;
@@ -136,48 +157,18 @@ void DrawCoverManager::coverCircle(const DrawRect& rect, int width, int height) 
     }
 }
 
-void DrawCoverManager::coverRow(int y, int x0, int x1) {
-    int& first = _rowFirst[size_t(y)];
-    int& last = _rowLast[size_t(y)];
-    if (first > last) {
-        first = x0;
-        last = x1;
-        _lowestRow = std::min(_lowestRow, y);
-        _highestRow = std::max(_highestRow, y);
-    } else if (x0 <= last + 1 && x1 >= first - 1) {
-        first = std::min(first, x0);
-        last = std::max(last, x1);
-    } else {
-        _strays.push_back({y, x0, x1});
+const std::vector<CoverSpan>& DrawCoverManager::mergeRow(int y, size_t& stray) {
+    _merged.clear();
+    for (; stray < _strays.size() && _strays[stray].y == y; ++stray) _merged.push_back(_strays[stray]);
+    _merged.push_back({y, _rowFirst[size_t(y)], _rowLast[size_t(y)]});
+    std::sort(_merged.begin(), _merged.end(), [](const CoverSpan& a, const CoverSpan& b) { return a.x0 < b.x0; });
+    auto joined = _merged.begin();
+    for (auto run = joined + 1; run != _merged.end(); ++run) {
+        if (run->x0 <= joined->x1 + 1)
+            joined->x1 = std::max(joined->x1, run->x1);
+        else
+            *++joined = *run;
     }
-}
-
-void DrawCoverManager::collectSpans() {
-    std::sort(_strays.begin(), _strays.end(),
-              [](const CoverSpan& a, const CoverSpan& b) { return a.y != b.y ? a.y > b.y : a.x0 < b.x0; });
-    auto stray = _strays.begin();
-    // Highest row first: that is the order of the rows in memory.
-    for (int y = _highestRow; y >= _lowestRow; --y) {
-        int& first = _rowFirst[size_t(y)];
-        int& last = _rowLast[size_t(y)];
-        if (first > last) continue;
-        const size_t rowStart = _spans.size();
-        for (; stray != _strays.end() && stray->y == y; ++stray) _spans.push_back(*stray);
-        _spans.push_back({y, first, last});
-        if (_spans.size() - rowStart > 1) {
-            const auto begin = _spans.begin() + std::ptrdiff_t(rowStart);
-            std::sort(begin, _spans.end(), [](const CoverSpan& a, const CoverSpan& b) { return a.x0 < b.x0; });
-            auto merged = begin;
-            for (auto run = begin + 1; run != _spans.end(); ++run) {
-                if (run->x0 <= merged->x1 + 1)
-                    merged->x1 = std::max(merged->x1, run->x1);
-                else
-                    *++merged = *run;
-            }
-            _spans.erase(merged + 1, _spans.end());
-        }
-        first = INT_MAX;
-        last = INT_MIN;
-    }
-    _strays.clear();
+    _merged.erase(joined + 1, _merged.end());
+    return _merged;
 }

@@ -6,6 +6,7 @@
 #include "engine/base/Ref.h"
 #include "engine/resources/Image.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,15 @@ struct DrawRect {
     int centerY = 0;
     // Only the pixels strictly inside the brush circle are written.
     bool isCircle = false;
+};
+
+// The strips laid along one way between two brush points, footprints begin to end of the list.
+// Every edge of theirs moves one way from strip to strip, each axis on its own, because they
+// are laid at points that move steadily from one end of the way to the other; the cover of a
+// step relies on it.
+struct DrawWay {
+    size_t begin = 0;
+    size_t end = 0;
 };
 
 // A picture loaded once and kept, by the file name it was asked for.
@@ -70,7 +80,13 @@ protected:
     void addPaintedInitFile(const std::string& file);
     void removePaintedInitFile(const std::string& file);
 
+    void clearRectangles() {
+        _rectangles.clear();
+        _ways.clear();
+    }
+
     std::vector<DrawRect> _rectangles;
+    std::vector<DrawWay> _ways;
     std::vector<DrawImageIcon> _initIcons;
     std::vector<DrawImageIcon> _drawIcons;
     bool _changed = false;

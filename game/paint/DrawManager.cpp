@@ -11,16 +11,16 @@ using engine::Vec2;
 
 namespace {
 
-// Truncation toward zero, held to a range whose sums and differences stay inside an int, so a
-// point far off the picture is as harmless as one just beside it.
-constexpr float COORDINATE_LIMIT = 1 << 30;
+// Points are held this far out, beyond any picture yet inside an int once a brush's reach is
+// added, so a point far off the picture is as harmless as one just beside it; conversions to int
+// truncate toward zero.
+constexpr float COORDINATE_LIMIT = 1 << 29;
+constexpr float REACH_LIMIT = 1 << 28;
+constexpr float STEP_LIMIT = 1 << 30;
 
-int truncated(float value) {
-    if (std::fabs(value) < COORDINATE_LIMIT) return int(value);
-    return value < 0 ? -int(COORDINATE_LIMIT) : int(COORDINATE_LIMIT);
-}
+float held(float value, float limit) { return std::min(std::max(value, -limit), limit); }
 
-int stepCount(float distance) { return std::abs(truncated(distance)); }
+int stepCount(float distance) { return std::abs(int(held(distance, STEP_LIMIT))); }
 
 bool finite(const Vec2& point) { return std::isfinite(point.x) && std::isfinite(point.y); }
 
@@ -45,10 +45,8 @@ StepRange stepsNear(float start, bool forward, int last, int extent, int reach) 
     return steps;
 }
 
-} // namespace
-
-namespace {
 DrawManager* instance = nullptr;
+
 } // namespace
 
 DrawManager* DrawManager::getInstance() {
@@ -73,7 +71,7 @@ void DrawManager::drawImage(engine::Sprite* canvas, const Vec2& point, const std
     setDrawType(type);
     setInitImage(getInitImageIcon(initFile));
     setDrawImage(getDrawImageIcon(drawFile));
-    _rectangles.clear();
+    clearRectangles();
 
     decodeDrawImage(canvas->convertToNodeSpace(_lastPoint), canvas->convertToNodeSpace(point));
     _lastPoint = point;
@@ -82,7 +80,7 @@ void DrawManager::drawImage(engine::Sprite* canvas, const Vec2& point, const std
         drawCopyData();
     else
         _changed = false;
-    _rectangles.clear();
+    clearRectangles();
     if (_changed) addPaintedInitFile(initFile);
 
     const int steps = getDrawLockNum();
@@ -111,6 +109,7 @@ void DrawManager::decodeDrawImage(const Vec2& a, const Vec2& b) {
     // A strip reaches its half width plus one truncated column past its centre.
     const int reach = STRIP_HALF_WIDTH + 2;
 
+    const size_t firstStrip = _rectangles.size();
     if (nx > ny) {
         const StepRange steps = stepsNear(a.x, dx > 0, nx, width, reach);
         for (long long s = steps.first; s <= steps.last; ++s) {
@@ -125,33 +124,32 @@ void DrawManager::decodeDrawImage(const Vec2& a, const Vec2& b) {
             decodeLineVector(Vec2(s == 0 ? a.x : a.x + t / k, a.y + t), true);
         }
     }
+    if (_rectangles.size() > firstStrip) _ways.push_back({firstStrip, _rectangles.size()});
+}
+
+inline void DrawManager::addFootprint(const Vec2& point, float halfWidth, float halfHeight, bool circle) {
+    const float x = held(point.x, COORDINATE_LIMIT);
+    const float y = held(point.y, COORDINATE_LIMIT);
+    // Filled in place: a footprint built aside and copied in stalls on its way through memory.
+    DrawRect& rect = _rectangles.emplace_back();
+    rect.minX = int(x - halfWidth);
+    rect.maxX = int(x + halfWidth);
+    rect.minY = int(y - halfHeight);
+    rect.maxY = int(y + halfHeight);
+    rect.centerX = int(x);
+    rect.centerY = int(y);
+    rect.isCircle = circle;
 }
 
 void DrawManager::decodePointVector(const Vec2& point) {
-    const int r = getRadius();
-    DrawRect& rect = _rectangles.emplace_back();
-    rect.minX = truncated(point.x - float(r));
-    rect.maxX = truncated(point.x + float(r));
-    rect.minY = truncated(point.y - float(r));
-    rect.maxY = truncated(point.y + float(r));
-    rect.centerX = truncated(point.x);
-    rect.centerY = truncated(point.y);
-    rect.isCircle = true;
+    const float r = held(float(getRadius()), REACH_LIMIT);
+    addFootprint(point, r, r, true);
 }
 
 void DrawManager::decodeLineVector(const Vec2& point, bool upright) {
-    const auto across = float(getRadius());
+    const float across = held(float(getRadius()), REACH_LIMIT);
     const auto along = float(STRIP_HALF_WIDTH);
-    const float halfWidth = upright ? across : along;
-    const float halfHeight = upright ? along : across;
-    DrawRect& rect = _rectangles.emplace_back();
-    rect.minX = truncated(point.x - halfWidth);
-    rect.maxX = truncated(point.x + halfWidth);
-    rect.minY = truncated(point.y - halfHeight);
-    rect.maxY = truncated(point.y + halfHeight);
-    rect.centerX = truncated(point.x);
-    rect.centerY = truncated(point.y);
-    rect.isCircle = false;
+    addFootprint(point, upright ? across : along, upright ? along : across, false);
 }
 
 void DrawManager::refreshCanvas(engine::Sprite* canvas) {

@@ -45,6 +45,7 @@ private:
 
     void decodePointVector(const engine::Vec2& point);
     void decodeLineVector(const engine::Vec2& point, bool upright);
+    void addFootprint(const engine::Vec2& point, float halfWidth, float halfHeight, bool circle);
     void refreshCanvas(engine::Sprite* canvas);
 
     engine::Vec2 _lastPoint;

@@ -74,9 +74,10 @@ TEST_F(PaintTest, AHundredPixelStrokeLaysTheCircleAtItsEndAndOneStripPerPixel) {
 }
 
 // Strokes of every direction and steepness, slow and fast, by each brush radius of the makeup
-// level: the working picture ends as the plain painter leaves it.
+// level, and by brushes thinner than the steps between the strips' points, which leave gaps
+// between the strips: the working picture ends as the plain painter leaves it.
 TEST_F(PaintTest, StrokesWriteExactlyThePixelsOfTheirFootprints) {
-    const Stroke strokes[] = {
+    const std::vector<Stroke> strokes = {
         {"right", {10.5f, 40.25f}, {110.5f, 40.25f}},
         {"left", {100.9f, 30.6f}, {3.2f, 35.1f}},
         {"up", {50.3f, 5.5f}, {54.8f, 85.2f}},
@@ -87,15 +88,24 @@ TEST_F(PaintTest, StrokesWriteExactlyThePixelsOfTheirFootprints) {
         {"a pixel", {60.2f, 45.2f}, {61.1f, 45.9f}},
         {"less than a pixel", {60.2f, 45.2f}, {60.9f, 45.2f}},
     };
-    for (int radius : {15, 20, 30}) {
-        for (const Stroke& s : strokes) {
-            SCOPED_TRACE(std::string(s.name) + " with radius " + std::to_string(radius));
-            DrawManager::destroyInstance();
-            ReferencePainter expected = reference();
-            EXPECT_TRUE(stroke(s.from, s.to, radius, expected));
-            EXPECT_EQ(differenceFrom(expected), "");
+    const std::vector<Stroke> nearlyDiagonal = {
+        {"a little steeper than diagonal", {20.5f, 20.5f}, {31.4f, 30.6f}},
+        {"a little shallower than diagonal", {90.3f, 10.2f}, {10.1f, 84.9f}},
+        {"steep", {40.1f, 80.9f}, {60.6f, 10.3f}},
+    };
+    const auto paintAll = [&](const std::vector<Stroke>& all, std::initializer_list<int> radii) {
+        for (int radius : radii) {
+            for (const Stroke& s : all) {
+                SCOPED_TRACE(std::string(s.name) + " with radius " + std::to_string(radius));
+                DrawManager::destroyInstance();
+                ReferencePainter expected = reference();
+                EXPECT_TRUE(stroke(s.from, s.to, radius, expected));
+                EXPECT_EQ(differenceFrom(expected), "");
+            }
         }
-    }
+    };
+    paintAll(strokes, {15, 20, 30});
+    paintAll(nearlyDiagonal, {0, 1});
 }
 
 // Pixels past the edges are skipped, the bottom row of node space lies outside the data, and

@@ -58,16 +58,22 @@ protected:
     static std::vector<std::string> choicePictures() {
         const std::string makeup = "w_huanzhuangguan/w_huazhuang/";
         const std::string dress = "w_huanzhuangguan/w_huanzhuang/";
+        const auto picture = [](std::string folder, const std::string& name, const std::string& item) {
+            folder += name;
+            folder += item;
+            folder += ".png";
+            return folder;
+        };
         std::vector<std::string> files;
-        for (int item : {1, 7, 12}) files.push_back(makeup + "w_hymt_" + std::to_string(item) + ".png");
+        for (int item : {1, 7, 12}) files.push_back(picture(makeup, "w_hymt_", std::to_string(item)));
         for (int item = 1; item <= 16; ++item) {
-            const std::string n = std::to_string(item) + ".png";
-            for (const char* hair : {"w_hytfh_", "w_hytfq_"}) files.push_back(makeup + hair + n);
-            for (const char* hair : {"w_hytfh_", "w_hytf_"}) files.push_back(dress + hair + n);
+            const std::string n = std::to_string(item);
+            for (const char* hair : {"w_hytfh_", "w_hytfq_"}) files.push_back(picture(makeup, hair, n));
+            for (const char* hair : {"w_hytfh_", "w_hytf_"}) files.push_back(picture(dress, hair, n));
         }
         for (const char* item : {"w_hyxl_3", "w_hyeh_4", "w_hyts_6", "w_hyyf_21", "w_hyyfq_21", "w_hyx_2", "w_hyss_9",
                                  "w_hyxl_0", "w_hyeh_0", "w_hyts_0", "w_hyss_0"})
-            files.push_back(dress + item + ".png");
+            files.push_back(picture(dress, item, ""));
         return files;
     }
 
