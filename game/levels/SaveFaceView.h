@@ -4,11 +4,11 @@
 // in the game state. A face picture that is missing or unreadable leaves the plain face.
 #pragma once
 
-#include "game/framework/BaseView.h"
+#include "game/toolkit/DropView.h"
 
 #include <string>
 
-class SaveFaceView : public BaseView {
+class SaveFaceView : public DropView {
 public:
     static SaveFaceView* create();
 
