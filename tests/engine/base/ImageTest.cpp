@@ -6,6 +6,7 @@
 #include "engine/resources/Image.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -353,9 +354,11 @@ TEST_F(ImageTest, RefusesPngsOfMorePixelsThanTheCap) {
 // A text chunk spliced in after the header, claiming `claimed` bytes and holding `text`.
 std::vector<uint8_t> withTextChunk(uint32_t claimed, const std::string& text) {
     std::vector<uint8_t> png = validPng();
-    std::vector<uint8_t> chunk = {0, 0, 0, 0, 'z', 'T', 'X', 't'};
-    chunk.insert(chunk.end(), text.begin(), text.end());
-    chunk.insert(chunk.end(), {0, 0, 0, 0});
+    // Length, type, data, CRC; sized at once (GCC 12 misreads inserts into a short vector).
+    std::vector<uint8_t> chunk(4 + 4 + text.size() + 4, 0);
+    const char type[] = "zTXt";
+    std::copy(type, type + 4, chunk.begin() + 4);
+    std::copy(text.begin(), text.end(), chunk.begin() + 8);
     pngfixtures::putBigEndian32(chunk, 0, claimed);
     if (claimed == text.size()) pngfixtures::fixCrc(chunk, 0);
     const size_t afterHeader = 8 + 12 + 13;
