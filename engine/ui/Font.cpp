@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace engine {
@@ -142,16 +143,19 @@ std::vector<Font::Run> Font::visualRuns(const std::string& line, bool rightToLef
         FriBidiLevel level;
     };
     std::vector<Stretch> stretches;
-    FriBidiLevel highest = 0, lowestOdd = 0xFF;
+    int highest = 0;
+    int lowest = std::numeric_limits<int>::max();
     for (size_t i = 0; i < characters.size() && i < levels.size(); ++i) {
         if (stretches.empty() || stretches.back().level != levels[i]) stretches.push_back({"", levels[i]});
         stretches.back().text += characters[i];
-        highest = std::max(highest, levels[i]);
-        if (levels[i] % 2 == 1) lowestOdd = std::min(lowestOdd, levels[i]);
+        highest = std::max(highest, int(levels[i]));
+        lowest = std::min(lowest, int(levels[i]));
     }
-    // From the highest level down to the lowest odd one, every stretch of runs at that level or
-    // above turns round; the characters inside a right-to-left run are turned by the shaper.
-    for (int level = highest; level >= int(lowestOdd) && level > 0; --level) {
+    // From the highest level down to the lowest odd one (the lowest level, rounded up to odd),
+    // every stretch of runs at that level or above turns round; the characters inside a
+    // right-to-left run are turned by the shaper.
+    const int lowestOdd = stretches.empty() ? 1 : (lowest | 1);
+    for (int level = highest; level >= lowestOdd; --level) {
         for (size_t i = 0; i < stretches.size();) {
             if (stretches[i].level < level) {
                 ++i;
@@ -164,6 +168,7 @@ std::vector<Font::Run> Font::visualRuns(const std::string& line, bool rightToLef
         }
     }
     std::vector<Run> runs;
+    runs.reserve(stretches.size());
     for (Stretch& stretch : stretches) runs.push_back({std::move(stretch.text), stretch.level % 2 == 1});
     return runs;
 }
