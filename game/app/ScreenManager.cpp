@@ -7,6 +7,7 @@
 #include "game/app/MainLayer.h"
 #include "game/app/SoundManager.h"
 #include "game/app/UiLayer.h"
+#include "game/effects/GameHelper.h"
 #include "game/effects/HeadManager.h"
 #include "game/framework/SUIManager.h"
 #include "game/framework/ScreenScale.h"
@@ -31,6 +32,7 @@ using engine::Node;
 namespace {
 
 const char* const CURTAIN_NAME = "loading";
+const char* const CLOSED_EYES_NAME = "biyan";
 constexpr int CURTAIN_Z_ORDER = 200;
 // The curtain's timeline: cover, tear down, purge, build, then open.
 constexpr float CURTAIN_COVER_SECONDS = 0.6f;
@@ -101,10 +103,15 @@ void ScreenManager::saveMadeUpFace() {
         engine::CallBack::create([] {
             auto* makeup = dynamic_cast<QIRAGAMEHuaZhuangView*>(MainLayer::getInstance()->getUINode());
             if (!makeup) return;
-            // The curtain stays out of the picture.
+            // The curtain stays out of the picture, and so do the lids of a blink: the face is
+            // shown with its eyes open on every later screen.
             Node* curtain = EffectLayer::getInstance()->getChildByName(CURTAIN_NAME);
             if (curtain) curtain->setVisible(false);
+            Node* lids = GameHelper::getInstance()->getChildFromNodeByName(makeup, CLOSED_EYES_NAME);
+            const bool blinking = lids && lids->isVisible();
+            if (blinking) lids->setVisible(false);
             makeup->onSaveFaceQIRAGAME(0);
+            if (blinking) lids->setVisible(true);
             if (curtain) curtain->setVisible(true);
         }),
     }));

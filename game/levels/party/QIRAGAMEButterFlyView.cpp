@@ -77,6 +77,7 @@ void QIRAGAMEButterFlyView::onRun() {
     if (Node* bubbles = layout->getChildByName(DuiHuaBubbles::ROOT_NAME))
         for (Node* bubble : bubbles->getChildren()) bubble->setVisible(false);
     if (Node* camera = find(layout, CAMERA_BUTTON)) camera->setVisible(false);
+    dressFromSavedLook();
 
     RoomLights::takeTurns(background);
     const engine::Size win = engine::Director::getInstance()->getWinSize();

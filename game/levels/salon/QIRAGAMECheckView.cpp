@@ -113,8 +113,7 @@ void QIRAGAMECheckView::onRun() {
         bubbles->setLocalZOrder(INT_MAX);
         for (Node* bubble : bubbles->getChildren()) bubble->setVisible(false);
     }
-    // The saved look goes on (dressFromSavedLook) once the salon's girl, with the part pictures
-    // the look names, stands in this layout; the stand-in girl has none of them.
+    dressFromSavedLook();
     ButtonLayer::getInstance()->setNextVisible(false, false);
     if (Node* friends = find(layout, "friend_root")) {
         for (Node* child : friends->getChildren()) {
