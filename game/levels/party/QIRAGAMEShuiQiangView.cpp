@@ -339,6 +339,12 @@ void QIRAGAMEShuiQiangView::update(float dt) {
     elapsed += dt;
     comeTimer += dt;
     hintTimer += dt;
+    // The end is looked at first: a friend called in the last frame would pop out only to fade.
+    if (elapsed >= PLAY_SECONDS) {
+        stopPlay();
+        setClock(PLAY_SECONDS);
+        return;
+    }
     if (comeTimer >= COME_EVERY) {
         comeTimer = 0;
         come_ren(true);
@@ -346,11 +352,6 @@ void QIRAGAMEShuiQiangView::update(float dt) {
     if (hintTimer >= HINT_AFTER) {
         hintTimer = 0;
         tishi_ren();
-    }
-    if (elapsed >= PLAY_SECONDS) {
-        stopPlay();
-        setClock(PLAY_SECONDS);
-        return;
     }
     setClock(elapsed);
 }
@@ -362,6 +363,7 @@ void QIRAGAMEShuiQiangView::setClock(float seconds) {
 }
 
 void QIRAGAMEShuiQiangView::stopPlay() {
+    playing = false;
     clearEvent(true);
     HeadManager::getInstance()->removeClickHead();
     unscheduleUpdate();
