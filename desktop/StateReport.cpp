@@ -14,6 +14,7 @@
 #include "game/framework/SUIView.h"
 #include "game/levels/party/QIRAGAMEButterFlyView.h"
 #include "game/levels/party/QIRAGAMEShuiQiangView.h"
+#include "game/levels/party/QIRAGAMEZhenTouView.h"
 #include "game/levels/salon/QIRAGAMECheckView.h"
 #include "game/levels/salon/QIRAGAMEHuaZhuangListView.h"
 #include "game/levels/salon/QIRAGAMEHuaZhuangToolView.h"
@@ -309,15 +310,30 @@ const std::vector<Field>& fields() {
         {"percent", [](Writer& j, P) { putScreenField(j, &QIRAGAMECheckView::getpercent); }},
         {"verdict", [](Writer& j, P) { putScreenField(j, &QIRAGAMECheckView::getverdict); }},
         {"score",
-         [](Writer& j, P) { putScreenField(j, &QIRAGAMEButterFlyView::getscore, &QIRAGAMEShuiQiangView::getscore); }},
+         [](Writer& j, P) {
+             putScreenField(j, &QIRAGAMEButterFlyView::getscore, &QIRAGAMEShuiQiangView::getscore,
+                            &QIRAGAMEZhenTouView::getscore);
+         }},
         {"elapsed",
          [](Writer& j, P) {
-             putScreenField(j, &QIRAGAMEButterFlyView::getelapsed, &QIRAGAMEShuiQiangView::getelapsed);
+             putScreenField(j, &QIRAGAMEButterFlyView::getelapsed, &QIRAGAMEShuiQiangView::getelapsed,
+                            &QIRAGAMEZhenTouView::getelapsed);
          }},
-        {"comeTimer", [](Writer& j, P) { putScreenField(j, &QIRAGAMEShuiQiangView::getcomeTimer); }},
-        {"hintTimer", [](Writer& j, P) { putScreenField(j, &QIRAGAMEShuiQiangView::gethintTimer); }},
-        {"playing", [](Writer& j, P) { putScreenField(j, &QIRAGAMEShuiQiangView::getplaying); }},
-        {"canShoot", [](Writer& j, P) { putScreenField(j, &QIRAGAMEShuiQiangView::getcanShoot); }},
+        {"comeTimer",
+         [](Writer& j, P) {
+             putScreenField(j, &QIRAGAMEShuiQiangView::getcomeTimer, &QIRAGAMEZhenTouView::getcomeTimer);
+         }},
+        {"hintTimer",
+         [](Writer& j, P) {
+             putScreenField(j, &QIRAGAMEShuiQiangView::gethintTimer, &QIRAGAMEZhenTouView::gethintTimer);
+         }},
+        {"shakeTimer", [](Writer& j, P) { putScreenField(j, &QIRAGAMEZhenTouView::getshakeTimer); }},
+        {"playing",
+         [](Writer& j, P) { putScreenField(j, &QIRAGAMEShuiQiangView::getplaying, &QIRAGAMEZhenTouView::getplaying); }},
+        {"canShoot",
+         [](Writer& j, P) {
+             putScreenField(j, &QIRAGAMEShuiQiangView::getcanShoot, &QIRAGAMEZhenTouView::getcanShoot);
+         }},
         {"active", [](Writer& j, P) { putScreenField(j, &QIRAGAMEButterFlyView::getactive); }},
         {"platform", [](Writer& j, P platform) { putPlatform(j, platform); }},
     };
