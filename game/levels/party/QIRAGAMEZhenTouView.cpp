@@ -89,8 +89,10 @@ Vec2 worldOf(const Node* node) {
 
 QIRAGAMEZhenTouView* QIRAGAMEZhenTouView::create() { return engine::createAutoreleased<QIRAGAMEZhenTouView>(); }
 
+// The two friends at the sides stand 40 degrees off straight ahead, well inside the turns that
+// throw at them, so a throw along the hint's arrow hits the friend it points at.
 float QIRAGAMEZhenTouView::arrowAngle(int tag) {
-    static const float angles[FRIENDS] = {-26.36f, 26.36f, -10, 10};
+    static const float angles[FRIENDS] = {-40, 40, -10, 10};
     return tag >= 1 && tag <= FRIENDS ? angles[tag - 1] : 0;
 }
 
@@ -283,9 +285,11 @@ bool QIRAGAMEZhenTouView::shoot_bullet(engine::Touch* touch) {
              {engine::MoveBy::create(FLIGHT_SECONDS, Vec2(0, to.y - start.y)),
               engine::EaseBackOut::create(engine::MoveBy::create(FLIGHT_SECONDS, Vec2(to.x - start.x, 0))),
               engine::ScaleTo::create(FLIGHT_SECONDS, endScale)}),
-         engine::CallBack::create([this, target] {
+         engine::CallBack::create([this, target, hit] {
+             // Only a friend who was out at the throw is knocked away: one who arrives while
+             // the pillow flies was not aimed at.
              Node* landedOn = friendAt(target);
-             if (!isOut(landedOn)) return;
+             if (!hit || !isOut(landedOn)) return;
              SoundManager::getInstance()->playEffect(laughOf(target));
              SoundManager::getInstance()->playEffect(HIT_SOUND);
              out_ren(landedOn);
