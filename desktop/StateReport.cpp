@@ -13,7 +13,7 @@
 #include "game/framework/SUIManager.h"
 #include "game/framework/SUIView.h"
 #include "game/levels/party/QIRAGAMEButterFlyView.h"
-#include "game/levels/party/QIRAGAMEShuiQiangView.h"
+#include "game/levels/party/PopOutGame.h"
 #include "game/levels/party/QIRAGAMEZhenTouView.h"
 #include "game/levels/salon/QIRAGAMECheckView.h"
 #include "game/levels/salon/QIRAGAMEHuaZhuangListView.h"
@@ -309,31 +309,14 @@ const std::vector<Field>& fields() {
         {"second_friend", [](Writer& j, P) { putScreenField(j, &QIRAGAMECheckView::getsecond_friend); }},
         {"percent", [](Writer& j, P) { putScreenField(j, &QIRAGAMECheckView::getpercent); }},
         {"verdict", [](Writer& j, P) { putScreenField(j, &QIRAGAMECheckView::getverdict); }},
-        {"score",
-         [](Writer& j, P) {
-             putScreenField(j, &QIRAGAMEButterFlyView::getscore, &QIRAGAMEShuiQiangView::getscore,
-                            &QIRAGAMEZhenTouView::getscore);
-         }},
+        {"score", [](Writer& j, P) { putScreenField(j, &QIRAGAMEButterFlyView::getscore, &PopOutGame::getscore); }},
         {"elapsed",
-         [](Writer& j, P) {
-             putScreenField(j, &QIRAGAMEButterFlyView::getelapsed, &QIRAGAMEShuiQiangView::getelapsed,
-                            &QIRAGAMEZhenTouView::getelapsed);
-         }},
-        {"comeTimer",
-         [](Writer& j, P) {
-             putScreenField(j, &QIRAGAMEShuiQiangView::getcomeTimer, &QIRAGAMEZhenTouView::getcomeTimer);
-         }},
-        {"hintTimer",
-         [](Writer& j, P) {
-             putScreenField(j, &QIRAGAMEShuiQiangView::gethintTimer, &QIRAGAMEZhenTouView::gethintTimer);
-         }},
+         [](Writer& j, P) { putScreenField(j, &QIRAGAMEButterFlyView::getelapsed, &PopOutGame::getelapsed); }},
+        {"comeTimer", [](Writer& j, P) { putScreenField(j, &PopOutGame::getcomeTimer); }},
+        {"hintTimer", [](Writer& j, P) { putScreenField(j, &PopOutGame::gethintTimer); }},
         {"shakeTimer", [](Writer& j, P) { putScreenField(j, &QIRAGAMEZhenTouView::getshakeTimer); }},
-        {"playing",
-         [](Writer& j, P) { putScreenField(j, &QIRAGAMEShuiQiangView::getplaying, &QIRAGAMEZhenTouView::getplaying); }},
-        {"canShoot",
-         [](Writer& j, P) {
-             putScreenField(j, &QIRAGAMEShuiQiangView::getcanShoot, &QIRAGAMEZhenTouView::getcanShoot);
-         }},
+        {"playing", [](Writer& j, P) { putScreenField(j, &PopOutGame::getplaying); }},
+        {"canShoot", [](Writer& j, P) { putScreenField(j, &PopOutGame::getcanShoot); }},
         {"active", [](Writer& j, P) { putScreenField(j, &QIRAGAMEButterFlyView::getactive); }},
         {"platform", [](Writer& j, P platform) { putPlatform(j, platform); }},
     };

@@ -1,19 +1,12 @@
 #include "game/levels/party/QIRAGAMEShuiQiangView.h"
 
-#include "game/app/ButtonLayer.h"
 #include "game/app/EffectLayer.h"
 #include "game/app/ScreenManager.h"
 #include "game/app/SoundManager.h"
-#include "game/effects/EffectManager.h"
-#include "game/effects/GameHelper.h"
 #include "game/effects/HeadManager.h"
 #include "game/effects/ParManager.h"
-#include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/levels/DuiHuaBubbles.h"
-#include "game/levels/party/GameActionView.h"
-#include "game/levels/party/QIRAGAMEButterFlyEndView.h"
-#include "game/meta/QIRAGAMEUIView.h"
 #include "game/state/DataManager.h"
 
 #include "engine/actions/Actions.h"
@@ -21,10 +14,6 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
-
-#include <algorithm>
-#include <cmath>
-#include <vector>
 
 using engine::Node;
 using engine::Vec2;
@@ -39,41 +28,15 @@ const char* const GUN_NOZZLE = "shui_par";
 const char* const FRIEND_NOZZLE = "shui_par_pos";
 const char* const HEAD = "head";
 const char* const CLOUDS = "yun_root";
-const char* const PHOTO_DONE_MESSAGE = "game_zhaoxiang";
-const char* const RESULT_CLOSED_MESSAGE = "end_over";
-const char* const CAMERA_BUTTON = "zhaoxiang";
-const char* const FRIEND_PICKER = "_tool";
-constexpr float PI = 3.14159265358979f;
-constexpr float CLOCK_DROP = 400;
-constexpr float CLOCK_DROP_SECONDS = 0.5f;
 constexpr float SUN_AFTER = 0.2f;
 constexpr float SUN_RAISE = 3;
 constexpr float SEA_FADE_SECONDS = 2;
-constexpr float EASE_RATE = 3;
-constexpr float HOUR_HAND_TURN = 30;
-constexpr float MINUTE_HAND_TURN = 360;
-constexpr float FRIENDS_FADE_SECONDS = 0.5f;
-constexpr float END_AFTER_FADE = 0.75f;
 constexpr float JET_SECONDS = 0.5f;
 constexpr float JET_SCALE = 0.3f;
 constexpr float SPLASH_GROW_SECONDS = 0.3f;
 constexpr float SPLASH_FADE_SECONDS = 0.7f;
 constexpr float CLOUD_STEP = 1;
 constexpr int BEACH_ROOM = 3;
-// From the result's close to the photo stage's black fade having covered the screen.
-constexpr float PHOTO_TRANSITION_SECONDS = 1.0f;
-
-Node* find(Node* root, const std::string& name) {
-    return root ? GameHelper::getInstance()->getChildFromNodeByName(root, name) : nullptr;
-}
-
-void after(Node* node, float seconds, const std::function<void()>& step) {
-    node->runAction(engine::Sequence::create({engine::Delay::create(seconds), engine::CallBack::create(step)}));
-}
-
-bool isOut(const Node* friendNode) {
-    return friendNode && friendNode->isVisible() && friendNode->getOpacity() == QIRAGAMEShuiQiangView::OUT;
-}
 
 std::string laughOf(int tag) { return "Lumavale/haha" + std::to_string(tag) + ".mp3"; }
 
@@ -99,27 +62,16 @@ const char* QIRAGAMEShuiQiangView::maskOf(int tag) {
     return tag >= 1 && tag <= FRIENDS ? masks[tag - 1] : "";
 }
 
-float QIRAGAMEShuiQiangView::aimAngle(const Node* from, const Vec2& worldPoint) {
-    const Vec2 d = from->convertToNodeSpace(worldPoint) - from->getAnchorPointInPoints();
-    float angle = std::atan2(d.y, d.x) * 180 / PI - 90;
-    if (angle > 0) angle = 360 - angle;
-    return std::fabs(angle);
-}
+bool QIRAGAMEShuiQiangView::hintSeen() const { return DataManager::getInstance()->get_haibian_tishi(); }
+
+void QIRAGAMEShuiQiangView::setHintSeen() { DataManager::getInstance()->set_haibian_tishi(true); }
+
+void QIRAGAMEShuiQiangView::removeHand() { HeadManager::getInstance()->removeClickHead(); }
 
 void QIRAGAMEShuiQiangView::onRun() {
-    Node* background = ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_FULL_X,
-                                                        ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
-    setUIBgNode(background);
-    addChild(background, -3);
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                    ScreenScale::DESIGN_HEIGHT);
-    setUINode(layout);
-    addChild(layout);
-    if (Node* bubbles = layout->getChildByName(DuiHuaBubbles::ROOT_NAME))
-        for (Node* bubble : bubbles->getChildren()) bubble->setVisible(false);
-    if (Node* camera = find(layout, CAMERA_BUTTON)) camera->setVisible(false);
-
-    after(this, SUN_AFTER, [this, background] {
+    buildScreen(BACKGROUND_LAYOUT, SCALE_FULL_X, LAYOUT);
+    Node* background = getUIBgNode();
+    after(this, SUN_AFTER, [background] {
         Node* sun = find(background, "sun");
         if (DataManager::getInstance()->getLastRoomQIRAGAME() != BEACH_ROOM || !sun || !sun->getParent()) return;
         const engine::Size win = engine::Director::getInstance()->getWinSize();
@@ -129,98 +81,6 @@ void QIRAGAMEShuiQiangView::onRun() {
     if (Node* sea = find(background, "hai"))
         sea->runAction(engine::RepeatForever::create(engine::Sequence::create(
             {engine::FadeTo::create(SEA_FADE_SECONDS, 0), engine::FadeTo::create(SEA_FADE_SECONDS, 255)})));
-
-    buildClock();
-    if (QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView()) overlay->setUIVisible(false);
-    for (int tag = 1; tag <= FRIENDS; ++tag)
-        if (Node* friendNode = friendAt(tag)) friendNode->setVisible(false);
-    scheduleUpdate();
-
-    after(this, CLOCK_AFTER, [this] {
-        if (Node* clock = clockNode()) {
-            clock->setVisible(true);
-            clock->setPositionY(clock->getPositionY() + CLOCK_DROP);
-            clock->runAction(engine::MoveBy::create(CLOCK_DROP_SECONDS, Vec2(0, -CLOCK_DROP)));
-            SoundManager::getInstance()->playAddTool();
-        }
-        after(this, START_AFTER_CLOCK, [this] {
-            if (DataManager::getInstance()->get_haibian_tishi()) {
-                GameActionView* countdown = GameActionView::create();
-                addChild(countdown);
-                countdown->action_play();
-                return;
-            }
-            come_ren(false);
-            after(this, HINT_AFTER_GUIDE, [this] {
-                tishi_ren();
-                canShoot = true;
-            });
-        });
-    });
-}
-
-void QIRAGAMEShuiQiangView::buildClock() {
-    clockLayout = ReaderManager::getNodeFromStudio(CLOCK_LAYOUT, ALIGN_TOP_CENTER, SCALE_SMALL,
-                                                   ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
-    addChild(clockLayout);
-    if (Node* clock = clockNode()) clock->setVisible(false);
-}
-
-Node* QIRAGAMEShuiQiangView::clockNode() { return find(clockLayout, "clock"); }
-
-Node* QIRAGAMEShuiQiangView::friendAt(int tag) {
-    return GameHelper::getInstance()->getChildFromNodeByNameAndTag(this, FRIEND, tag);
-}
-
-float QIRAGAMEShuiQiangView::sideStep() const {
-    const float width = engine::Director::getInstance()->getWinSize().width;
-    return width / ScreenManager::getScreenFullScaleX(ScreenScale::DESIGN_WIDTH) * 0.5f;
-}
-
-void QIRAGAMEShuiQiangView::come_ren(bool shoots) {
-    std::vector<int> hidden;
-    for (int tag = 1; tag <= FRIENDS; ++tag) {
-        Node* friendNode = friendAt(tag);
-        if (friendNode && !friendNode->isVisible()) hidden.push_back(tag);
-    }
-    if (hidden.empty()) return;
-    const int tag = GameHelper::getInstance()->chaos_vector(hidden).front();
-    Node* friendNode = friendAt(tag);
-    if (!homeKnown[tag]) {
-        home[tag] = friendNode->getPosition();
-        homeKnown[tag] = true;
-    }
-    const float side = tag % 2 == 1 ? sideStep() : -sideStep();
-    friendNode->setVisible(true);
-    friendNode->setPosition(home[tag] + Vec2(side, 0));
-    friendNode->setOpacity(MOVING);
-    SoundManager::getInstance()->playAddTool();
-    friendNode->runAction(engine::Sequence::create(
-        {engine::EaseOut::create(engine::MoveTo::create(SLIDE_SECONDS, home[tag]), EASE_RATE),
-         engine::CallBack::create([this, friendNode, shoots] {
-             friendNode->setOpacity(OUT);
-             if (!shoots) return;
-             friendNode->runAction(engine::RepeatForever::create(engine::Sequence::create(
-                 {engine::Delay::create(SQUIRT_EVERY),
-                  engine::CallBack::create([this, friendNode] { friend_shoot(friendNode); })})));
-         })}));
-}
-
-void QIRAGAMEShuiQiangView::out_ren(Node* friendNode) {
-    const int tag = friendNode->getTag();
-    const float side = tag % 2 == 1 ? sideStep() : -sideStep();
-    const Vec2 at = homeKnown[tag] ? home[tag] : friendNode->getPosition();
-    friendNode->stopAllActions();
-    friendNode->setOpacity(MOVING);
-    SoundManager::getInstance()->playAddTool();
-    friendNode->runAction(engine::Sequence::create(
-        {engine::Delay::create(SLIDE_SECONDS),
-         engine::EaseIn::create(engine::MoveTo::create(SLIDE_SECONDS, at + Vec2(side, 0)), EASE_RATE),
-         engine::CallBack::create([friendNode, at] {
-             friendNode->setOpacity(OUT);
-             friendNode->setPosition(at);
-             friendNode->setVisible(false);
-         })}));
 }
 
 void QIRAGAMEShuiQiangView::tishi_ren() {
@@ -252,7 +112,7 @@ void QIRAGAMEShuiQiangView::shoot_bullet(engine::Touch* touch) {
 }
 
 void QIRAGAMEShuiQiangView::friend_shoot(Node* friendNode) {
-    score = std::max(score - 1, 0);
+    loseAPoint();
     SoundManager::getInstance()->playEffect(SHOT_SOUND);
     Node* nozzle = find(friendNode, FRIEND_NOZZLE);
     engine::ParticleSystem* jet = nozzle ? ParManager::getInstance()->addParticle(JET, nozzle) : nullptr;
@@ -287,8 +147,7 @@ void QIRAGAMEShuiQiangView::friend_shoot(Node* friendNode) {
 bool QIRAGAMEShuiQiangView::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (DuiHuaBubbles::closeOnTouch(getUINode(), touch->getLocation(), this, nullptr)) return true;
     if (!canShoot) return false;
-    DataManager* data = DataManager::getInstance();
-    const bool playTime = data->get_haibian_tishi();
+    const bool playTime = hintSeen();
     Node* hit = nullptr;
     for (int tag = 1; tag <= FRIENDS && !hit; ++tag) {
         Node* friendNode = friendAt(tag);
@@ -297,7 +156,7 @@ bool QIRAGAMEShuiQiangView::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (hit) {
         if (playTime) ++score;
         hintTimer = 0;
-        HeadManager::getInstance()->removeClickHead();
+        removeHand();
         out_ren(hit);
         SoundManager::getInstance()->playEffect(laughOf(hit->getTag()));
     }
@@ -305,22 +164,16 @@ bool QIRAGAMEShuiQiangView::onTouchBegan(engine::Touch* touch, engine::Event*) {
         if (!hit) return true;
         shoot_bullet(touch);
         canShoot = false;
-        after(this, RELOAD_SECONDS, [this] {
-            GameActionView* countdown = GameActionView::create();
-            addChild(countdown);
-            countdown->action_play();
-        });
+        after(this, RELOAD_SECONDS, [this] { showCountdown(); });
         return true;
     }
     shoot_bullet(touch);
-    canShoot = false;
-    after(this, RELOAD_SECONDS, [this] { canShoot = elapsed < PLAY_SECONDS; });
+    reload();
     return true;
 }
 
-void QIRAGAMEShuiQiangView::moveClouds() {
+void QIRAGAMEShuiQiangView::everyFrame(float) {
     Node* clouds = find(getUIBgNode(), CLOUDS);
-    if (!clouds) clouds = find(getUINode(), CLOUDS);
     if (!clouds) return;
     const float winWidth = engine::Director::getInstance()->getWinSize().width;
     for (Node* cloud : clouds->getChildren()) {
@@ -331,86 +184,4 @@ void QIRAGAMEShuiQiangView::moveClouds() {
         if (rightEdge.x >= 0) continue;
         cloud->setPositionX(clouds->convertToNodeSpace(Vec2(winWidth, 0)).x + halfWidth);
     }
-}
-
-void QIRAGAMEShuiQiangView::update(float dt) {
-    moveClouds();
-    if (!playing) return;
-    elapsed += dt;
-    comeTimer += dt;
-    hintTimer += dt;
-    // The end is looked at first: a friend called in the last frame would pop out only to fade.
-    if (elapsed >= PLAY_SECONDS) {
-        stopPlay();
-        setClock(PLAY_SECONDS);
-        return;
-    }
-    if (comeTimer >= COME_EVERY) {
-        comeTimer = 0;
-        come_ren(true);
-    }
-    if (hintTimer >= HINT_AFTER) {
-        hintTimer = 0;
-        tishi_ren();
-    }
-    setClock(elapsed);
-}
-
-void QIRAGAMEShuiQiangView::setClock(float seconds) {
-    Node* clock = clockNode();
-    if (Node* hours = find(clock, "shizhen")) hours->setRotation(seconds * HOUR_HAND_TURN / PLAY_SECONDS);
-    if (Node* minutes = find(clock, "fenzhen")) minutes->setRotation(seconds * MINUTE_HAND_TURN / PLAY_SECONDS);
-}
-
-void QIRAGAMEShuiQiangView::stopPlay() {
-    playing = false;
-    clearEvent(true);
-    HeadManager::getInstance()->removeClickHead();
-    unscheduleUpdate();
-    for (int tag = 1; tag <= FRIENDS; ++tag) {
-        Node* friendNode = friendAt(tag);
-        if (!friendNode) continue;
-        friendNode->stopAllActions();
-        friendNode->runAction(engine::FadeTo::create(FRIENDS_FADE_SECONDS, 0));
-    }
-    after(this, END_AFTER_FADE, [this] { game_end(); });
-}
-
-void QIRAGAMEShuiQiangView::startPlay() {
-    DataManager::getInstance()->set_haibian_tishi(true);
-    playing = true;
-    canShoot = true;
-    comeTimer = COME_EVERY;
-}
-
-void QIRAGAMEShuiQiangView::game_end() {
-    canShoot = false;
-    after(this, RESULT_AFTER, [this] {
-        QIRAGAMEButterFlyEndView* result = QIRAGAMEButterFlyEndView::create();
-        result->setCount(score);
-        addSUINode(result, ADD_UI_POP);
-    });
-}
-
-void QIRAGAMEShuiQiangView::showDialog(int line) {
-    DuiHuaBubbles::showDialog(getUINode(), line, &DuiHuaBubbles::gameTextId);
-}
-
-void QIRAGAMEShuiQiangView::callback(const std::string& message) {
-    if (message == GameActionView::OVER_MESSAGE) {
-        startPlay();
-    } else if (message == RESULT_CLOSED_MESSAGE) {
-        // Play's end turned the game's touches off; the photo stage needs them back.
-        clearEvent(false);
-        EffectManager::getInstance()->addZhuanChang();
-        after(this, PHOTO_TRANSITION_SECONDS, [] { ButtonLayer::getInstance()->setNextVisible(true, false); });
-    } else if (message == PHOTO_DONE_MESSAGE) {
-        afterPhoto();
-    }
-}
-
-void QIRAGAMEShuiQiangView::afterPhoto() {
-    if (Node* camera = find(getUINode(), CAMERA_BUTTON)) camera->setVisible(true);
-    ButtonLayer::getInstance()->setNextVisible(true, false);
-    if (Node* picker = find(getUINode(), FRIEND_PICKER)) picker->setVisible(true);
 }
