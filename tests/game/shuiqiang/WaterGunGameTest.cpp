@@ -1,7 +1,7 @@
 // The water-gun game on the pack's beach: friends called out and sent back, hits tested against
 // each friend's drawn shape, the squirts of friends left out, the gun's aim, the guided start and
 // the thirty seconds of play, with every tap going through the touch dispatcher.
-#include "party/PartyTestBed.h"
+#include "PopOutTestBed.h"
 
 #include "game/app/EffectLayer.h"
 #include "game/effects/HeadManager.h"
@@ -13,57 +13,22 @@
 
 using engine::Node;
 using engine::Vec2;
-using partytest::PartyTest;
 
 namespace {
 
-// From the screen's build: the clock drops in at 1.2 s, the start follows 0.5 s later and the
-// countdown takes 4 s.
-constexpr float GUIDE_STARTS = 1.2f + 0.5f;
-constexpr float PLAY_STARTS = GUIDE_STARTS + 4.0f;
+using popouttest::GUIDE_STARTS;
+using popouttest::PLAY_STARTS;
 
-class WaterGunGame : public PartyTest {
+class WaterGunGame : public popouttest::PopOutTest<QIRAGAMEShuiQiangView> {
 protected:
     QIRAGAMEShuiQiangView* openGame(bool hintSeen) {
         DataManager::getInstance()->set_haibian_tishi(hintSeen);
-        game = open<QIRAGAMEShuiQiangView>(SCENE_SHUIQIANG, 3);
-        return game;
+        return PopOutTest::openGame(SCENE_SHUIQIANG, 3);
     }
-    Node* friendAt(int tag) { return game->friendAt(tag); }
     // Where her face is on screen: the middle of her drawing.
     Vec2 faceOf(int tag) { return find(friendAt(tag), "head")->convertToWorldSpace({0, 0}); }
     void tapFriend(int tag) { bed.tap(faceOf(tag)); }
-    // Every friend behind cover and still, as if none had been called.
-    void clearBeach() {
-        for (int tag = 1; tag <= QIRAGAMEShuiQiangView::FRIENDS; ++tag) {
-            friendAt(tag)->stopAllActions();
-            friendAt(tag)->setVisible(false);
-        }
-    }
-    // Out and ready to be hit, as a friend stands once she has slid home.
-    void standOut(int tag) {
-        friendAt(tag)->setVisible(true);
-        friendAt(tag)->setOpacity(QIRAGAMEShuiQiangView::OUT);
-    }
-    std::vector<int> friendsOut() {
-        std::vector<int> out;
-        for (int tag = 1; tag <= QIRAGAMEShuiQiangView::FRIENDS; ++tag)
-            if (friendAt(tag)->isVisible()) out.push_back(tag);
-        return out;
-    }
     static Node* hand() { return EffectLayer::getInstance()->getChildByName(HeadManager::CLICK_HEAD_NAME); }
-    QIRAGAMEButterFlyEndView* result() const {
-        for (Node* child : game->getChildren())
-            if (auto* view = dynamic_cast<QIRAGAMEButterFlyEndView*>(child)) return view;
-        return nullptr;
-    }
-    GameActionView* countdown() const {
-        for (Node* child : game->getChildren())
-            if (auto* view = dynamic_cast<GameActionView*>(child)) return view;
-        return nullptr;
-    }
-
-    QIRAGAMEShuiQiangView* game = nullptr;
 };
 
 } // namespace
@@ -107,7 +72,7 @@ TEST_F(WaterGunGame, AFriendStillSlidingInCannotBeHitButOnceHomeSheIs) {
 TEST_F(WaterGunGame, OfTwoFriendsUnderTheFingerTheOneWithTheLowerTagIsHit) {
     ASSERT_NE(openGame(true), nullptr);
     bed.advance(PLAY_STARTS + 1.0f);
-    clearBeach();
+    clearAll();
     friendAt(3)->setPosition(friendAt(2)->getPosition());
     standOut(3);
     standOut(2);
@@ -122,7 +87,7 @@ TEST_F(WaterGunGame, OfTwoFriendsUnderTheFingerTheOneWithTheLowerTagIsHit) {
 TEST_F(WaterGunGame, ATapBesideAFriendsDrawingMissesHer) {
     ASSERT_NE(openGame(true), nullptr);
     bed.advance(PLAY_STARTS + 1.0f);
-    clearBeach();
+    clearAll();
     standOut(1);
     // A corner of her picture, inside its frame but clear of her.
     Node* friendNode = friendAt(1);
@@ -153,7 +118,7 @@ TEST_F(WaterGunGame, AFriendOutForNineSecondsSquirtsAtFourAndEightSecondsAndZero
 TEST_F(WaterGunGame, ASquirtTakesAPointAwayDownToZero) {
     ASSERT_NE(openGame(true), nullptr);
     bed.advance(PLAY_STARTS + 1.0f);
-    clearBeach();
+    clearAll();
     standOut(1);
     tapFriend(1);
     bed.advance(0.55f);
@@ -221,7 +186,7 @@ TEST_F(WaterGunGame, AFriendOutFourSecondsWithoutAHitGetsTheHand) {
 TEST_F(WaterGunGame, AfterThirtySecondsNoFriendComesTapsNoLongerShootAndTheScoreBecomesTheStars) {
     ASSERT_NE(openGame(true), nullptr);
     bed.advance(PLAY_STARTS + 29.0f);
-    clearBeach();
+    clearAll();
     standOut(2);
     tapFriend(2);
     ASSERT_EQ(game->getscore(), 1);

@@ -2,7 +2,7 @@
 // scores only at a friend fully out when it leaves the hand, friends' pillows take points and
 // shake the room, the guided start and the thirty seconds of play; every press and release
 // goes through the touch dispatcher.
-#include "party/PartyTestBed.h"
+#include "shuiqiang/PopOutTestBed.h"
 
 #include "game/app/EffectLayer.h"
 #include "game/effects/HeadManager.h"
@@ -15,35 +15,20 @@
 
 using engine::Node;
 using engine::Vec2;
-using partytest::PartyTest;
 
 namespace {
 
-constexpr float GUIDE_STARTS = 1.2f + 0.5f;
-constexpr float PLAY_STARTS = GUIDE_STARTS + 4.0f;
+using popouttest::GUIDE_STARTS;
+using popouttest::PLAY_STARTS;
 constexpr float PI = 3.14159265f;
 
-class PillowFightGame : public PartyTest {
+class PillowFightGame : public popouttest::PopOutTest<QIRAGAMEZhenTouView> {
 protected:
     QIRAGAMEZhenTouView* openGame(bool hintSeen) {
         DataManager::getInstance()->set_shuiyi_tishi(hintSeen);
-        game = open<QIRAGAMEZhenTouView>(SCENE_ZHENTOU, 5);
-        return game;
+        return PopOutTest::openGame(SCENE_ZHENTOU, 5);
     }
-    Node* friendAt(int tag) { return game->friendAt(tag); }
     Node* pillow() { return find(game->getUINode(), QIRAGAMEZhenTouView::PILLOW); }
-    // Every friend behind cover and still.
-    void clearRoom() {
-        for (int tag = 1; tag <= QIRAGAMEZhenTouView::FRIENDS; ++tag) {
-            friendAt(tag)->stopAllActions();
-            friendAt(tag)->setVisible(false);
-            friendAt(tag)->setOpacity(QIRAGAMEZhenTouView::OUT);
-        }
-    }
-    void standOut(int tag) {
-        friendAt(tag)->setVisible(true);
-        friendAt(tag)->setOpacity(QIRAGAMEZhenTouView::OUT);
-    }
     // Presses the pillow and lets go at a turn clockwise from straight up.
     void throwAt(float degrees) {
         Node* from = pillow();
@@ -54,25 +39,7 @@ protected:
         bed.touchUp(centre + Vec2(std::sin(radians), std::cos(radians)) * 300);
         bed.frame();
     }
-    std::vector<int> friendsOut() {
-        std::vector<int> out;
-        for (int tag = 1; tag <= QIRAGAMEZhenTouView::FRIENDS; ++tag)
-            if (friendAt(tag)->isVisible()) out.push_back(tag);
-        return out;
-    }
     static Node* moveHand() { return EffectLayer::getInstance()->getChildByName(HeadManager::MOVE_HEAD_NAME); }
-    QIRAGAMEButterFlyEndView* result() const {
-        for (Node* child : game->getChildren())
-            if (auto* view = dynamic_cast<QIRAGAMEButterFlyEndView*>(child)) return view;
-        return nullptr;
-    }
-    GameActionView* countdown() const {
-        for (Node* child : game->getChildren())
-            if (auto* view = dynamic_cast<GameActionView*>(child)) return view;
-        return nullptr;
-    }
-
-    QIRAGAMEZhenTouView* game = nullptr;
 };
 
 } // namespace
@@ -87,7 +54,7 @@ TEST_F(PillowFightGame, TheTurnOfTheReleasePicksTheFriendThePillowFliesTo) {
     };
     int score = 0;
     for (const Aim& aim : {Aim{20, 4}, Aim{100, 2}, Aim{250, 1}, Aim{340, 3}}) {
-        clearRoom();
+        clearAll();
         for (int tag = 1; tag <= 4; ++tag) standOut(tag);
         throwAt(aim.degrees);
         EXPECT_EQ(game->getscore(), ++score) << aim.degrees;
@@ -110,7 +77,7 @@ TEST_F(PillowFightGame, TheHintsArrowPointsWhereAThrowHitsEachFriend) {
 TEST_F(PillowFightGame, APillowThrownAtAFriendStillSlidingInScoresNothingEvenIfSheIsOutWhenItLands) {
     ASSERT_NE(openGame(true), nullptr);
     bed.advance(PLAY_STARTS + 0.1f);
-    clearRoom();
+    clearAll();
     game->come_ren(false);
     const std::vector<int> out = friendsOut();
     ASSERT_EQ(out.size(), 1u);
@@ -128,12 +95,12 @@ TEST_F(PillowFightGame, APillowThrownAtAFriendStillSlidingInScoresNothingEvenIfS
 TEST_F(PillowFightGame, WhileTheRoomShakesNoThrowStartsAndAPillowReceivedCostsAPoint) {
     ASSERT_NE(openGame(true), nullptr);
     bed.advance(PLAY_STARTS + 0.1f);
-    clearRoom();
+    clearAll();
     standOut(3);
     throwAt(350);
     ASSERT_EQ(game->getscore(), 1);
     bed.advance(0.55f);
-    clearRoom();
+    clearAll();
     game->friend_shoot(friendAt(1));
     EXPECT_EQ(game->getscore(), 0);
     game->friend_shoot(friendAt(1));
@@ -158,7 +125,7 @@ TEST_F(PillowFightGame, WhileTheRoomShakesNoThrowStartsAndAPillowReceivedCostsAP
 TEST_F(PillowFightGame, AFriendHitJustBeforeHerThrowThrowsNoMore) {
     ASSERT_NE(openGame(true), nullptr);
     bed.advance(PLAY_STARTS + 0.1f);
-    clearRoom();
+    clearAll();
     // Kept from being called again, so the only thrower is the one watched.
     for (int tag = 1; tag <= 4; ++tag) standOut(tag);
     friendAt(4)->setVisible(false);
@@ -176,7 +143,7 @@ TEST_F(PillowFightGame, AFriendHitJustBeforeHerThrowThrowsNoMore) {
 TEST_F(PillowFightGame, APressBesideThePillowIsNotClaimedAndThrowsNothing) {
     ASSERT_NE(openGame(true), nullptr);
     bed.advance(PLAY_STARTS + 0.1f);
-    clearRoom();
+    clearAll();
     standOut(4);
     Node* from = pillow();
     const Vec2 beside = from->convertToWorldSpace({-20, -20});
@@ -221,7 +188,7 @@ TEST_F(PillowFightGame, TheGuidedStartShowsTheArrowAndHandAMissTriesAgainAndAHit
 TEST_F(PillowFightGame, AfterThirtySecondsNoFriendComesNoThrowStartsAndTheScoreBecomesTheStars) {
     ASSERT_NE(openGame(true), nullptr);
     bed.advance(PLAY_STARTS + 29.0f);
-    clearRoom();
+    clearAll();
     standOut(2);
     throwAt(100);
     ASSERT_EQ(game->getscore(), 1);
