@@ -114,6 +114,8 @@ void PopOutGame::reload() {
     after(this, RELOAD_SECONDS, [this] { canShoot = elapsed < PLAY_SECONDS; });
 }
 
+std::string PopOutGame::laughOf(int tag) { return "Lumavale/haha" + std::to_string(tag) + ".mp3"; }
+
 void PopOutGame::loseAPoint() { score = std::max(score - 1, 0); }
 
 Node* PopOutGame::clockNode() { return find(clockLayout, "clock"); }

@@ -58,6 +58,8 @@ protected:
     // A shot costs half a second of shooting; none comes back once the time is up.
     void reload();
     void loseAPoint();
+    // Each friend's own laugh, at being hit or at hitting back.
+    static std::string laughOf(int tag);
     static void after(engine::Node* node, float seconds, const std::function<void()>& step);
     static engine::Node* find(engine::Node* root, const std::string& name);
     engine::Node* clockNode();

@@ -38,8 +38,6 @@ constexpr float SPLASH_FADE_SECONDS = 0.7f;
 constexpr float CLOUD_STEP = 1;
 constexpr int BEACH_ROOM = 3;
 
-std::string laughOf(int tag) { return "Lumavale/haha" + std::to_string(tag) + ".mp3"; }
-
 // The three steps of a shaken splash: down, up through, back.
 engine::Sequence* shake() {
     return engine::Sequence::create({engine::MoveBy::create(0.2f, Vec2(0, -10)),

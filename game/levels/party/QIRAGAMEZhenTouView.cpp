@@ -44,8 +44,6 @@ constexpr float SHAKE_DEGREES = 2;
 constexpr float ARROW_PULSE_SECONDS = 0.5f;
 constexpr float CLOCK_FADE_SECONDS = 0.5f;
 
-std::string laughOf(int tag) { return "Lumavale/haha" + std::to_string(tag) + ".mp3"; }
-
 Vec2 worldOf(const Node* node) {
     return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
 }
