@@ -13,6 +13,8 @@
 #include "game/framework/SUIManager.h"
 #include "game/framework/SUIView.h"
 #include "game/levels/party/QIRAGAMEButterFlyView.h"
+#include "game/levels/party/PopOutGame.h"
+#include "game/levels/party/QIRAGAMEZhenTouView.h"
 #include "game/levels/salon/QIRAGAMECheckView.h"
 #include "game/levels/salon/QIRAGAMEHuaZhuangListView.h"
 #include "game/levels/salon/QIRAGAMEHuaZhuangToolView.h"
@@ -220,16 +222,20 @@ void putNames(Writer& json, const std::vector<std::string>& names) {
 
 // A field of the screen view when the current screen is of that kind, null elsewhere.
 template <typename View, typename Value>
-void putScreenField(Writer& json, Value (View::*getter)() const) {
+bool putFieldOf(Writer& json, Value (View::*getter)() const) {
     const auto* view = dynamic_cast<const View*>(MainLayer::getInstance()->getUINode());
-    if (!view) {
-        json.Null();
-        return;
-    }
+    if (!view) return false;
     if constexpr (std::is_same_v<Value, float>)
         json.Double(double((view->*getter)()));
     else
         put(json, (view->*getter)());
+    return true;
+}
+
+// Games share field names; the first getter whose view is on screen answers.
+template <typename... Getters>
+void putScreenField(Writer& json, Getters... getters) {
+    if (!(putFieldOf(json, getters) || ...)) json.Null();
 }
 
 struct Field {
@@ -303,8 +309,14 @@ const std::vector<Field>& fields() {
         {"second_friend", [](Writer& j, P) { putScreenField(j, &QIRAGAMECheckView::getsecond_friend); }},
         {"percent", [](Writer& j, P) { putScreenField(j, &QIRAGAMECheckView::getpercent); }},
         {"verdict", [](Writer& j, P) { putScreenField(j, &QIRAGAMECheckView::getverdict); }},
-        {"score", [](Writer& j, P) { putScreenField(j, &QIRAGAMEButterFlyView::getscore); }},
-        {"elapsed", [](Writer& j, P) { putScreenField(j, &QIRAGAMEButterFlyView::getelapsed); }},
+        {"score", [](Writer& j, P) { putScreenField(j, &QIRAGAMEButterFlyView::getscore, &PopOutGame::getscore); }},
+        {"elapsed",
+         [](Writer& j, P) { putScreenField(j, &QIRAGAMEButterFlyView::getelapsed, &PopOutGame::getelapsed); }},
+        {"comeTimer", [](Writer& j, P) { putScreenField(j, &PopOutGame::getcomeTimer); }},
+        {"hintTimer", [](Writer& j, P) { putScreenField(j, &PopOutGame::gethintTimer); }},
+        {"shakeTimer", [](Writer& j, P) { putScreenField(j, &QIRAGAMEZhenTouView::getshakeTimer); }},
+        {"playing", [](Writer& j, P) { putScreenField(j, &PopOutGame::getplaying); }},
+        {"canShoot", [](Writer& j, P) { putScreenField(j, &PopOutGame::getcanShoot); }},
         {"active", [](Writer& j, P) { putScreenField(j, &QIRAGAMEButterFlyView::getactive); }},
         {"platform", [](Writer& j, P platform) { putPlatform(j, platform); }},
     };

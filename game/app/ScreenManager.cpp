@@ -12,6 +12,8 @@
 #include "game/framework/SUIManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/levels/party/QIRAGAMEButterFlyView.h"
+#include "game/levels/party/QIRAGAMEShuiQiangView.h"
+#include "game/levels/party/QIRAGAMEZhenTouView.h"
 #include "game/levels/salon/QIRAGAMECheckView.h"
 #include "game/levels/salon/QIRAGAMEHuaZhuangView.h"
 #include "game/levels/salon/QIRAGAMEZhuangBanView.h"
@@ -200,6 +202,8 @@ void ScreenManager::buildScreenView() {
         MainLayer::getInstance()->addUINode(QIRAGAMECheckView::create());
         break;
     case SCENE_BUTTERFLY: MainLayer::getInstance()->addUINode(QIRAGAMEButterFlyView::create()); break;
+    case SCENE_SHUIQIANG: MainLayer::getInstance()->addUINode(QIRAGAMEShuiQiangView::create()); break;
+    case SCENE_ZHENTOU: MainLayer::getInstance()->addUINode(QIRAGAMEZhenTouView::create()); break;
     default: break;
     }
 }

@@ -45,7 +45,7 @@ TEST_F(LaunchedGameTest, RemovingAHideBannerViewAsksForTheBannerAgain) {
 TEST_F(LaunchedGameTest, MainLayerForgetsTheScreenViewWhenItIsEmptied) {
     bed.launch();
     ASSERT_NE(MainLayer::getInstance()->getUINode(), nullptr);
-    // The water-gun game has no view yet, so nothing takes the logo's place.
-    ScreenManager::getInstance()->changeScene(SCENE_SHUIQIANG, false);
+    // No screen is built for an identifier outside the list, so nothing takes the logo's place.
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE(4), false);
     EXPECT_EQ(MainLayer::getInstance()->getUINode(), nullptr);
 }

@@ -1,0 +1,259 @@
+#include "game/levels/party/PopOutGame.h"
+
+#include "game/app/ButtonLayer.h"
+#include "game/app/ScreenManager.h"
+#include "game/app/SoundManager.h"
+#include "game/effects/EffectManager.h"
+#include "game/effects/GameHelper.h"
+#include "game/framework/ReaderManager.h"
+#include "game/framework/ScreenScale.h"
+#include "game/levels/DuiHuaBubbles.h"
+#include "game/levels/party/GameActionView.h"
+#include "game/levels/party/QIRAGAMEButterFlyEndView.h"
+#include "game/meta/QIRAGAMEUIView.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/scene/Director.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using engine::Node;
+using engine::Vec2;
+
+namespace {
+
+const char* const PHOTO_DONE_MESSAGE = "game_zhaoxiang";
+const char* const RESULT_CLOSED_MESSAGE = "end_over";
+const char* const CAMERA_BUTTON = "zhaoxiang";
+const char* const FRIEND_PICKER = "_tool";
+constexpr float PI = 3.14159265358979f;
+constexpr float CLOCK_DROP = 400;
+constexpr float CLOCK_DROP_SECONDS = 0.5f;
+constexpr float EASE_RATE = 3;
+constexpr float HOUR_HAND_TURN = 30;
+constexpr float MINUTE_HAND_TURN = 360;
+constexpr float FRIENDS_FADE_SECONDS = 0.5f;
+constexpr float END_AFTER_FADE = 0.75f;
+// From the result's close to the photo stage's black fade having covered the screen.
+constexpr float PHOTO_TRANSITION_SECONDS = 1.0f;
+
+} // namespace
+
+Node* PopOutGame::find(Node* root, const std::string& name) {
+    return root ? GameHelper::getInstance()->getChildFromNodeByName(root, name) : nullptr;
+}
+
+void PopOutGame::after(Node* node, float seconds, const std::function<void()>& step) {
+    node->runAction(engine::Sequence::create({engine::Delay::create(seconds), engine::CallBack::create(step)}));
+}
+
+bool PopOutGame::isOut(const Node* friendNode) {
+    return friendNode && friendNode->isVisible() && friendNode->getOpacity() == OUT;
+}
+
+float PopOutGame::aimAngle(const Node* from, const Vec2& worldPoint) {
+    const Vec2 d = from->convertToNodeSpace(worldPoint) - from->getAnchorPointInPoints();
+    float angle = std::atan2(d.y, d.x) * 180 / PI - 90;
+    if (angle > 0) angle = 360 - angle;
+    return std::fabs(angle);
+}
+
+void PopOutGame::buildScreen(const char* background, SCALETYPE backgroundScale, const char* layout) {
+    Node* room = ReaderManager::getNodeFromStudio(background, ALIGN_BOTTOM_CENTER, backgroundScale,
+                                                  ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
+    setUIBgNode(room);
+    addChild(room, -3);
+    Node* game = ReaderManager::getNodeFromStudio(layout, ALIGN_BOTTOM_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
+                                                  ScreenScale::DESIGN_HEIGHT);
+    setUINode(game);
+    addChild(game);
+    if (Node* bubbles = game->getChildByName(DuiHuaBubbles::ROOT_NAME))
+        for (Node* bubble : bubbles->getChildren()) bubble->setVisible(false);
+    if (Node* camera = find(game, CAMERA_BUTTON)) camera->setVisible(false);
+
+    clockLayout = ReaderManager::getNodeFromStudio(CLOCK_LAYOUT, ALIGN_TOP_CENTER, SCALE_SMALL,
+                                                   ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
+    addChild(clockLayout);
+    if (Node* clock = clockNode()) clock->setVisible(false);
+    if (QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView()) overlay->setUIVisible(false);
+    for (int tag = 1; tag <= FRIENDS; ++tag)
+        if (Node* friendNode = friendAt(tag)) friendNode->setVisible(false);
+    scheduleUpdate();
+
+    after(this, CLOCK_AFTER, [this] {
+        if (Node* clock = clockNode()) {
+            clock->setVisible(true);
+            clock->setPositionY(clock->getPositionY() + CLOCK_DROP);
+            clock->runAction(engine::MoveBy::create(CLOCK_DROP_SECONDS, Vec2(0, -CLOCK_DROP)));
+            SoundManager::getInstance()->playAddTool();
+        }
+        after(this, START_AFTER_CLOCK, [this] {
+            if (hintSeen()) {
+                showCountdown();
+                return;
+            }
+            come_ren(false);
+            after(this, HINT_AFTER_GUIDE, [this] {
+                tishi_ren();
+                canShoot = true;
+            });
+        });
+    });
+}
+
+void PopOutGame::showCountdown() {
+    GameActionView* countdown = GameActionView::create();
+    addChild(countdown);
+    countdown->action_play();
+}
+
+void PopOutGame::reload() {
+    canShoot = false;
+    after(this, RELOAD_SECONDS, [this] { canShoot = elapsed < PLAY_SECONDS; });
+}
+
+std::string PopOutGame::laughOf(int tag) { return "Lumavale/haha" + std::to_string(tag) + ".mp3"; }
+
+void PopOutGame::loseAPoint() { score = std::max(score - 1, 0); }
+
+Node* PopOutGame::clockNode() { return find(clockLayout, "clock"); }
+
+Node* PopOutGame::friendAt(int tag) {
+    return GameHelper::getInstance()->getChildFromNodeByNameAndTag(this, FRIEND, tag);
+}
+
+float PopOutGame::sideStep() const {
+    const float width = engine::Director::getInstance()->getWinSize().width;
+    return width / ScreenManager::getScreenFullScaleX(ScreenScale::DESIGN_WIDTH) * 0.5f;
+}
+
+void PopOutGame::come_ren(bool shoots) {
+    std::vector<int> hidden;
+    for (int tag = 1; tag <= FRIENDS; ++tag) {
+        Node* friendNode = friendAt(tag);
+        if (friendNode && !friendNode->isVisible()) hidden.push_back(tag);
+    }
+    if (hidden.empty()) return;
+    const int tag = GameHelper::getInstance()->chaos_vector(hidden).front();
+    Node* friendNode = friendAt(tag);
+    if (!homeKnown[tag]) {
+        home[tag] = friendNode->getPosition();
+        homeKnown[tag] = true;
+    }
+    friendNode->setVisible(true);
+    friendNode->setPosition(home[tag] + Vec2(sideOf(tag) * sideStep(), 0));
+    onCalled(friendNode);
+    friendNode->setOpacity(MOVING);
+    SoundManager::getInstance()->playAddTool();
+    friendNode->runAction(
+        engine::Sequence::create({engine::EaseOut::create(engine::MoveTo::create(SLIDE_SECONDS, home[tag]), EASE_RATE),
+                                  engine::CallBack::create([this, friendNode, shoots] {
+                                      friendNode->setOpacity(OUT);
+                                      if (!shoots) return;
+                                      friendNode->runAction(engine::RepeatForever::create(engine::Sequence::create(
+                                          {engine::Delay::create(HIT_BACK_EVERY),
+                                           engine::CallBack::create([this, friendNode] { hitBack(friendNode); })})));
+                                  })}));
+}
+
+void PopOutGame::out_ren(Node* friendNode) {
+    const int tag = friendNode->getTag();
+    const Vec2 at = homeKnown[tag] ? home[tag] : friendNode->getPosition();
+    friendNode->stopAllActions();
+    friendNode->setOpacity(MOVING);
+    SoundManager::getInstance()->playAddTool();
+    onSentBack(friendNode);
+    friendNode->runAction(engine::Sequence::create(
+        {engine::Delay::create(leaveAfter()),
+         engine::EaseIn::create(engine::MoveTo::create(SLIDE_SECONDS, at + Vec2(sideOf(tag) * sideStep(), 0)),
+                                EASE_RATE),
+         engine::CallBack::create([friendNode, at] {
+             friendNode->setOpacity(OUT);
+             friendNode->setPosition(at);
+             friendNode->setVisible(false);
+         })}));
+}
+
+void PopOutGame::update(float dt) {
+    everyFrame(dt);
+    if (!playing) return;
+    elapsed += dt;
+    comeTimer += dt;
+    hintTimer += dt;
+    // The end is looked at first: a friend called in the last frame would pop out only to fade.
+    if (elapsed >= PLAY_SECONDS) {
+        stopPlay();
+        setClock(PLAY_SECONDS);
+        return;
+    }
+    if (comeTimer >= COME_EVERY) {
+        comeTimer = 0;
+        come_ren(true);
+    }
+    if (hintTimer >= HINT_AFTER) {
+        hintTimer = 0;
+        tishi_ren();
+    }
+    setClock(elapsed);
+}
+
+void PopOutGame::setClock(float seconds) {
+    Node* clock = clockNode();
+    if (Node* hours = find(clock, "shizhen")) hours->setRotation(seconds * HOUR_HAND_TURN / PLAY_SECONDS);
+    if (Node* minutes = find(clock, "fenzhen")) minutes->setRotation(seconds * MINUTE_HAND_TURN / PLAY_SECONDS);
+}
+
+void PopOutGame::stopPlay() {
+    playing = false;
+    clearEvent(true);
+    removeHand();
+    unscheduleUpdate();
+    for (int tag = 1; tag <= FRIENDS; ++tag) {
+        Node* friendNode = friendAt(tag);
+        if (!friendNode) continue;
+        friendNode->stopAllActions();
+        friendNode->runAction(engine::Sequence::create(
+            {engine::Delay::create(fadeAfter()), engine::FadeTo::create(FRIENDS_FADE_SECONDS, 0)}));
+    }
+    after(this, END_AFTER_FADE, [this] { game_end(); });
+}
+
+void PopOutGame::startPlay() {
+    setHintSeen();
+    playing = true;
+    canShoot = true;
+    comeTimer = COME_EVERY;
+}
+
+void PopOutGame::game_end() {
+    canShoot = false;
+    after(this, RESULT_AFTER, [this] {
+        QIRAGAMEButterFlyEndView* result = QIRAGAMEButterFlyEndView::create();
+        result->setCount(score);
+        addSUINode(result, ADD_UI_POP);
+    });
+    onGameEnd();
+}
+
+void PopOutGame::showDialog(int line) { DuiHuaBubbles::showDialog(getUINode(), line, &DuiHuaBubbles::gameTextId); }
+
+void PopOutGame::callback(const std::string& message) {
+    if (message == GameActionView::OVER_MESSAGE) {
+        startPlay();
+    } else if (message == RESULT_CLOSED_MESSAGE) {
+        // Play's end turned the game's touches off; the photo stage needs them back.
+        clearEvent(false);
+        EffectManager::getInstance()->addZhuanChang();
+        after(this, PHOTO_TRANSITION_SECONDS, [] { ButtonLayer::getInstance()->setNextVisible(true, false); });
+    } else if (message == PHOTO_DONE_MESSAGE) {
+        afterPhoto();
+    }
+}
+
+void PopOutGame::afterPhoto() {
+    if (Node* camera = find(getUINode(), CAMERA_BUTTON)) camera->setVisible(true);
+    ButtonLayer::getInstance()->setNextVisible(true, false);
+    if (Node* picker = find(getUINode(), FRIEND_PICKER)) picker->setVisible(true);
+}
