@@ -4,11 +4,13 @@
 #include "party/PartyTestBed.h"
 
 #include "game/app/ButtonLayer.h"
+#include "game/app/UiLayer.h"
 #include "game/levels/DuiHuaBubbles.h"
 #include "game/levels/party/PartyPhotoStage.h"
 #include "game/levels/party/QIRAGAMEButterFlyView.h"
 #include "game/levels/party/QIRAGAMEToolView.h"
 #include "game/levels/party/ZhaoXiangView.h"
+#include "game/services/PrintScreenView.h"
 
 #include "engine/scene/Director.h"
 #include "engine/ui/MenuItemImage.h"
@@ -188,4 +190,23 @@ TEST_F(PhotoStage, EveryRoomDressesTheFriendsInItsOwnPictures) {
     EXPECT_EQ(PartyPhotoStage::friendPicture(3, 2), "w_ui/w_hai_2.png");
     EXPECT_EQ(PartyPhotoStage::friendPicture(4, 3), "w_ui/w_tg_3.png");
     EXPECT_EQ(PartyPhotoStage::friendPicture(5, 4), "w_ui/w_sy_4.png");
+}
+
+TEST_F(PhotoStage, TheShutterTakesAScreenshotWithoutThePhotoViewAndGivesTheSceneItsSizeBack) {
+    reachPicker();
+    const float small = scene()->getScaleX();
+    ZhaoXiangView* photo = openPhoto();
+    ASSERT_NE(photo, nullptr);
+    bed.advance(0.5f);
+    Node* slider = find(photo->getUINode(), ZhaoXiangView::SLIDER);
+    bed.drag(centreOf(slider), centreOf(slider) - Vec2(0, 60), 0.2f);
+    ASSERT_GT(scene()->getScaleX(), small);
+    tapOn(find(photo->getUINode(), ZhaoXiangView::SHUTTER));
+    EXPECT_TRUE(photo->isVisible());
+    bool previewOpen = false;
+    for (Node* child : UiLayer::getInstance()->getChildren())
+        previewOpen = previewOpen || dynamic_cast<PrintScreenView*>(child) != nullptr;
+    EXPECT_TRUE(previewOpen);
+    bed.advance(0.15f);
+    EXPECT_NEAR(scene()->getScaleX(), small, 1e-4);
 }
