@@ -11,6 +11,7 @@
 #include "game/framework/SUIManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/levels/party/QIRAGAMEButterFlyView.h"
+#include "game/levels/party/QIRAGAMEChiView.h"
 #include "game/levels/salon/QIRAGAMECheckView.h"
 #include "game/levels/salon/QIRAGAMEHuaZhuangView.h"
 #include "game/levels/salon/QIRAGAMEZhuangBanView.h"
@@ -193,6 +194,7 @@ void ScreenManager::buildScreenView() {
         MainLayer::getInstance()->addUINode(QIRAGAMECheckView::create());
         break;
     case SCENE_BUTTERFLY: MainLayer::getInstance()->addUINode(QIRAGAMEButterFlyView::create()); break;
+    case SCENE_CHI: MainLayer::getInstance()->addUINode(QIRAGAMEChiView::create()); break;
     default: break;
     }
 }

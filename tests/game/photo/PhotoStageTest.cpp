@@ -8,11 +8,13 @@
 #include "game/levels/DuiHuaBubbles.h"
 #include "game/levels/party/PartyPhotoStage.h"
 #include "game/levels/party/QIRAGAMEButterFlyView.h"
+#include "game/levels/party/QIRAGAMEChiView.h"
 #include "game/levels/party/QIRAGAMEToolView.h"
 #include "game/levels/party/ZhaoXiangView.h"
 #include "game/services/PrintScreenView.h"
 
 #include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItemImage.h"
 
 #include <string>
@@ -209,4 +211,21 @@ TEST_F(PhotoStage, TheShutterTakesAScreenshotWithoutThePhotoViewAndGivesTheScene
     EXPECT_TRUE(previewOpen);
     bed.advance(0.15f);
     EXPECT_NEAR(scene()->getScaleX(), small, 1e-4);
+}
+
+TEST_F(PhotoStage, TheCakePartyHangsALanternGarlandBehindTheSceneAndDressesItsFriendsInCakeRoomClothes) {
+    DataManager::getInstance()->set_tangguo_tishi(true);
+    auto* cake = open<QIRAGAMEChiView>(SCENE_CHI, 4);
+    ASSERT_NE(cake, nullptr);
+    cake->callback(std::string(PartyPhotoStage::RESULT_CLOSED_MESSAGE));
+    bed.advance(0.55f);
+    Node* garland = nullptr;
+    for (Node* child : cake->getChildren())
+        if (child->getName().rfind("caideng_anim", 0) == 0) garland = child;
+    ASSERT_NE(garland, nullptr);
+    EXPECT_EQ(garland->getLocalZOrder(), -1);
+    EXPECT_FALSE(find(cake->getUIBgNode(), "bg")->isVisible());
+    auto* first = dynamic_cast<engine::Sprite*>(findTagged(cake->getUINode(), PartyPhotoStage::FRIEND, 1));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getTexture(), engine::Sprite::create("w_ui/w_tg_1.png")->getTexture());
 }
