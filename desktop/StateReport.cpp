@@ -12,7 +12,9 @@
 #include "game/framework/SUIADView.h"
 #include "game/framework/SUIManager.h"
 #include "game/framework/SUIView.h"
+#include "game/levels/party/PartyPhotoStage.h"
 #include "game/levels/party/QIRAGAMEButterFlyView.h"
+#include "game/levels/party/QIRAGAMEChiView.h"
 #include "game/levels/salon/QIRAGAMECheckView.h"
 #include "game/levels/salon/QIRAGAMEHuaZhuangListView.h"
 #include "game/levels/salon/QIRAGAMEHuaZhuangToolView.h"
@@ -35,6 +37,7 @@
 
 #include "engine/base/RapidJson.h"
 
+#include <cmath>
 #include <functional>
 #include <type_traits>
 
@@ -232,6 +235,38 @@ void putScreenField(Writer& json, Value (View::*getter)() const) {
         put(json, (view->*getter)());
 }
 
+// Each party game keeps its own "active"; null on other screens.
+void putGameActive(Writer& json) {
+    const engine::Node* view = MainLayer::getInstance()->getUINode();
+    if (dynamic_cast<const QIRAGAMEChiView*>(view))
+        putScreenField(json, &QIRAGAMEChiView::getactive);
+    else
+        putScreenField(json, &QIRAGAMEButterFlyView::getactive);
+}
+
+// Friends of the photo stage's picture, null before it has begun.
+void putPhotoFriends(Writer& json, bool turnedOnly) {
+    engine::Node* game = MainLayer::getInstance()->getUINode();
+    if (PartyPhotoStage::friendsInPicture(game).empty()) {
+        json.Null();
+        return;
+    }
+    json.StartArray();
+    for (int tag : turnedOnly ? PartyPhotoStage::friendsTurned(game) : PartyPhotoStage::friendsInPicture(game))
+        json.Int(tag);
+    json.EndArray();
+}
+
+// The open photo view's zoom, null without one.
+void putPhotoZoom(Writer& json) {
+    const float zoom = PartyPhotoStage::zoomOf(MainLayer::getInstance()->getUINode());
+    if (zoom < 0)
+        json.Null();
+    else
+        // To the thousandth, so that scripts can name it.
+        json.Double(std::round(double(zoom) * 1000) / 1000);
+}
+
 struct Field {
     const char* name;
     std::function<void(Writer&, const DesktopPlatform*)> write;
@@ -305,7 +340,15 @@ const std::vector<Field>& fields() {
         {"verdict", [](Writer& j, P) { putScreenField(j, &QIRAGAMECheckView::getverdict); }},
         {"score", [](Writer& j, P) { putScreenField(j, &QIRAGAMEButterFlyView::getscore); }},
         {"elapsed", [](Writer& j, P) { putScreenField(j, &QIRAGAMEButterFlyView::getelapsed); }},
-        {"active", [](Writer& j, P) { putScreenField(j, &QIRAGAMEButterFlyView::getactive); }},
+        {"active", [](Writer& j, P) { putGameActive(j); }},
+        {"eaten", [](Writer& j, P) { putScreenField(j, &QIRAGAMEChiView::geteaten); }},
+        {"friendEaten", [](Writer& j, P) { putScreenField(j, &QIRAGAMEChiView::getfriendEaten); }},
+        {"friendTag", [](Writer& j, P) { putScreenField(j, &QIRAGAMEChiView::getfriendTag); }},
+        {"result", [](Writer& j, P) { putScreenField(j, &QIRAGAMEChiView::getresult); }},
+        {"hintTimer", [](Writer& j, P) { putScreenField(j, &QIRAGAMEChiView::gethintTimer); }},
+        {"photo_friends", [](Writer& j, P) { putPhotoFriends(j, false); }},
+        {"photo_turned", [](Writer& j, P) { putPhotoFriends(j, true); }},
+        {"photo_zoom", [](Writer& j, P) { putPhotoZoom(j); }},
         {"platform", [](Writer& j, P platform) { putPlatform(j, platform); }},
     };
     return table;

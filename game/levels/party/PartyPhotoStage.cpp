@@ -56,7 +56,8 @@ constexpr int FRIEND_COUNT = 4;
 const char* const CLOCK = "clock";
 const char* const BACKGROUND = "bg";
 const char* const BLINK = "biyan";
-const char* const PHOTO_OVERLAY = "ui_node";
+const char* const ROOM_PREFIX = "w_party/room_";
+const char* const PARTY_ROOM = "party_room";
 // The camera button sits this many of its heights above the visible screen's bottom.
 constexpr float CAMERA_LIFT = 0.75f;
 
@@ -124,6 +125,18 @@ void clearPlayField(SaveFaceView* game) {
             friendNode->removeFromParent();
 }
 
+// The game's plain play background gives way to the party room the friends came to.
+void showPartyRoom(SaveFaceView* game, int room) {
+    Node* plain = find(game->getUIBgNode(), BACKGROUND);
+    if (!plain || !plain->getParent()) return;
+    plain->setVisible(false);
+    engine::Sprite* party = engine::Sprite::create(ROOM_PREFIX + std::to_string(room) + ".png");
+    party->setName(PARTY_ROOM);
+    party->setPosition(plain->getPosition());
+    party->setScale(plain->getScaleX(), plain->getScaleY());
+    plain->getParent()->addChild(party, plain->getLocalZOrder());
+}
+
 } // namespace
 
 std::string PartyPhotoStage::friendPicture(int room, int tag) {
@@ -141,6 +154,31 @@ bool PartyPhotoStage::keepsInsideScreen(const Vec2& centre, float width, float h
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     return width / 2 < centre.x && centre.x < win.width - width / 2 && height / 2 < centre.y &&
         centre.y < win.height - height / 2;
+}
+
+std::vector<int> PartyPhotoStage::friendsInPicture(Node* game) {
+    std::vector<int> tags;
+    auto* view = dynamic_cast<BaseView*>(game);
+    Node* friends = view ? find(view->getUINode(), FRIENDS) : nullptr;
+    // The games' own layouts hold friends too; only the party scene has a girl beside them.
+    if (!friends || !find(view->getUINode(), GIRL) || !view->getChildByName(FRIEND_PICKER)) return tags;
+    for (Node* child : friends->getChildren())
+        if (child->getName() == FRIEND && child->isVisible()) tags.push_back(child->getTag());
+    return tags;
+}
+
+std::vector<int> PartyPhotoStage::friendsTurned(Node* game) {
+    std::vector<int> turned;
+    auto* view = dynamic_cast<BaseView*>(game);
+    for (int tag : friendsInPicture(game))
+        if (Node* friendNode = friendTagged(view->getUINode(), tag); friendNode && friendNode->getScaleX() < 0)
+            turned.push_back(tag);
+    return turned;
+}
+
+float PartyPhotoStage::zoomOf(Node* game) {
+    auto* photo = game ? dynamic_cast<ZhaoXiangView*>(game->getChildByName(PHOTO_VIEW)) : nullptr;
+    return photo ? photo->getZoom() : -1;
 }
 
 void PartyPhotoStage::begin(SaveFaceView* game, Game which) {
@@ -177,14 +215,9 @@ void PartyPhotoStage::buildScene(SaveFaceView* game, Game which) {
     if (Node* blink = find(scene, BLINK)) EffectManager::getInstance()->addZhaYan(blink);
     decorate(game, decoration);
 
-    game->addSaveFaceQIRAGAME(0);
-    game->addTouFaQIRAGAME(false);
-    game->addErHuanQIRAGAME(false);
-    game->addXiangLianQIRAGAME(false);
-    game->addTouShiQIRAGAME(false);
-    game->addLianYiQIRAGAME(false);
-    game->addXieQIRAGAME(false);
-    game->addShouNaQIRAGAME(false);
+    // The saved look goes on (dressFromSavedLook) once the salon's girl, with the part pictures
+    // the look names, stands in this layout, as in the outfit check; the stand-in girl has none
+    // of them, and the look's pictures would cover her.
 
     if (Node* bubbles = scene->getChildByName(DuiHuaBubbles::ROOT_NAME)) {
         bubbles->setLocalZOrder(INT_MAX);
@@ -200,8 +233,7 @@ void PartyPhotoStage::buildScene(SaveFaceView* game, Game which) {
     }
     if (Node* girl = find(scene, GIRL)) girl->setVisible(false);
     if (Node* camera = find(scene, CAMERA_BUTTON)) camera->setVisible(false);
-    if (decoration.hidesBackground)
-        if (Node* plain = find(game->getUIBgNode(), BACKGROUND)) plain->setVisible(false);
+    if (decoration.hidesBackground) showPartyRoom(game, room);
 }
 
 void PartyPhotoStage::lineClosed(SaveFaceView* game, int lineTag) {

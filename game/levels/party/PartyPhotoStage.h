@@ -6,6 +6,11 @@
 #include "engine/math/Vec2.h"
 
 #include <string>
+#include <vector>
+
+namespace engine {
+class Node;
+}
 
 class SaveFaceView;
 
@@ -40,6 +45,13 @@ public:
     static void lineClosed(SaveFaceView* game, int lineTag);
     // "game_zhaoxiang": the photo view has closed.
     static void photoClosed(SaveFaceView* game);
+
+    // The tags of the friends in the picture, in child order; empty before the party scene.
+    static std::vector<int> friendsInPicture(engine::Node* game);
+    // Of those, the ones turned to face the other way.
+    static std::vector<int> friendsTurned(engine::Node* game);
+    // The open photo view's zoom of the scene; negative when no photo view is open.
+    static float zoomOf(engine::Node* game);
 
     // The friend with this tag in the room's picture.
     static std::string friendPicture(int room, int tag);

@@ -32,6 +32,11 @@ ZhaoXiangView* ZhaoXiangView::create() { return engine::createAutoreleased<ZhaoX
 
 float ZhaoXiangView::zoomFor(float knobY) { return knobY * ZOOM_PER_KNOB; }
 
+float ZhaoXiangView::getZoom() {
+    Node* knob = find(find(getUINode(), SLIDER_PANEL), KNOB);
+    return knob ? zoomFor(knob->getPositionY()) : 0;
+}
+
 void ZhaoXiangView::onRun() {
     Node* background = ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_FULL,
                                                         ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);

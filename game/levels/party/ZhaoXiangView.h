@@ -34,6 +34,8 @@ public:
 
     // The zoom for a knob height: 0 at the top, 0.55 at the bottom.
     static float zoomFor(float knobY);
+    // The zoom the knob stands at.
+    float getZoom();
 
 private:
     void zoomScene(float zoom);
