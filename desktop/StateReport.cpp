@@ -12,8 +12,10 @@
 #include "game/framework/SUIADView.h"
 #include "game/framework/SUIManager.h"
 #include "game/framework/SUIView.h"
+#include "game/levels/party/PartyPhotoStage.h"
 #include "game/levels/party/QIRAGAMEButterFlyView.h"
 #include "game/levels/party/PopOutGame.h"
+#include "game/levels/party/QIRAGAMEChiView.h"
 #include "game/levels/party/QIRAGAMEZhenTouView.h"
 #include "game/levels/salon/QIRAGAMECheckView.h"
 #include "game/levels/salon/QIRAGAMEHuaZhuangListView.h"
@@ -37,6 +39,7 @@
 
 #include "engine/base/RapidJson.h"
 
+#include <cmath>
 #include <functional>
 #include <type_traits>
 
@@ -238,6 +241,29 @@ void putScreenField(Writer& json, Getters... getters) {
     if (!(putFieldOf(json, getters) || ...)) json.Null();
 }
 
+// Friends of the photo stage's picture, null before it has begun.
+void putPhotoFriends(Writer& json, bool turnedOnly) {
+    engine::Node* game = MainLayer::getInstance()->getUINode();
+    if (PartyPhotoStage::friendsInPicture(game).empty()) {
+        json.Null();
+        return;
+    }
+    json.StartArray();
+    for (int tag : turnedOnly ? PartyPhotoStage::friendsTurned(game) : PartyPhotoStage::friendsInPicture(game))
+        json.Int(tag);
+    json.EndArray();
+}
+
+// The open photo view's zoom, null without one.
+void putPhotoZoom(Writer& json) {
+    const float zoom = PartyPhotoStage::zoomOf(MainLayer::getInstance()->getUINode());
+    if (zoom < 0)
+        json.Null();
+    else
+        // To the thousandth, so that scripts can name it.
+        json.Double(std::round(double(zoom) * 1000) / 1000);
+}
+
 struct Field {
     const char* name;
     std::function<void(Writer&, const DesktopPlatform*)> write;
@@ -312,12 +338,20 @@ const std::vector<Field>& fields() {
         {"score", [](Writer& j, P) { putScreenField(j, &QIRAGAMEButterFlyView::getscore, &PopOutGame::getscore); }},
         {"elapsed",
          [](Writer& j, P) { putScreenField(j, &QIRAGAMEButterFlyView::getelapsed, &PopOutGame::getelapsed); }},
+        {"active",
+         [](Writer& j, P) { putScreenField(j, &QIRAGAMEChiView::getactive, &QIRAGAMEButterFlyView::getactive); }},
         {"comeTimer", [](Writer& j, P) { putScreenField(j, &PopOutGame::getcomeTimer); }},
-        {"hintTimer", [](Writer& j, P) { putScreenField(j, &PopOutGame::gethintTimer); }},
+        {"hintTimer", [](Writer& j, P) { putScreenField(j, &PopOutGame::gethintTimer, &QIRAGAMEChiView::gethintTimer); }},
         {"shakeTimer", [](Writer& j, P) { putScreenField(j, &QIRAGAMEZhenTouView::getshakeTimer); }},
         {"playing", [](Writer& j, P) { putScreenField(j, &PopOutGame::getplaying); }},
         {"canShoot", [](Writer& j, P) { putScreenField(j, &PopOutGame::getcanShoot); }},
-        {"active", [](Writer& j, P) { putScreenField(j, &QIRAGAMEButterFlyView::getactive); }},
+        {"eaten", [](Writer& j, P) { putScreenField(j, &QIRAGAMEChiView::geteaten); }},
+        {"friendEaten", [](Writer& j, P) { putScreenField(j, &QIRAGAMEChiView::getfriendEaten); }},
+        {"friendTag", [](Writer& j, P) { putScreenField(j, &QIRAGAMEChiView::getfriendTag); }},
+        {"result", [](Writer& j, P) { putScreenField(j, &QIRAGAMEChiView::getresult); }},
+        {"photo_friends", [](Writer& j, P) { putPhotoFriends(j, false); }},
+        {"photo_turned", [](Writer& j, P) { putPhotoFriends(j, true); }},
+        {"photo_zoom", [](Writer& j, P) { putPhotoZoom(j); }},
         {"platform", [](Writer& j, P platform) { putPlatform(j, platform); }},
     };
     return table;

@@ -2,10 +2,12 @@
 
 #include "game/app/ScreenManager.h"
 #include "game/app/SoundManager.h"
+#include "game/app/UiLayer.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/ParManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/meta/QIRAGAMEUIView.h"
+#include "game/services/PrintScreenView.h"
 #include "game/services/SDKManager.h"
 #include "game/state/DataManager.h"
 
@@ -428,9 +430,13 @@ void ButtonLayer::pressEffect(Node* button) {
 
 // Platform pages ---------------------------------------------------------------------------------
 
-void ButtonLayer::onSave(engine::Ref*) {
-    SoundManager::getInstance()->playClickTool();
-    pressEffect(_save);
+void ButtonLayer::onSave(engine::Ref* sender) {
+    if (sender) {
+        SoundManager::getInstance()->playClickTool();
+        pressEffect(_save);
+    }
+    SDKManager::getInstance()->hideBanner();
+    UiLayer::getInstance()->addHideBannerUI(PrintScreenView::create());
 }
 
 void ButtonLayer::onCommon(engine::Ref*) {

@@ -12,6 +12,7 @@
 #include "game/framework/SUIManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/levels/party/QIRAGAMEButterFlyView.h"
+#include "game/levels/party/QIRAGAMEChiView.h"
 #include "game/levels/party/QIRAGAMEShuiQiangView.h"
 #include "game/levels/party/QIRAGAMEZhenTouView.h"
 #include "game/levels/salon/QIRAGAMECheckView.h"
@@ -204,6 +205,7 @@ void ScreenManager::buildScreenView() {
     case SCENE_BUTTERFLY: MainLayer::getInstance()->addUINode(QIRAGAMEButterFlyView::create()); break;
     case SCENE_SHUIQIANG: MainLayer::getInstance()->addUINode(QIRAGAMEShuiQiangView::create()); break;
     case SCENE_ZHENTOU: MainLayer::getInstance()->addUINode(QIRAGAMEZhenTouView::create()); break;
+    case SCENE_CHI: MainLayer::getInstance()->addUINode(QIRAGAMEChiView::create()); break;
     default: break;
     }
 }

@@ -14,6 +14,7 @@
 #include "game/meta/RewardVideoManager.h"
 #include "game/paint/DrawManager.h"
 #include "game/services/LanguageManager.h"
+#include "game/services/PrintScreenManager.h"
 #include "game/services/SDKManager.h"
 #include "game/state/DataManager.h"
 
@@ -28,6 +29,7 @@ namespace testsupport {
 // The layers go first: their views call the managers as they leave the scene.
 void destroyGameSingletons() {
     MainLayer::destroyInstance();
+    PrintScreenManager::destroyInstance();
     ButtonLayer::destroyInstance();
     UiLayer::destroyInstance();
     EffectLayer::destroyInstance();

@@ -1,8 +1,6 @@
 #include "game/levels/party/QIRAGAMEButterFlyView.h"
 
-#include "game/app/ButtonLayer.h"
 #include "game/app/SoundManager.h"
-#include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/HeadManager.h"
 #include "game/effects/ParManager.h"
@@ -11,6 +9,7 @@
 #include "game/levels/DuiHuaBubbles.h"
 #include "game/levels/RoomLights.h"
 #include "game/levels/party/GameActionView.h"
+#include "game/levels/party/PartyPhotoStage.h"
 #include "game/levels/party/QIRAGAMEButterFlyEndView.h"
 #include "game/levels/party/QIRAGAMEButterFlyNode.h"
 #include "game/meta/QIRAGAMEUIView.h"
@@ -34,10 +33,7 @@ const char* const MISS_TIP = "0_6_4";
 const char* const MISS_SOUND = "hulaquanshibai.mp3";
 const char* const MISS_PARTICLE = "Lumavale/particle_dianjishib.plist";
 const char* const HIT_SOUND = "hulaquanchenggong.mp3";
-const char* const PHOTO_DONE_MESSAGE = "game_zhaoxiang";
-const char* const RESULT_CLOSED_MESSAGE = "end_over";
 const char* const CAMERA_BUTTON = "zhaoxiang";
-const char* const FRIEND_PICKER = "_tool";
 
 // The hint looks only at the middle of the field.
 constexpr int HINT_FIRST_ROW = 2;
@@ -46,8 +42,6 @@ constexpr int HINT_FIRST_COLUMN = 2;
 constexpr int HINT_LAST_COLUMN = 3;
 constexpr float MINUTE_HAND_TURN = 360;
 constexpr float HOUR_HAND_TURN = 15;
-// From the result's close to the photo stage's black fade having covered the screen.
-constexpr float PHOTO_TRANSITION_SECONDS = 1.0f;
 
 Node* find(Node* root, const std::string& name) {
     return root ? GameHelper::getInstance()->getChildFromNodeByName(root, name) : nullptr;
@@ -218,7 +212,7 @@ bool QIRAGAMEButterFlyView::isDieGame(bool hint) {
 }
 
 bool QIRAGAMEButterFlyView::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (DuiHuaBubbles::closeOnTouch(getUINode(), touch->getLocation(), this, nullptr)) return true;
+    if (PartyPhotoStage::onTouchBegan(this, touch->getLocation())) return true;
     if (!active) return false;
     Node* butterflies = field();
     if (!butterflies) return false;
@@ -291,17 +285,9 @@ void QIRAGAMEButterFlyView::showDialog(int line) {
 void QIRAGAMEButterFlyView::callback(const std::string& message) {
     if (message == GameActionView::OVER_MESSAGE) {
         startPlay();
-    } else if (message == RESULT_CLOSED_MESSAGE) {
-        // The photo stage comes in with the black fade; until it exists the visit ends here.
-        EffectManager::getInstance()->addZhuanChang();
-        after(this, PHOTO_TRANSITION_SECONDS, [] { ButtonLayer::getInstance()->setNextVisible(true, false); });
-    } else if (message == PHOTO_DONE_MESSAGE) {
-        afterPhoto();
+    } else if (message == PartyPhotoStage::RESULT_CLOSED_MESSAGE) {
+        PartyPhotoStage::begin(this, PartyPhotoStage::BUTTERFLIES);
+    } else if (message == PartyPhotoStage::PHOTO_CLOSED_MESSAGE) {
+        PartyPhotoStage::photoClosed(this);
     }
-}
-
-void QIRAGAMEButterFlyView::afterPhoto() {
-    if (Node* camera = find(getUINode(), CAMERA_BUTTON)) camera->setVisible(true);
-    ButtonLayer::getInstance()->setNextVisible(true, false);
-    if (Node* picker = find(getUINode(), FRIEND_PICKER)) picker->setVisible(true);
 }

@@ -55,7 +55,6 @@ private:
     void clearVisited();
     void showCountdown();
     void startPlay();
-    void afterPhoto();
     engine::Node* field();
 
     int grid[ROWS][COLUMNS] = {};

@@ -1,0 +1,346 @@
+#include "game/levels/party/QIRAGAMEChiView.h"
+
+#include "game/app/ButtonLayer.h"
+#include "game/app/SoundManager.h"
+#include "game/effects/EffectManager.h"
+#include "game/effects/GameHelper.h"
+#include "game/effects/HeadManager.h"
+#include "game/effects/ParManager.h"
+#include "game/framework/ReaderManager.h"
+#include "game/framework/ScreenScale.h"
+#include "game/levels/DuiHuaBubbles.h"
+#include "game/levels/party/GameActionView.h"
+#include "game/levels/party/PartyPhotoStage.h"
+#include "game/levels/party/QIRAGAMEButterFlyEndView.h"
+#include "game/meta/QIRAGAMEUIView.h"
+#include "game/state/DataManager.h"
+#include "game/toolkit/DropView.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/events/Touch.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/LoadingBar.h"
+
+#include <climits>
+#include <cstdlib>
+
+using engine::Node;
+using engine::Vec2;
+
+namespace {
+
+const char* const BITE_PARTICLE = "Lumavale/chidongxi.plist";
+const char* const BITE_SOUND = "Lumavale/chidongxi.mp3";
+const char* const PICK_SOUND = "dianji.mp3";
+const char* const WIN_PARTICLE = "Lumavale/chiwanshiwu.plist";
+const char* const CHEER_PARTICLE = "Lumavale/particle_shengli.plist";
+const char* const GIRL_WINS_SOUND = "renrenhappy.mp3";
+const char* const FRIEND_WINS_SOUND = "default.mp3";
+const char* const BALLOONS = "qiqiu_root";
+const char* const BLINK = "biyan";
+const char* const GIRL = "nv";
+const char* const GIRL_SIDE_PARTICLES = "left_par";
+const char* const FRIEND_SIDE_PARTICLES = "right_par";
+constexpr int PLAYER_PLATE = 1;
+constexpr int FRIEND_PLATE = 2;
+constexpr float BALLOON_RISE = 50;
+constexpr float BALLOON_SECONDS = 3;
+constexpr float BALLOON_STAGGER = 0.1f;
+constexpr float SPOTLIGHT_SECONDS = 0.5f;
+constexpr float GIRL_SPOT_X = 187;
+constexpr float FRIEND_SPOT_X = 460;
+constexpr float BITE_SHRINK_SECONDS = 0.5f;
+constexpr float MOUTH_FLASH_SECONDS = 0.1f;
+constexpr float FRIEND_MOUTH_SECONDS = 0.25f;
+constexpr float PIECE_FADE_SECONDS = 0.5f;
+constexpr float DRAG_SIZE = 1.2f;
+constexpr int OPAQUE = 255;
+
+Node* find(Node* root, const std::string& name) {
+    return root ? GameHelper::getInstance()->getChildFromNodeByName(root, name) : nullptr;
+}
+
+void after(Node* node, float seconds, const std::function<void()>& step) {
+    node->runAction(engine::Sequence::create({engine::Delay::create(seconds), engine::CallBack::create(step)}));
+}
+
+void setBar(Node* holder, int count) {
+    if (auto* bar = dynamic_cast<engine::LoadingBar*>(find(holder, QIRAGAMEChiView::BAR)))
+        bar->setPercent(float(count) * 100 / float(QIRAGAMEChiView::PIECES));
+}
+
+bool isOnPlate(Node* piece) { return piece && piece->isVisible() && piece->getOpacity() == OPAQUE; }
+
+} // namespace
+
+QIRAGAMEChiView* QIRAGAMEChiView::create() { return engine::createAutoreleased<QIRAGAMEChiView>(); }
+
+std::string QIRAGAMEChiView::maskOf(int tag) {
+    if (tag == 0) return "w_3/w_gd.png";
+    if (tag >= 1 && tag <= 4) return "w_3/w_2gd_" + std::to_string(tag) + ".png";
+    return "w_3/w_1gd_" + std::to_string(tag - 4) + ".png";
+}
+
+std::string QIRAGAMEChiView::bittenOf(int tag) {
+    if (tag == 0) return "w_3/w_gd.png";
+    if (tag >= 1 && tag <= 4) return "w_3/SY2.png";
+    return "w_3/SY1.png";
+}
+
+Node* QIRAGAMEChiView::plate(int tag) {
+    Node* layout = getUINode();
+    return layout ? GameHelper::getInstance()->getChildFromNodeByNameAndTag(layout, PLATE, tag) : nullptr;
+}
+
+Node* QIRAGAMEChiView::piece(int plateTag, int tag) {
+    Node* pieces = find(plate(plateTag), PIECES_ROOT);
+    return pieces ? GameHelper::getInstance()->getChildFromNodeByNameAndTag(pieces, PIECE, tag) : nullptr;
+}
+
+void QIRAGAMEChiView::onRun() {
+    Node* background = ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGN_CENTER, SCALE_BIG,
+                                                        ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
+    setUIBgNode(background);
+    addChild(background, -3);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
+                                                    ScreenScale::DESIGN_HEIGHT);
+    setUINode(layout);
+    addChild(layout);
+    drag = engine::createAutoreleased<DropView>();
+    addChild(drag);
+
+    if (Node* blink = find(layout, BLINK)) EffectManager::getInstance()->addZhaYan(blink);
+    if (Node* balloons = find(layout, BALLOONS)) {
+        for (Node* balloon : balloons->getChildren()) {
+            balloon->runAction(engine::Sequence::create({
+                engine::Delay::create(float(lrand48() % 10) * BALLOON_STAGGER),
+                engine::CallBack::create([balloon] {
+                    balloon->runAction(engine::RepeatForever::create(engine::Sequence::create({
+                        engine::MoveBy::create(BALLOON_SECONDS, Vec2(0, BALLOON_RISE)),
+                        engine::MoveBy::create(BALLOON_SECONDS, Vec2(0, -BALLOON_RISE)),
+                    })));
+                }),
+            }));
+        }
+    }
+    if (Node* spot = find(layout, SPOTLIGHT)) {
+        spot->setOpacity(0);
+        if (spot->getParent()) {
+            const float top = engine::Director::getInstance()->getWinSize().height;
+            spot->setPositionY(spot->getParent()->convertToNodeSpace(Vec2(0, top)).y);
+        }
+    }
+    // The saved look goes on (dressFromSavedLook) once the salon's girl, with the part pictures
+    // the look names, stands in this layout; the stand-in girl has none of them.
+    if (Node* bubbles = layout->getChildByName(DuiHuaBubbles::ROOT_NAME)) {
+        bubbles->setLocalZOrder(INT_MAX);
+        for (Node* bubble : bubbles->getChildren()) bubble->setVisible(false);
+    }
+    if (QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView()) overlay->setUIVisible(false);
+
+    friendTag = 1 + int(lrand48() % FRIENDS);
+    if (Node* friends = find(layout, PartyPhotoStage::FRIENDS)) {
+        for (Node* friendNode : friends->getChildren()) {
+            friendNode->setVisible(friendNode->getTag() == friendTag);
+            if (Node* mouth = find(friendNode, MOUTH)) mouth->setOpacity(0);
+        }
+    }
+    if (Node* mouth = find(find(layout, GIRL), MOUTH)) mouth->setOpacity(0);
+    for (const char* name : {GIRL_BAR, FRIEND_BAR}) {
+        Node* holder = find(layout, name);
+        if (!holder) continue;
+        holder->setVisible(false);
+        setBar(holder, 0);
+    }
+    if (Node* camera = find(layout, PartyPhotoStage::CAMERA_BUTTON)) camera->setVisible(false);
+
+    after(this, START_AFTER, [this] {
+        if (DataManager::getInstance()->get_tangguo_tishi())
+            startCountdown();
+        else
+            showDialog(INSTRUCTION_LINE);
+    });
+}
+
+void QIRAGAMEChiView::startCountdown() {
+    GameActionView* countdown = GameActionView::create();
+    addChild(countdown);
+    countdown->action_play();
+}
+
+void QIRAGAMEChiView::showDialog(int line) { DuiHuaBubbles::showDialog(getUINode(), line, &DuiHuaBubbles::gameTextId); }
+
+void QIRAGAMEChiView::lineClosed(int lineTag) {
+    if (lineTag == INSTRUCTION_LINE) {
+        ParManager::getInstance()->removeGuideTiShi(getUINode());
+        startCountdown();
+    } else {
+        PartyPhotoStage::lineClosed(this, lineTag);
+    }
+}
+
+void QIRAGAMEChiView::startPlay() {
+    DataManager::getInstance()->set_tangguo_tishi(true);
+    active = true;
+    scheduleUpdate();
+    Node* layout = getUINode();
+    if (Node* bar = find(layout, GIRL_BAR)) EffectManager::getInstance()->EnterRole(bar, ENTER_LEFT, 0.5f);
+    if (Node* bar = find(layout, FRIEND_BAR)) EffectManager::getInstance()->EnterRole(bar, ENTER_RIGHT, 0.5f);
+    friendInterval = float(PACE_BASE + int(lrand48() % PACE_SPREAD)) / float(PIECES);
+    if (Node* friendsPlate = plate(FRIEND_PLATE)) {
+        friendsPlate->runAction(engine::RepeatForever::create(engine::Sequence::create({
+            engine::Delay::create(friendInterval),
+            engine::CallBack::create([this] { friend_eating(); }),
+        })));
+    }
+}
+
+bool QIRAGAMEChiView::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    const Vec2 location = touch->getLocation();
+    if (DuiHuaBubbles::closeOnTouch(getUINode(), location, this,
+                                    [this](Node* text) { lineClosed(text ? text->getTag() : 0); }))
+        return true;
+    if (PartyPhotoStage::onTouchBegan(this, location)) return true;
+    if (!active || eaten >= PIECES || friendEaten >= PIECES) return false;
+    Node* pieces = find(plate(PLAYER_PLATE), PIECES_ROOT);
+    if (!pieces) return false;
+    const auto& children = pieces->getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        Node* pastry = *it;
+        if (!isOnPlate(pastry) || !getIsClickColor(pastry, maskOf(pastry->getTag()), location)) continue;
+        drag->setDropNode(pastry);
+        drag->onDropBegin(touch, bittenOf(pastry->getTag()), false, 0, DRAG_SIZE, false);
+        return true;
+    }
+    return false;
+}
+
+void QIRAGAMEChiView::cancelDrag() {
+    if (engine::Sprite* copy = drag->getDropingView()) {
+        copy->setVisible(false);
+        copy->removeFromParent();
+    }
+    const bool dragging = drag->getDropNode() != nullptr;
+    drag->setDropingView(nullptr);
+    drag->setDropNode(nullptr);
+    if (dragging) ButtonLayer::getInstance()->onDropEndAction();
+}
+
+void QIRAGAMEChiView::onTouchMoved(engine::Touch* touch, engine::Event*) {
+    Node* pastry = drag->getDropNode();
+    engine::Sprite* copy = drag->getDropingView();
+    if (!pastry || !copy || !copy->isVisible()) return;
+    const engine::Size size = copy->getContentSize();
+    const Vec2 bite = touch->getLocation() +
+        Vec2(-BITE_SHIFT * size.width * copy->getScaleX(), BITE_SHIFT * size.height * copy->getScaleY());
+    Node* mouth = find(getUINode(), MOUTH_TARGET);
+    if (pastry->getName() != PIECE || !mouth || !getIsClickNodeCircle(mouth, bite, MOUTH_REACH)) {
+        drag->onDropMove(touch);
+        return;
+    }
+    pastry->setOpacity(0);
+    copy->setVisible(false);
+    ParManager::getInstance()->addParticle(BITE_PARTICLE, mouth);
+    engine::Sprite* bitten = engine::Sprite::create(bittenOf(pastry->getTag()));
+    bitten->setPosition(0, 0);
+    mouth->addChild(bitten);
+    bitten->runAction(
+        engine::Sequence::create({engine::ScaleTo::create(BITE_SHRINK_SECONDS, 0), engine::RemoveSelf::create()}));
+    HeadManager::getInstance()->removeMoveHead();
+    hintTimer = 0;
+    SoundManager::getInstance()->playEffect(PICK_SOUND);
+    cancelDrag();
+    eating();
+}
+
+void QIRAGAMEChiView::onTouchEnded(engine::Touch* touch, engine::Event*) {
+    if (drag->getDropNode()) drag->onDropEnd(touch);
+}
+
+void QIRAGAMEChiView::eating() {
+    eaten += 1;
+    SoundManager::getInstance()->playEffect(BITE_SOUND);
+    Node* layout = getUINode();
+    setBar(find(layout, GIRL_BAR), eaten);
+    if (Node* mouth = find(find(layout, GIRL), MOUTH)) {
+        mouth->runAction(engine::Sequence::create({
+            engine::FadeTo::create(MOUTH_FLASH_SECONDS, OPAQUE),
+            engine::FadeTo::create(MOUTH_FLASH_SECONDS, 0),
+            engine::FadeTo::create(MOUTH_FLASH_SECONDS, OPAQUE),
+            engine::FadeTo::create(MOUTH_FLASH_SECONDS, 0),
+        }));
+    }
+    if (eaten == PIECES) finishRace(true);
+}
+
+void QIRAGAMEChiView::friend_eating() {
+    if (friendEaten >= PIECES) return;
+    SoundManager::getInstance()->playEffect(BITE_SOUND);
+    friendEaten += 1;
+    Node* layout = getUINode();
+    setBar(find(layout, FRIEND_BAR), friendEaten);
+    if (Node* pastry = piece(FRIEND_PLATE, friendEaten - 1))
+        pastry->runAction(engine::FadeTo::create(PIECE_FADE_SECONDS, 0));
+    Node* friendNode = GameHelper::getInstance()->getChildFromNodeByNameAndTag(find(layout, PartyPhotoStage::FRIENDS),
+                                                                               PartyPhotoStage::FRIEND, friendTag);
+    if (friendNode) {
+        ParManager::getInstance()->addParticle(BITE_PARTICLE, friendNode);
+        if (Node* mouth = find(friendNode, MOUTH))
+            mouth->runAction(engine::Sequence::create({engine::FadeTo::create(FRIEND_MOUTH_SECONDS, OPAQUE),
+                                                       engine::FadeTo::create(FRIEND_MOUTH_SECONDS, 0)}));
+    }
+    if (friendEaten == PIECES) finishRace(false);
+}
+
+void QIRAGAMEChiView::finishRace(bool won) {
+    cancelDrag();
+    Node* layout = getUINode();
+    if (Node* spot = find(layout, SPOTLIGHT)) {
+        spot->runAction(engine::FadeTo::create(SPOTLIGHT_SECONDS, OPAQUE));
+        spot->runAction(
+            engine::MoveTo::create(SPOTLIGHT_SECONDS, Vec2(won ? GIRL_SPOT_X : FRIEND_SPOT_X, spot->getPositionY())));
+    }
+    if (Node* side = find(layout, won ? GIRL_SIDE_PARTICLES : FRIEND_SIDE_PARTICLES)) {
+        ParManager::getInstance()->addParticle(WIN_PARTICLE, side);
+        ParManager::getInstance()->addParticle(CHEER_PARTICLE, side);
+    }
+    SoundManager::getInstance()->playEffect(won ? GIRL_WINS_SOUND : FRIEND_WINS_SOUND);
+    HeadManager::getInstance()->removeClickHead();
+    if (Node* friendsPlate = plate(FRIEND_PLATE)) friendsPlate->stopAllActions();
+    unscheduleUpdate();
+    active = false;
+    after(this, END_AFTER, [this, won] { game_end(won); });
+}
+
+void QIRAGAMEChiView::update(float dt) {
+    hintTimer += dt;
+    if (hintTimer < HINT_EVERY) return;
+    hintTimer = 0;
+    Node* pieces = find(plate(PLAYER_PLATE), PIECES_ROOT);
+    Node* mouth = find(getUINode(), MOUTH_TARGET);
+    if (!pieces || !mouth) return;
+    for (Node* pastry : pieces->getChildren())
+        if (isOnPlate(pastry)) HeadManager::getInstance()->addMoveHead(pastry, mouth);
+}
+
+void QIRAGAMEChiView::game_end(bool won) {
+    HeadManager::getInstance()->removeMoveHead();
+    result = won ? WIN_STARS : (eaten > 0 ? CONSOLATION_STARS : 0);
+    active = false;
+    after(this, RESULT_AFTER, [this] {
+        QIRAGAMEButterFlyEndView* view = QIRAGAMEButterFlyEndView::create();
+        view->setCount(result);
+        addSUINode(view, ADD_UI_POP);
+    });
+}
+
+void QIRAGAMEChiView::callback(const std::string& message) {
+    if (message == GameActionView::OVER_MESSAGE) {
+        startPlay();
+    } else if (message == PartyPhotoStage::RESULT_CLOSED_MESSAGE) {
+        PartyPhotoStage::begin(this, PartyPhotoStage::CAKE);
+    } else if (message == PartyPhotoStage::PHOTO_CLOSED_MESSAGE) {
+        PartyPhotoStage::photoClosed(this);
+    }
+}

@@ -1,0 +1,145 @@
+#include "game/levels/party/ZhaoXiangView.h"
+
+#include "game/app/ButtonLayer.h"
+#include "game/app/ScreenManager.h"
+#include "game/app/SoundManager.h"
+#include "game/effects/GameHelper.h"
+#include "game/framework/ReaderManager.h"
+#include "game/framework/ScreenScale.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/events/Touch.h"
+#include "engine/scene/Director.h"
+
+#include <algorithm>
+
+using engine::Node;
+using engine::Vec2;
+
+namespace {
+
+const char* const SLIDER_SOUND = "jiaoju.mp3";
+constexpr float SLIDER_SOUND_GAP = 0.3f;
+const char* const CLOSE_SOUND = "click_btn.mp3";
+
+Node* find(Node* root, const std::string& name) {
+    return root ? GameHelper::getInstance()->getChildFromNodeByName(root, name) : nullptr;
+}
+
+} // namespace
+
+ZhaoXiangView* ZhaoXiangView::create() { return engine::createAutoreleased<ZhaoXiangView>(); }
+
+float ZhaoXiangView::zoomFor(float knobY) { return knobY * ZOOM_PER_KNOB; }
+
+float ZhaoXiangView::getZoom() {
+    Node* knob = find(find(getUINode(), SLIDER_PANEL), KNOB);
+    return knob ? zoomFor(knob->getPositionY()) : 0;
+}
+
+void ZhaoXiangView::onRun() {
+    Node* background = ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_FULL,
+                                                        ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
+    setUIBgNode(background);
+    addChild(background);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_FULL_X,
+                                                    ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
+    setUINode(layout);
+    addChild(layout);
+    // The stretched background would stretch the frame's corners with it.
+    if (Node* frame = find(background, FRAME)) {
+        const float sx = background->getScaleX();
+        const float sy = background->getScaleY();
+        if (sx <= sy)
+            frame->setScaleX(sy / sx);
+        else
+            frame->setScaleY(sx / sy);
+    }
+}
+
+bool ZhaoXiangView::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    auto* game = dynamic_cast<BaseView*>(getParent());
+    if (homePos.x == NOT_TAKEN && game && game->getUINode()) homePos = game->getUINode()->getPosition();
+    setClickNode(nullptr);
+    const Vec2 location = touch->getLocation();
+    Node* layout = getUINode();
+    if (Node* shutter = find(layout, SHUTTER); getIsClickNode(shutter, location)) {
+        setClickNode(shutter);
+        return true;
+    }
+    if (Node* slider = find(layout, SLIDER); getIsClickNode(slider, location)) {
+        lastTouch = slider->getParent()->convertToNodeSpace(location);
+        setClickNode(slider);
+        return true;
+    }
+    if (Node* close = find(layout, CLOSE); getIsClickNode(close, location)) {
+        setClickNode(close);
+        return true;
+    }
+    return false;
+}
+
+void ZhaoXiangView::onTouchMoved(engine::Touch* touch, engine::Event*) {
+    Node* slider = getClickNode();
+    if (!slider || slider->getName() != SLIDER || !slider->getParent()) return;
+    const Vec2 now = slider->getParent()->convertToNodeSpace(touch->getLocation());
+    Node* knob = find(find(getUINode(), SLIDER_PANEL), KNOB);
+    if (!knob) return;
+    knob->setPositionY(std::clamp(knob->getPositionY() + now.y - lastTouch.y, KNOB_LOWEST, 0.0f));
+    SoundManager::getInstance()->playTimeEffect(SLIDER_SOUND, SLIDER_SOUND_GAP);
+    lastTouch = now;
+    zoomScene(zoomFor(knob->getPositionY()));
+}
+
+void ZhaoXiangView::zoomScene(float zoom) {
+    auto* game = dynamic_cast<BaseView*>(getParent());
+    if (!game) return;
+    const float height = engine::Director::getInstance()->getWinSize().height;
+    if (Node* background = game->getUIBgNode())
+        background->setScale(ScreenManager::getScreenBigScale(ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT) +
+                             zoom);
+    if (Node* scene = game->getUINode()) {
+        scene->setScale(ScreenManager::getScreenSmallScale(ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT) +
+                        zoom);
+        scene->setPositionY(homePos.y - zoom * height * ZOOM_SINK);
+    }
+}
+
+void ZhaoXiangView::resetZoom() {
+    auto* game = dynamic_cast<BaseView*>(getParent());
+    if (!game) return;
+    if (Node* background = game->getUIBgNode())
+        background->setScale(ScreenManager::getScreenBigScale(ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT));
+    if (Node* scene = game->getUINode()) {
+        scene->setScale(ScreenManager::getScreenSmallScale(ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT));
+        // A view closed before its first touch never took the scene's place.
+        if (homePos.x != NOT_TAKEN) scene->setPosition(homePos);
+    }
+}
+
+void ZhaoXiangView::onTouchEnded(engine::Touch*, engine::Event*) {
+    Node* clicked = getClickNode();
+    setClickNode(nullptr);
+    if (!clicked) return;
+    auto* game = dynamic_cast<BaseView*>(getParent());
+    if (clicked->getName() == SHUTTER) {
+        if (game) game->callback(std::string(SAVE_START_MESSAGE));
+        setVisible(false);
+        ButtonLayer::getInstance()->onSave(nullptr);
+        setVisible(true);
+        if (game) game->callback(std::string(SAVE_END_MESSAGE));
+        runAction(engine::Sequence::create(
+            {engine::Delay::create(RESET_AFTER), engine::CallBack::create([this] { resetZoom(); })}));
+    } else if (clicked->getName() == CLOSE) {
+        SoundManager::getInstance()->playEffect(CLOSE_SOUND);
+        // One close: a second tap within the delay would close a view already gone.
+        clearEvent(true);
+        runAction(engine::Sequence::create({engine::Delay::create(RESET_AFTER), engine::CallBack::create([this] {
+                                                resetZoom();
+                                                engine::RefPtr<Node> self(this);
+                                                if (auto* owner = dynamic_cast<BaseView*>(getParent()))
+                                                    owner->callback(std::string(CLOSED_MESSAGE));
+                                                removeFromParent();
+                                            })}));
+    }
+}
