@@ -4,6 +4,7 @@
 #include "desktop/Screen.h"
 
 #include "game/app/AppDelegate.h"
+#include "game/services/KQADManager.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentBackend.h"
@@ -75,6 +76,8 @@ void Session::attachScreen(std::unique_ptr<Screen> screen) {
 }
 
 void Session::launch() {
+    const Settings& service = _config.settings;
+    KQADManager::getInstance()->setSettings(service.fromFile ? service.host : "", service.appCode, service.packageId);
     _app->applicationDidFinishLaunching();
     if (_config.seed) srand48(*_config.seed);
 }
