@@ -21,6 +21,7 @@
 #include "game/meta/GameJieSuoManager.h"
 #include "game/meta/QIRAGAMEUIView.h"
 #include "game/meta/RewardVideoManager.h"
+#include "game/services/KQAppManager.h"
 #include "game/services/LanguageManager.h"
 #include "game/services/SDKManager.h"
 #include "game/state/DataManager.h"
@@ -132,6 +133,20 @@ void putPlatform(Writer& json, const DesktopPlatform* platform) {
 DataManager* data() { return DataManager::getInstance(); }
 
 // The overlay's state is null on screens without an overlay (logo, home).
+// The maker's catalogue as the game holds it: ids and names, in list order.
+void putApps(Writer& json) {
+    json.StartArray();
+    for (const KQAPP_TYPE& app : KQAppManager::getInstance()->getApps()) {
+        json.StartObject();
+        json.Key("id");
+        json.Int(app.id);
+        json.Key("name");
+        put(json, app.app_name);
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
 void putInvitedParty(Writer& json) {
     if (const QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView())
         json.Int(overlay->getInvitedParty());
@@ -282,6 +297,7 @@ const std::vector<Field>& fields() {
                  j.EndArray();
              });
          }},
+        {"apps", [](Writer& j, P) { putApps(j); }},
         {"platform", [](Writer& j, P platform) { putPlatform(j, platform); }},
     };
     return table;
