@@ -11,6 +11,7 @@
 #include "game/meta/QIRAGAMEBriefMethodView.h"
 #include "game/meta/QIRAGAMEUIView.h"
 #include "game/services/LanguageManager.h"
+#include "game/services/PingFenManager.h"
 #include "game/state/DataManager.h"
 
 #include "engine/actions/Actions.h"
@@ -117,6 +118,7 @@ void MapView::onRun() {
     if (LanguageManager::getInstance()->getCurrentLanguage() == LANGUAGE_CHINESE) localiseSignposts();
     startDecorations();
     scheduleUpdate();
+    PingFenManager::getInstance()->check_add_pingfen();
 }
 
 void MapView::localiseSignposts() {

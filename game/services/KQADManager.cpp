@@ -2,6 +2,9 @@
 
 #include "game/services/SDKManager.h"
 
+#include "engine/network/HttpClient.h"
+#include "engine/network/HttpRequest.h"
+
 #include <utility>
 
 namespace {
@@ -62,4 +65,14 @@ void KQADManager::setSettings(std::string host, std::string appCode, std::string
     _host = std::move(host);
     _appCode = std::move(appCode);
     _packageId = std::move(packageId);
+}
+
+void KQADManager::sendReport(const std::string& path, const std::string& tag) {
+    if (_host.empty()) return;
+    engine::HttpRequest* request = engine::HttpRequest::create();
+    request->setRequestType(engine::HttpRequest::Type::POST);
+    request->setUrl(_host + path);
+    request->setRequestData("country=" + getCountry() + "&app_code=" + _appCode);
+    request->setTag(tag);
+    engine::HttpClient::getInstance()->send(request);
 }

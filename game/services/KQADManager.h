@@ -17,6 +17,10 @@ public:
     // The platform is asked once per process; codes the table does not hold give "other".
     std::string getCountry();
 
+    // The click reports' shared form: "country=" country "&app_code=" application code, posted
+    // to host + path; the answer is not read. Nothing is sent without a host.
+    void sendReport(const std::string& path, const std::string& tag);
+
     void setSettings(std::string host, std::string appCode, std::string packageId);
     // Scheme and host name (and port); every request to the service is host + path. Empty
     // until the host gives one: nothing is sent then.

@@ -209,14 +209,7 @@ void KQAppManager::clickApp(int id) {
     SDKManager::getInstance()->onOpenOther(app.app_url);
 }
 
-void KQAppManager::onClickAppHttp() {
-    KQADManager* service = KQADManager::getInstance();
-    if (service->getHost().empty()) return;
-    engine::HttpRequest* request =
-        makeRequest(engine::HttpRequest::Type::POST, service->getHost() + CLICK_PATH,
-                    "country=" + service->getCountry() + "&app_code=" + service->getAppCode(), "http_ClickApp");
-    engine::HttpClient::getInstance()->send(request);
-}
+void KQAppManager::onClickAppHttp() { KQADManager::getInstance()->sendReport(CLICK_PATH, "http_ClickApp"); }
 
 void KQAppManager::changeLanguage(bool chinese) {
     _apps.clear();

@@ -163,10 +163,11 @@ DemoService::DemoService(std::vector<SampleApp> apps, std::string iconFolder, Fa
         impl.record(request);
         if (!impl.fail(request, response, true)) response.set_content(impl.catalogue(), "application/json");
     });
-    impl.server.Post("/v1/api/moreClick", [&impl](const httplib::Request& request, httplib::Response& response) {
-        impl.record(request);
-        if (!impl.fail(request, response, false)) response.set_content("{\"code\":0}", "application/json");
-    });
+    for (const char* report : {"/v1/api/moreClick", "/v1/api/commentClick"})
+        impl.server.Post(report, [&impl](const httplib::Request& request, httplib::Response& response) {
+            impl.record(request);
+            if (!impl.fail(request, response, false)) response.set_content("{\"code\":0}", "application/json");
+        });
     impl.server.Get(R"(/icons/([A-Za-z0-9_]+\.png))",
                     [&impl](const httplib::Request& request, httplib::Response& response) {
                         impl.record(request);

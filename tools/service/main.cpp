@@ -1,6 +1,6 @@
 // partysalon-service [--port N] [--fail MODE] [--icons DIR] [--package ID]: the demo maker
 // service on 127.0.0.1. Its first line of output is the port it listens on; it runs until it is
-// stopped (SIGINT or SIGTERM), then writes the more-games reports it received, one a line.
+// stopped (SIGINT or SIGTERM), then writes the click reports it received, one a line.
 #include "service/DemoService.h"
 
 #include <csignal>
@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
     int signal = 0;
     sigwait(&stopSignals, &signal);
     demo.stop();
-    for (const std::string& body : demo.bodiesOf("/v1/api/moreClick")) std::printf("moreClick %s\n", body.c_str());
+    for (const char* report : {"moreClick", "commentClick"})
+        for (const std::string& body : demo.bodiesOf(std::string("/v1/api/") + report))
+            std::printf("%s %s\n", report, body.c_str());
     return 0;
 }
