@@ -23,6 +23,7 @@
 #include "game/meta/RewardVideoManager.h"
 #include "game/services/KQAppManager.h"
 #include "game/services/LanguageManager.h"
+#include "game/services/PingFenManager.h"
 #include "game/services/SDKManager.h"
 #include "game/state/DataManager.h"
 #include "game/paint/DrawManager.h"
@@ -298,6 +299,7 @@ const std::vector<Field>& fields() {
              });
          }},
         {"apps", [](Writer& j, P) { putApps(j); }},
+        {"pingfen_count", [](Writer& j, P) { put(j, PingFenManager::getInstance()->getChuXianLevel()); }},
         {"platform", [](Writer& j, P platform) { putPlatform(j, platform); }},
     };
     return table;
