@@ -78,7 +78,7 @@ protected:
         return framesUntil([&] { return requestsTo(path) >= count; });
     }
 
-    GameTestBed bed;
+    GameTestBed bed{{1080, 1920}, PS_CONTENT_DIR};
     std::unique_ptr<service::DemoService> demo;
 };
 
