@@ -21,6 +21,7 @@
 #include "game/meta/GameJieSuoManager.h"
 #include "game/meta/QIRAGAMEUIView.h"
 #include "game/meta/RewardVideoManager.h"
+#include "game/services/KQAppBaseNoSUIView.h"
 #include "game/services/KQAppManager.h"
 #include "game/services/LanguageManager.h"
 #include "game/services/PingFenManager.h"
@@ -71,6 +72,8 @@ void putChildNames(Writer& json, const engine::Node* parent) {
 
 // Popups put the grey backdrop under themselves; those of the popup stack are popups by class.
 bool isPopup(const engine::Node& node) {
+    // The more-apps widgets that sit on a screen share the popups' base class but are none.
+    if (dynamic_cast<const KQAppBaseNoSUIView*>(&node)) return false;
     if (dynamic_cast<const SUIView*>(&node) || dynamic_cast<const SUIADView*>(&node)) return true;
     return dynamic_cast<const BaseView*>(&node) && node.getChildByName("grayLayer");
 }
