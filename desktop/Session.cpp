@@ -4,8 +4,11 @@
 #include "desktop/Screen.h"
 
 #include "game/app/AppDelegate.h"
+#include "game/services/KQADManager.h"
+#include "game/services/KQAppManager.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/MainThreadQueue.h"
 #include "engine/audio/SilentBackend.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/resources/FileUtils.h"
@@ -14,8 +17,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/store/UserDefault.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 using engine::Director;
 using engine::EventDispatcher;
@@ -75,11 +80,26 @@ void Session::attachScreen(std::unique_ptr<Screen> screen) {
 }
 
 void Session::launch() {
+    const Settings& service = _config.settings;
+    KQADManager::getInstance()->setSettings(service.fromFile ? service.host : "", service.appCode, service.packageId);
     _app->applicationDidFinishLaunching();
     if (_config.seed) srand48(*_config.seed);
 }
 
+// A script plays in virtual time, faster than any network: the frame after a request to the
+// maker's service waits for its answer, so a script sees the same catalogue on every run. The
+// bound keeps a silent service from holding the script for longer than the client's own timeout.
+void Session::awaitServiceAnswer() {
+    const KQAppManager* apps = KQAppManager::getInstance();
+    engine::MainThreadQueue* queue = engine::MainThreadQueue::getInstance();
+    const auto giveUp = std::chrono::steady_clock::now() + SERVICE_WAIT;
+    while ((!apps->isLoadAnswered() || apps->isDownloading()) && queue->pending() == 0 &&
+           std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 void Session::step() {
+    if (_config.scripted) awaitServiceAnswer();
     _platform->update(FRAME_SECONDS);
     Director::getInstance()->mainLoop(FRAME_SECONDS);
     if (_frameHook) _frameHook();

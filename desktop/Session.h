@@ -10,6 +10,7 @@
 
 #include "engine/math/Rect.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -84,6 +85,9 @@ public:
     bool stopRequested() const { return _stopRequested; }
 
 private:
+    static constexpr std::chrono::seconds SERVICE_WAIT{10};
+    void awaitServiceAnswer();
+
     Config _config;
     std::string _dataDir;
     std::shared_ptr<DesktopPlatform> _platform;

@@ -42,6 +42,7 @@ SettingsResult parseSettings(const std::string& json) {
     if (!document.IsObject()) return {std::nullopt, "the settings must be a JSON object"};
 
     Settings settings;
+    settings.fromFile = true;
     const std::pair<const char*, std::string*> fields[] = {
         {"host", &settings.host}, {"app_code", &settings.appCode}, {"package_id", &settings.packageId}};
     for (const auto& [key, field] : fields) {

@@ -1,6 +1,6 @@
 // Where the game's reports to the maker's service go: the service host, the application code
-// and the package id, read from the JSON file named by --settings. Without a file the bundled
-// demo service on this machine is used.
+// and the package id, read from the JSON file named by --settings. Without a file the game asks
+// no service at all (./run starts the demo service and writes a file for it).
 #pragma once
 
 #include <optional>
@@ -17,6 +17,8 @@ struct Settings {
     std::string host = DEMO_SERVICE_HOST;
     std::string appCode = DEFAULT_APP_CODE;
     std::string packageId = DEFAULT_PACKAGE_ID;
+    // Scripts and tests that name no file play offline, with nothing sent anywhere.
+    bool fromFile = false;
 };
 
 struct SettingsResult {

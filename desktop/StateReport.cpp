@@ -27,7 +27,10 @@
 #include "game/meta/GameJieSuoManager.h"
 #include "game/meta/QIRAGAMEUIView.h"
 #include "game/meta/RewardVideoManager.h"
+#include "game/services/KQAppBaseNoSUIView.h"
+#include "game/services/KQAppManager.h"
 #include "game/services/LanguageManager.h"
+#include "game/services/PingFenManager.h"
 #include "game/services/SDKManager.h"
 #include "game/paint/DrawManager.h"
 #include "game/state/DataManager.h"
@@ -77,6 +80,8 @@ void putChildNames(Writer& json, const engine::Node* parent) {
 
 // Popups put the grey backdrop under themselves; those of the popup stack are popups by class.
 bool isPopup(const engine::Node& node) {
+    // The more-apps widgets that sit on a screen share the popups' base class but are none.
+    if (dynamic_cast<const KQAppBaseNoSUIView*>(&node)) return false;
     if (dynamic_cast<const SUIView*>(&node) || dynamic_cast<const SUIADView*>(&node)) return true;
     return dynamic_cast<const BaseView*>(&node) && node.getChildByName("grayLayer");
 }
@@ -140,6 +145,20 @@ void putPlatform(Writer& json, const DesktopPlatform* platform) {
 DataManager* data() { return DataManager::getInstance(); }
 
 // The overlay's state is null on screens without an overlay (logo, home).
+// The maker's catalogue as the game holds it: ids and names, in list order.
+void putApps(Writer& json) {
+    json.StartArray();
+    for (const KQAPP_TYPE& app : KQAppManager::getInstance()->getApps()) {
+        json.StartObject();
+        json.Key("id");
+        json.Int(app.id);
+        json.Key("name");
+        put(json, app.app_name);
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
 void putInvitedParty(Writer& json) {
     if (const QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView())
         json.Int(overlay->getInvitedParty());
@@ -352,6 +371,8 @@ const std::vector<Field>& fields() {
         {"photo_friends", [](Writer& j, P) { putPhotoFriends(j, false); }},
         {"photo_turned", [](Writer& j, P) { putPhotoFriends(j, true); }},
         {"photo_zoom", [](Writer& j, P) { putPhotoZoom(j); }},
+        {"apps", [](Writer& j, P) { putApps(j); }},
+        {"pingfen_count", [](Writer& j, P) { put(j, PingFenManager::getInstance()->getChuXianLevel()); }},
         {"platform", [](Writer& j, P platform) { putPlatform(j, platform); }},
     };
     return table;

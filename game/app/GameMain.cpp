@@ -7,6 +7,7 @@
 #include "game/app/SoundManager.h"
 #include "game/app/UiLayer.h"
 #include "game/meta/GameJieSuoManager.h"
+#include "game/services/KQAppManager.h"
 #include "game/services/SDKManager.h"
 #include "game/state/LocalManager.h"
 
@@ -42,6 +43,7 @@ void GameMain::onRun() {
     addSearchPaths();
     runTheScene();
     restoreProgress();
+    KQAppManager::getInstance()->onLoadAppHttp();
     addLayers();
     addBannerSprites();
 }

@@ -11,7 +11,9 @@
 #include "game/framework/ScreenScale.h"
 #include "game/meta/QIRAGAMEBriefMethodView.h"
 #include "game/meta/QIRAGAMEUIView.h"
+#include "game/services/KQAppDiTuView.h"
 #include "game/services/LanguageManager.h"
+#include "game/services/PingFenManager.h"
 #include "game/state/DataManager.h"
 
 #include "engine/actions/Actions.h"
@@ -28,6 +30,8 @@ namespace {
 
 const char* const BACKGROUND_LAYOUT = "w_csb/w_dt_bj.csb";
 const char* const MAIN_LAYOUT = "w_csb/w_ditu.csb";
+// The more-apps badge, in the main layout's space.
+const Vec2 BADGE_POSITION{145, 126};
 
 const char* const ROOMS = "gk";
 const char* const SIGNPOSTS = "shu";
@@ -111,6 +115,9 @@ void MapView::onRun() {
                                                     ScreenScale::DESIGN_HEIGHT);
     setUINode(layout);
     addChild(layout);
+    KQAppDiTuView* badge = KQAppDiTuView::create();
+    badge->setPosition(BADGE_POSITION);
+    layout->addChild(badge);
 
     if (QIRAGAMEUIView* ui = overlay()) ui->check_jiangbei();
     const engine::Size win = engine::Director::getInstance()->getWinSize();
@@ -118,6 +125,7 @@ void MapView::onRun() {
     if (LanguageManager::getInstance()->getCurrentLanguage() == LANGUAGE_CHINESE) localiseSignposts();
     startDecorations();
     scheduleUpdate();
+    PingFenManager::getInstance()->check_add_pingfen();
 }
 
 void MapView::localiseSignposts() {

@@ -91,6 +91,9 @@ Plan planFrom(Values now) {
         now.stars -= PARTY_PRICE;
         report();
         script << "wait 10\ntap-node mainbtn_map\nwait 3.5\n";
+        // The map offers the rating popup on every third entry of a launch (the start button's
+        // is the first); it is declined, so it keeps coming.
+        if ((round + 2) % 3 == 0) script << "tap-node quxiao\nwait 1\n";
     }
     plan.script = script.str();
     return plan;

@@ -14,6 +14,9 @@
 #include "game/meta/RewardVideoManager.h"
 #include "game/paint/DrawManager.h"
 #include "game/services/LanguageManager.h"
+#include "game/services/KQADManager.h"
+#include "game/services/KQAppManager.h"
+#include "game/services/PingFenManager.h"
 #include "game/services/PrintScreenManager.h"
 #include "game/services/SDKManager.h"
 #include "game/state/DataManager.h"
@@ -42,6 +45,9 @@ void destroyGameSingletons() {
     DrawManager::destroyInstance();
     LanguageManager::destroyInstance();
     SDKManager::destroyInstance();
+    PingFenManager::destroyInstance();
+    KQAppManager::destroyInstance();
+    KQADManager::destroyInstance();
     DataManager::destroyInstance();
     DuiHuaHelp::destroyInstance();
 }

@@ -1,0 +1,5 @@
+#include "game/services/KQAppBaseNoSUIView.h"
+
+void KQAppBaseNoSUIView::onEnter() { BaseView::onEnter(); } // NOLINT(bugprone-parent-virtual-call)
+
+void KQAppBaseNoSUIView::onExit() { BaseView::onExit(); } // NOLINT(bugprone-parent-virtual-call)

@@ -1,0 +1,56 @@
+#include "game/services/KQAppDiTuView.h"
+
+#include "game/app/SoundManager.h"
+#include "game/effects/EffectManager.h"
+#include "game/framework/ReaderManager.h"
+#include "game/framework/ScreenScale.h"
+#include "game/services/KQAppManager.h"
+
+#include "engine/actions/CallBack.h"
+#include "engine/actions/Delay.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/Sequence.h"
+#include "engine/events/Touch.h"
+
+namespace {
+const char* const LAYOUT = "kqad/kqad_shuping/kqad_app_ditu.csb";
+const char* const GRID = "app";
+constexpr float DESIGN_HEIGHT = 1024;
+} // namespace
+
+KQAppDiTuView* KQAppDiTuView::create() { return engine::createAutoreleased<KQAppDiTuView>(); }
+
+engine::Node* KQAppDiTuView::grid() { return getUINode() ? getUINode()->getChildByName(GRID) : nullptr; }
+
+engine::Node* KQAppDiTuView::firstSlot() {
+    engine::Node* app = grid();
+    return app && !app->getChildren().empty() ? app->getChildren().front() : nullptr;
+}
+
+void KQAppDiTuView::onRun() {
+    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_LEFT_BOTTOM, SCALE_NONE,
+                                                            ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT);
+    setUINode(layout);
+    addChild(layout);
+    engine::Node* app = grid();
+    if (!app) return;
+    addApp(app, true, 0);
+    runAction(engine::RepeatForever::create(engine::Sequence::create(
+        {engine::Delay::create(REFILL_SECONDS), engine::CallBack::create([this] { addApp(grid(), true, 0); })})));
+    EffectManager::getInstance()->playShake(app);
+}
+
+bool KQAppDiTuView::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    setClickNode(nullptr);
+    engine::Node* slot = firstSlot();
+    if (!slot || !slot->isVisible() || !getIsClickNode(slot, touch->getLocation())) return false;
+    setClickNode(grid());
+    return true;
+}
+
+void KQAppDiTuView::onTouchEnded(engine::Touch*, engine::Event*) {
+    if (!getClickNode()) return;
+    setClickNode(nullptr);
+    SoundManager::getInstance()->playClickToolDouDou();
+    if (engine::Node* slot = firstSlot()) KQAppManager::getInstance()->clickApp(slot->getTag());
+}

@@ -1,0 +1,80 @@
+#include "game/services/PingFenView.h"
+
+#include "game/app/SoundManager.h"
+#include "game/effects/EffectManager.h"
+#include "game/framework/ReaderManager.h"
+#include "game/services/LanguageManager.h"
+#include "game/services/PingFenManager.h"
+#include "game/services/SDKManager.h"
+
+#include "engine/events/Touch.h"
+#include "engine/scene/Sprite.h"
+#include "engine/store/UserDefault.h"
+
+namespace {
+
+const char* const LAYOUT = "pingfen_res/PingFen_node.csb";
+constexpr float LAYOUT_WIDTH = 680;
+constexpr float LAYOUT_HEIGHT = 1210;
+const char* const PANEL = "bg";
+const char* const CONFIRM = "queren";
+const char* const CANCEL = "quxiao";
+const char* const CLOSE = "close";
+
+struct Picture {
+    const char* node;
+    const char* file;
+};
+// The layout's own pictures are the Chinese ones.
+constexpr Picture ENGLISH_PICTURES[] = {{"biaoti", "pingfen_res/w_yingwen_1.png"},
+                                        {"neirong", "pingfen_res/w_yingwen_2.png"},
+                                        {CONFIRM, "pingfen_res/w_yingwen_3.png"},
+                                        {CANCEL, "pingfen_res/w_yingwen_4.png"}};
+
+} // namespace
+
+PingFenView* PingFenView::create() { return engine::createAutoreleased<PingFenView>(); }
+
+engine::Node* PingFenView::button(const char* name) {
+    engine::Node* panel = getUINode() ? getUINode()->getChildByName(PANEL) : nullptr;
+    return panel ? panel->getChildByName(name) : nullptr;
+}
+
+void PingFenView::onRun() {
+    addGrayLayer();
+    engine::Node* layout =
+        ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, LAYOUT_WIDTH, LAYOUT_HEIGHT);
+    setUINode(layout);
+    addChild(layout);
+    if (LanguageManager::getInstance()->getCurrentLanguage() == LANGUAGE_CHINESE) return;
+    for (const Picture& picture : ENGLISH_PICTURES)
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(button(picture.node))) sprite->setTexture(picture.file);
+}
+
+bool PingFenView::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    setClickNode(nullptr);
+    for (const char* name : {CONFIRM, CANCEL, CLOSE}) {
+        engine::Node* node = button(name);
+        if (node && getIsClickNode(node, touch->getLocation())) {
+            setClickNode(node);
+            break;
+        }
+    }
+    return true;
+}
+
+void PingFenView::onTouchEnded(engine::Touch*, engine::Event*) {
+    engine::Node* pressed = getClickNode();
+    if (!pressed) return;
+    setClickNode(nullptr);
+    SoundManager::getInstance()->playClickToolDouDou();
+    EffectManager::getInstance()->playToFlatToInit(pressed, 1, 1);
+    if (pressed->getName() == CONFIRM) {
+        SDKManager::getInstance()->onCommon();
+        engine::UserDefault::getInstance()->setBoolForKey(PingFenManager::HAS_PINGFEN_KEY, true);
+    }
+    if (auto* parent = dynamic_cast<BaseView*>(getParent()))
+        parent->removeSUINode(this, ADD_UI_POP);
+    else
+        removeFromParent();
+}
