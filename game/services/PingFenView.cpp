@@ -26,10 +26,10 @@ struct Picture {
     const char* file;
 };
 // The layout's own pictures are the Chinese ones.
-constexpr Picture ENGLISH_PICTURES[] = {{"biaoti", "pingfen_res/w_yingwen_1.png"},
-                                        {"neirong", "pingfen_res/w_yingwen_2.png"},
-                                        {CONFIRM, "pingfen_res/w_yingwen_3.png"},
-                                        {CANCEL, "pingfen_res/w_yingwen_4.png"}};
+const Picture ENGLISH_PICTURES[] = {{"biaoti", "pingfen_res/w_yingwen_1.png"},
+                                    {"neirong", "pingfen_res/w_yingwen_2.png"},
+                                    {CONFIRM, "pingfen_res/w_yingwen_3.png"},
+                                    {CANCEL, "pingfen_res/w_yingwen_4.png"}};
 
 } // namespace
 

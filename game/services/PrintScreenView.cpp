@@ -47,7 +47,9 @@ void PrintScreenView::onEnter() {
         engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(_touchListener.get(),
                                                                                                  TOUCH_PRIORITY);
     }
-    Node::onEnter();
+    // The base view's entering would register a second listener, in scene-graph order; the
+    // fixed-priority one stands in for it.
+    Node::onEnter(); // NOLINT(bugprone-parent-virtual-call)
 }
 
 void PrintScreenView::onExit() {

@@ -25,6 +25,7 @@ constexpr float FRAME = 1.0f / 60;
 
 std::vector<int> idsOf(const std::vector<KQAPP_TYPE>& apps) {
     std::vector<int> ids;
+    ids.reserve(apps.size());
     for (const KQAPP_TYPE& app : apps) ids.push_back(app.id);
     return ids;
 }

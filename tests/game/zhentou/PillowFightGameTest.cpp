@@ -69,7 +69,7 @@ TEST_F(PillowFightGame, TheTurnOfTheReleasePicksTheFriendThePillowFliesTo) {
 
 TEST_F(PillowFightGame, TheHintsArrowPointsWhereAThrowHitsEachFriend) {
     for (int tag = 1; tag <= 4; ++tag) {
-        const float turn = std::fmod(QIRAGAMEZhenTouView::arrowAngle(tag) + 360, 360);
+        const float turn = std::fmod(QIRAGAMEZhenTouView::arrowAngle(tag) + 360.0f, 360.0f);
         EXPECT_EQ(QIRAGAMEZhenTouView::targetOf(turn), tag) << "the arrow turned " << turn;
     }
 }
@@ -84,7 +84,7 @@ TEST_F(PillowFightGame, APillowThrownAtAFriendStillSlidingInScoresNothingEvenIfS
     const int tag = out[0];
     bed.advance(0.4f);
     ASSERT_EQ(friendAt(tag)->getOpacity(), QIRAGAMEZhenTouView::MOVING);
-    throwAt(std::fmod(QIRAGAMEZhenTouView::arrowAngle(tag) + 360, 360));
+    throwAt(std::fmod(QIRAGAMEZhenTouView::arrowAngle(tag) + 360.0f, 360.0f));
     EXPECT_EQ(game->getscore(), 0);
     bed.advance(0.55f);
     EXPECT_EQ(friendAt(tag)->getOpacity(), QIRAGAMEZhenTouView::OUT) << "she arrived and was not sent away";
@@ -166,13 +166,13 @@ TEST_F(PillowFightGame, TheGuidedStartShowsTheArrowAndHandAMissTriesAgainAndAHit
     EXPECT_FLOAT_EQ(arrow->getRotation(), QIRAGAMEZhenTouView::arrowAngle(tag));
     EXPECT_NE(moveHand(), nullptr);
     const int elsewhere = tag == 1 ? 2 : 1;
-    throwAt(std::fmod(QIRAGAMEZhenTouView::arrowAngle(elsewhere) + 360, 360));
+    throwAt(std::fmod(QIRAGAMEZhenTouView::arrowAngle(elsewhere) + 360.0f, 360.0f));
     EXPECT_EQ(game->getscore(), 0);
     EXPECT_FALSE(game->getcanShoot());
     EXPECT_TRUE(arrow->isVisible()) << "the guide stays after a miss";
     bed.advance(0.55f);
     EXPECT_TRUE(game->getcanShoot());
-    throwAt(std::fmod(QIRAGAMEZhenTouView::arrowAngle(tag) + 360, 360));
+    throwAt(std::fmod(QIRAGAMEZhenTouView::arrowAngle(tag) + 360.0f, 360.0f));
     EXPECT_EQ(game->getscore(), 1) << "the guided hit counts";
     EXPECT_FALSE(arrow->isVisible());
     EXPECT_EQ(moveHand(), nullptr);
