@@ -15,6 +15,7 @@
 #include "engine/store/UserDefault.h"
 #include "engine/ui/MenuItemImage.h"
 
+#include <algorithm>
 #include <ostream>
 
 using namespace salontest;
@@ -44,10 +45,9 @@ protected:
         bed.advance(0.6f);
     }
 
-    // Pulls the tool out of the tray, lets the lifted brush settle, then sweeps its tip along
-    // the canvas from one point to another (canvas node space) and lets go.
-    void brush(int page, const std::string& name, const Vec2& from, const Vec2& to) {
-        showPage(page);
+    // Pulls the tool out of the tray and holds it still until the lifted picture has settled;
+    // returns where the finger stays.
+    Vec2 lift(const std::string& name) {
         Vec2 finger = worldOf(tool(name));
         bed.touchDown(finger);
         bed.frame();
@@ -60,6 +60,14 @@ protected:
             bed.touchMove(finger);
             bed.frame();
         }
+        return finger;
+    }
+
+    // Pulls the tool out of the tray, lets the lifted brush settle, then sweeps its tip along
+    // the canvas from one point to another (canvas node space) and lets go.
+    void brush(int page, const std::string& name, const Vec2& from, const Vec2& to) {
+        showPage(page);
+        lift(name);
         engine::Sprite* copy = tray->getDropingView();
         ASSERT_NE(copy, nullptr);
         const HuaZhuangBrush* entry = QIRAGAMEHuaZhuangToolView::brush(name);
@@ -283,3 +291,55 @@ TEST_F(MakeupWithParty, TheHintOpensTheDressCodeWhileATapElsewherePutsTheListAwa
 }
 
 } // namespace
+
+// Whether a drawn part of the sprite or of one of its pictures inside it covers the point.
+bool showsPaintAt(engine::Sprite* sprite, const Vec2& world) {
+    for (Node* child : sprite->getChildren())
+        if (auto* inner = dynamic_cast<engine::Sprite*>(child); inner && showsPaintAt(inner, world)) return true;
+    const engine::Image* picture = sprite->getTexture() ? sprite->getTexture()->getImage() : nullptr;
+    if (!picture) return false;
+    // A point on the picture's edge, give or take the rounding of the transforms, is on it.
+    const Vec2 at = sprite->convertToNodeSpace(world);
+    const int width = picture->getWidth(), height = picture->getHeight();
+    constexpr float EDGE = 0.5f;
+    if (at.x < -EDGE || at.y < -EDGE || at.x > float(width) + EDGE || at.y > float(height) + EDGE) return false;
+    const int x = std::clamp(int(at.x), 0, width - 1);
+    const int row = std::clamp(height - 1 - int(at.y), 0, height - 1);
+    return picture->getPixel(x, row).a > 0;
+}
+
+struct BrushTip {
+    int page;
+    std::string tool;
+    void (DataManager::*choose)(int);
+};
+
+void PrintTo(const BrushTip& c, std::ostream* out) { *out << c.tool; }
+
+class MakeupBrushTip : public Makeup, public ::testing::WithParamInterface<BrushTip> {};
+
+// The child aims the brush she sees: the point that paints must lie on the lifted picture, for
+// the colours of every group, whose pictures differ.
+TEST_P(MakeupBrushTip, PaintsUnderTheLiftedBrush) {
+    const HuaZhuangBrush* entry = QIRAGAMEHuaZhuangToolView::brush(GetParam().tool);
+    ASSERT_NE(entry, nullptr);
+    showPage(GetParam().page);
+    for (int colour : {1, 5, 9, 13}) {
+        (DataManager::getInstance()->*GetParam().choose)(colour);
+        const Vec2 finger = lift(GetParam().tool);
+        engine::Sprite* copy = tray->getDropingView();
+        ASSERT_NE(copy, nullptr);
+        const engine::Size size = copy->getContentSize();
+        const Vec2 tip =
+            finger + Vec2(entry->tipX * size.width * copy->getScaleX(), entry->tipY * size.height * copy->getScaleY());
+        EXPECT_TRUE(showsPaintAt(copy, tip)) << "colour " << colour;
+        bed.touchUp(finger);
+        bed.advance(0.5f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Brushes, MakeupBrushTip,
+                         ::testing::Values(BrushTip{2, "yanying", &DataManager::setYanYingQIRAGAME},
+                                           BrushTip{3, "jiemao", &DataManager::setJieMaoQIRAGAME},
+                                           BrushTip{4, "meibi", &DataManager::setMeiBiQIRAGAME},
+                                           BrushTip{5, "saihong", &DataManager::setSaiHongQIRAGAME}));
