@@ -4,6 +4,7 @@
 #include "game/app/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
+#include "game/effects/NodeSteps.h"
 #include "game/effects/ParManager.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
@@ -71,9 +72,7 @@ constexpr float TITLE_PARTICLE_SCALE_Y = 2.5f;
 
 constexpr float START_TO_MAP_SECONDS = 1.5f;
 
-Node* find(Node* root, const std::string& name) {
-    return root ? GameHelper::getInstance()->getChildFromNodeByName(root, name) : nullptr;
-}
+using nodesteps::find;
 
 Node* findTagged(Node* root, const std::string& name, int tag) {
     return root ? GameHelper::getInstance()->getChildFromNodeByNameAndTag(root, name, tag) : nullptr;

@@ -6,6 +6,7 @@
 #include "game/app/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
+#include "game/effects/NodeSteps.h"
 #include "game/effects/ParManager.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
@@ -65,9 +66,7 @@ std::string roomPicture(int room) {
 
 std::string chineseSignpost(int room) { return "w_ditu/add/gk" + std::to_string(room) + "_ZH.png"; }
 
-Node* find(Node* root, const std::string& name) {
-    return root ? GameHelper::getInstance()->getChildFromNodeByName(root, name) : nullptr;
-}
+using nodesteps::find;
 
 Node* findTagged(Node* root, const std::string& name, int tag) {
     return root ? GameHelper::getInstance()->getChildFromNodeByNameAndTag(root, name, tag) : nullptr;

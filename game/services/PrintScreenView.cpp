@@ -7,6 +7,7 @@
 #include "game/app/UiLayer.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
+#include "game/effects/NodeSteps.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/services/PrintScreenManager.h"
@@ -33,9 +34,7 @@ constexpr float TURN_EASE_RATE = 3;
 constexpr float TURN_PAUSE = 0.1f;
 constexpr float LEAVE_SECONDS = 1;
 
-Node* find(Node* root, const std::string& name) {
-    return root ? GameHelper::getInstance()->getChildFromNodeByName(root, name) : nullptr;
-}
+using nodesteps::find;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "game/app/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
+#include "game/effects/NodeSteps.h"
 #include "game/effects/ParManager.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
@@ -67,13 +68,9 @@ const Decoration& decorationOf(PartyPhotoStage::Game game) {
     return DECORATIONS[0];
 }
 
-Node* find(Node* root, const std::string& name) {
-    return root ? GameHelper::getInstance()->getChildFromNodeByName(root, name) : nullptr;
-}
+using nodesteps::find;
 
-void after(Node* node, float seconds, const std::function<void()>& step) {
-    node->runAction(engine::Sequence::create({engine::Delay::create(seconds), engine::CallBack::create(step)}));
-}
+using nodesteps::after;
 
 Node* friendTagged(Node* uiNode, int tag) {
     Node* friends = find(uiNode, PartyPhotoStage::FRIENDS);

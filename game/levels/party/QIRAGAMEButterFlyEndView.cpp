@@ -8,6 +8,7 @@
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/HeadManager.h"
+#include "game/effects/NodeSteps.h"
 #include "game/effects/ParManager.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
@@ -34,13 +35,9 @@ namespace {
 constexpr int BUTTERFLY_ROOM = 2;
 constexpr float BUTTON_POP_SCALE = 0.75f;
 
-Node* find(Node* root, const char* name) {
-    return root ? GameHelper::getInstance()->getChildFromNodeByName(root, name) : nullptr;
-}
+using nodesteps::find;
 
-void after(Node* node, float seconds, const std::function<void()>& step) {
-    node->runAction(engine::Sequence::create({engine::Delay::create(seconds), engine::CallBack::create(step)}));
-}
+using nodesteps::after;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "game/app/SoundManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/HeadManager.h"
+#include "game/effects/NodeSteps.h"
 #include "game/effects/ParManager.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
@@ -43,13 +44,9 @@ constexpr int HINT_LAST_COLUMN = 3;
 constexpr float MINUTE_HAND_TURN = 360;
 constexpr float HOUR_HAND_TURN = 15;
 
-Node* find(Node* root, const std::string& name) {
-    return root ? GameHelper::getInstance()->getChildFromNodeByName(root, name) : nullptr;
-}
+using nodesteps::find;
 
-void after(Node* node, float seconds, const std::function<void()>& step) {
-    node->runAction(engine::Sequence::create({engine::Delay::create(seconds), engine::CallBack::create(step)}));
-}
+using nodesteps::after;
 
 Vec2 cellPosition(int row, int column) {
     return Vec2(float(column) * QIRAGAMEButterFlyView::CELL_WIDTH, -float(row) * QIRAGAMEButterFlyView::CELL_HEIGHT);

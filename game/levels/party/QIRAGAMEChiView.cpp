@@ -5,6 +5,7 @@
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/HeadManager.h"
+#include "game/effects/NodeSteps.h"
 #include "game/effects/ParManager.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
@@ -57,13 +58,9 @@ constexpr float PIECE_FADE_SECONDS = 0.5f;
 constexpr float DRAG_SIZE = 1.2f;
 constexpr int OPAQUE = 255;
 
-Node* find(Node* root, const std::string& name) {
-    return root ? GameHelper::getInstance()->getChildFromNodeByName(root, name) : nullptr;
-}
+using nodesteps::find;
 
-void after(Node* node, float seconds, const std::function<void()>& step) {
-    node->runAction(engine::Sequence::create({engine::Delay::create(seconds), engine::CallBack::create(step)}));
-}
+using nodesteps::after;
 
 void setBar(Node* holder, int count) {
     if (auto* bar = dynamic_cast<engine::LoadingBar*>(find(holder, QIRAGAMEChiView::BAR)))

@@ -3,6 +3,7 @@
 #include "game/app/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
+#include "game/effects/NodeSteps.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/levels/party/PartyPhotoStage.h"
@@ -23,9 +24,7 @@ constexpr int FULL_OPACITY = 255;
 constexpr int ON_TOP = 2;
 constexpr int BEHIND = 1;
 
-Node* find(Node* root, const std::string& name) {
-    return root ? GameHelper::getInstance()->getChildFromNodeByName(root, name) : nullptr;
-}
+using nodesteps::find;
 
 bool isDraggable(const Node* node) {
     return node && (node->getName() == PartyPhotoStage::FRIEND || node->getName() == PartyPhotoStage::BODY);

@@ -4,6 +4,7 @@
 #include "game/app/ScreenManager.h"
 #include "game/app/SoundManager.h"
 #include "game/effects/GameHelper.h"
+#include "game/effects/NodeSteps.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 
@@ -22,9 +23,7 @@ const char* const SLIDER_SOUND = "jiaoju.mp3";
 constexpr float SLIDER_SOUND_GAP = 0.3f;
 const char* const CLOSE_SOUND = "click_btn.mp3";
 
-Node* find(Node* root, const std::string& name) {
-    return root ? GameHelper::getInstance()->getChildFromNodeByName(root, name) : nullptr;
-}
+using nodesteps::find;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // The two verdict popups of the outfit check share their start-up and press feedback.
 #include "game/levels/salon/QIRAGAMECheckDefaultView.h"
+#include "game/effects/NodeSteps.h"
 #include "game/levels/salon/QIRAGAMECheckSuccessView.h"
 
 #include "game/app/ButtonLayer.h"
@@ -29,13 +30,9 @@ constexpr float PULSE_SECONDS = 0.5f;
 constexpr float PULSE_HIGH = 1.1f;
 constexpr float PULSE_LOW = 0.9f;
 
-Node* find(Node* root, const char* name) {
-    return root ? GameHelper::getInstance()->getChildFromNodeByName(root, name) : nullptr;
-}
+using nodesteps::find;
 
-void after(Node* node, float seconds, const std::function<void()>& step) {
-    node->runAction(engine::Sequence::create({engine::Delay::create(seconds), engine::CallBack::create(step)}));
-}
+using nodesteps::after;
 
 void showText(Node* layout, const char* name, const char* id) {
     if (auto* text = dynamic_cast<engine::Text*>(find(layout, name)))

@@ -4,6 +4,7 @@
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/HeadManager.h"
+#include "game/effects/NodeSteps.h"
 #include "game/effects/ParManager.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
@@ -40,9 +41,7 @@ constexpr float PULSE_SECONDS = 0.75f;
 constexpr float PULSE_HIGH = 1.05f;
 constexpr float PULSE_LOW = 0.952381f;
 
-Node* find(Node* node, const std::string& name) {
-    return GameHelper::getInstance()->getChildFromNodeByName(node, name);
-}
+using nodesteps::find;
 
 std::string hintPicture(int party) {
     const std::string stem = "w_huanzhuangguan/w_ui/w_xts_" + std::to_string(party);
