@@ -20,9 +20,6 @@ namespace {
 
 using Field = std::array<const char*, QIRAGAMEButterFlyView::ROWS>;
 
-// No group of three anywhere: colours 1 and 2 in pairs, checkered by rows.
-const Field NO_GROUP = {"112211", "221122", "112211", "221122", "112211", "221122", "112211", "221122"};
-
 class ButterflyGame : public PartyTest {
 protected:
     // The field has risen in and the guided start (or the countdown) has begun.
