@@ -68,9 +68,8 @@ const Decoration& decorationOf(PartyPhotoStage::Game game) {
     return DECORATIONS[0];
 }
 
-using nodesteps::find;
-
 using nodesteps::after;
+using nodesteps::find;
 
 Node* friendTagged(Node* uiNode, int tag) {
     Node* friends = find(uiNode, PartyPhotoStage::FRIENDS);

@@ -35,9 +35,8 @@ namespace {
 constexpr int BUTTERFLY_ROOM = 2;
 constexpr float BUTTON_POP_SCALE = 0.75f;
 
-using nodesteps::find;
-
 using nodesteps::after;
+using nodesteps::find;
 
 } // namespace
 

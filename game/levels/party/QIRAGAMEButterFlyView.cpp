@@ -44,9 +44,8 @@ constexpr int HINT_LAST_COLUMN = 3;
 constexpr float MINUTE_HAND_TURN = 360;
 constexpr float HOUR_HAND_TURN = 15;
 
-using nodesteps::find;
-
 using nodesteps::after;
+using nodesteps::find;
 
 Vec2 cellPosition(int row, int column) {
     return Vec2(float(column) * QIRAGAMEButterFlyView::CELL_WIDTH, -float(row) * QIRAGAMEButterFlyView::CELL_HEIGHT);

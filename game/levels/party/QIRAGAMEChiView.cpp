@@ -58,9 +58,8 @@ constexpr float PIECE_FADE_SECONDS = 0.5f;
 constexpr float DRAG_SIZE = 1.2f;
 constexpr int OPAQUE = 255;
 
-using nodesteps::find;
-
 using nodesteps::after;
+using nodesteps::find;
 
 void setBar(Node* holder, int count) {
     if (auto* bar = dynamic_cast<engine::LoadingBar*>(find(holder, QIRAGAMEChiView::BAR)))

@@ -30,9 +30,8 @@ constexpr float PULSE_SECONDS = 0.5f;
 constexpr float PULSE_HIGH = 1.1f;
 constexpr float PULSE_LOW = 0.9f;
 
-using nodesteps::find;
-
 using nodesteps::after;
+using nodesteps::find;
 
 void showText(Node* layout, const char* name, const char* id) {
     if (auto* text = dynamic_cast<engine::Text*>(find(layout, name)))

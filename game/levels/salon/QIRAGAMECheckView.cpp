@@ -85,9 +85,8 @@ std::string friendPicture(int room, int tag) {
     return std::string(prefixes[room - 2]) + std::to_string(tag) + ".png";
 }
 
-using nodesteps::find;
-
 using nodesteps::after;
+using nodesteps::find;
 
 } // namespace
 
