@@ -204,13 +204,17 @@ bool Reader::kindFields(const Json& v, const std::string& where, NodeDesc& out) 
         return true;
     case Kind::Text: {
         TextDesc& t = out.text;
+        std::string align = "start";
         if (!member(v, "text", where, t.text, &Reader::string) || !member(v, "font", where, t.font, &Reader::string) ||
             !member(v, "fontSize", where, t.fontSize, &Reader::number) ||
             !member(v, "textColor", where, t.textColor, &Reader::color4) ||
             !member(v, "outlineColor", where, t.outlineColor, &Reader::color4) ||
             !member(v, "outlineSize", where, t.outlineSize, &Reader::anyInt) ||
-            !member(v, "ignoreSize", where, t.ignoreSize, &Reader::boolean))
+            !member(v, "ignoreSize", where, t.ignoreSize, &Reader::boolean) ||
+            !member(v, "align", where, align, &Reader::string))
             return false;
+        if (align != "start" && align != "center") return fail(where + ".align", "neither start nor center");
+        t.centred = align == "center";
         if (t.fontSize <= 0) return fail(where + ".fontSize", "not positive");
         if (t.outlineSize < 0 || t.outlineSize > 100) return fail(where + ".outlineSize", "not within 0 to 100");
         return true;

@@ -25,6 +25,7 @@ struct TextDesc {
     Color4 outlineColor = Color4::BLACK;
     int outlineSize = 0; // 0: no outline
     bool ignoreSize = true;
+    bool centred = false;
 };
 
 struct LoadingBarDesc {

@@ -123,6 +123,7 @@ Node* createText(const layout::TextDesc& desc) {
     text->setTextColor(desc.textColor);
     if (desc.outlineSize > 0) text->enableOutline(desc.outlineColor, desc.outlineSize);
     text->ignoreContentAdaptWithSize(desc.ignoreSize);
+    if (desc.centred) text->setAlignment(TextAlignment::CENTER);
     return text;
 }
 

@@ -101,6 +101,12 @@ void Text::ignoreContentAdaptWithSize(bool ignore) {
     relayout();
 }
 
+void Text::setAlignment(TextAlignment alignment) {
+    if (_alignment == alignment) return;
+    _alignment = alignment;
+    _renderedValid = false;
+}
+
 void Text::setContentSize(const Size& size) {
     _customSize = size;
     _customSizeSet = true;
@@ -144,10 +150,12 @@ Texture2D* Text::getRenderedTexture() {
     if (_renderedValid) return _rendered.get();
     _renderedValid = true;
     _rendered = nullptr;
-    // In a fixed box, right-to-left lines start at the box's right edge, not the text's.
+    // In a fixed box, right-to-left and centred lines are placed against the box, not the text.
+    const bool centred = _alignment == TextAlignment::CENTER;
     const bool anyRightToLeft = std::find(_rightToLeft.begin(), _rightToLeft.end(), true) != _rightToLeft.end();
-    const float blockWidth =
-        anyRightToLeft && !_ignoreSize ? std::max(_textSize.width, getContentSize().width) : _textSize.width;
+    const float blockWidth = (anyRightToLeft || centred) && !_ignoreSize
+        ? std::max(_textSize.width, getContentSize().width)
+        : _textSize.width;
     const int width = int(std::ceil(blockWidth)), height = int(std::ceil(_textSize.height));
     if (_lines.empty() || width <= 0 || height <= 0 || width > Image::MAX_DIMENSION || height > Image::MAX_DIMENSION)
         return nullptr;
@@ -161,7 +169,7 @@ Texture2D* Text::getRenderedTexture() {
         const int top = int(std::lround(float(i) * font.getLineSkip()));
         const int rows = std::min(line->getHeight(), height - top);
         const int columns = std::min(line->getWidth(), width);
-        const int left = rightToLeft ? width - columns : 0;
+        const int left = centred ? (width - columns) / 2 : rightToLeft ? width - columns : 0;
         // Lines only touch where an outline reaches into the next one; the later line wins.
         for (int y = 0; y < rows; ++y) {
             const uint8_t* from = line->getData() + size_t(y) * size_t(line->getWidth()) * 4;

@@ -1,9 +1,9 @@
 // A text widget: a UTF-8 string in a font (a font file or a family name) at a size, with a
 // text colour and an optional outline. Its size follows the measured text unless content
 // adaptation is switched off; then the size is the one set and the text wraps to its width.
-// Lines are drawn from the top of the content, aligned to their paragraph's start: the left
-// edge, or the right edge for a right-to-left paragraph; the glyphs are rasterised once per
-// change of string, font, size, colour or outline.
+// Lines are drawn from the top of the content, aligned to their paragraph's start (the left
+// edge, or the right edge for a right-to-left paragraph) or centred; the glyphs are rasterised
+// once per change of string, font, size, colour, outline or alignment.
 #pragma once
 
 #include "engine/base/Ref.h"
@@ -15,6 +15,9 @@
 namespace engine {
 
 class Texture2D;
+
+// Where a line sits across the box: at its paragraph's start, or in the middle.
+enum class TextAlignment { START, CENTER };
 
 class Text : public Node {
 public:
@@ -49,6 +52,10 @@ public:
     // remembered. False: the content size is the last one set (the measured one if none was)
     // and lines wrap at its width.
     void ignoreContentAdaptWithSize(bool ignore);
+    // Centred lines sit in the middle of a fixed box, or of the widest line when the size
+    // follows the text.
+    void setAlignment(TextAlignment alignment);
+    TextAlignment getAlignment() const { return _alignment; }
     bool isIgnoreContentAdaptWithSize() const { return _ignoreSize; }
     void setContentSize(const Size& size) override;
 
@@ -73,6 +80,7 @@ private:
     Color4 _outlineColor = Color4::BLACK;
     int _outlineWidth = 0;
     bool _ignoreSize = true;
+    TextAlignment _alignment = TextAlignment::START;
     bool _customSizeSet = false;
     Size _customSize;
     std::vector<std::string> _lines;

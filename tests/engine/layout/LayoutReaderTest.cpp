@@ -162,7 +162,8 @@ TEST_F(LayoutReaderTest, ASpriteWhosePictureIsMissingIsTappedWithinItsLayoutBox)
 TEST_F(LayoutReaderTest, ATextNodeIsATextWidgetWithItsFontColourOutlineAndSizing) {
     Node* root = load(layoutWithRoot(R"({"children": [
         {"kind": "text", "name": "count", "text": "12", "fontSize": 32, "textColor": [255, 200, 0],
-         "outlineColor": [0, 0, 0, 128], "outlineSize": 2, "ignoreSize": false, "size": [200, 40]},
+         "outlineColor": [0, 0, 0, 128], "outlineSize": 2, "ignoreSize": false, "size": [200, 40],
+         "align": "center"},
         {"kind": "text", "name": "plain", "text": "hello", "size": [500, 500]}]})"));
     auto* count = dynamic_cast<engine::Text*>(root->getChildByName("count"));
     ASSERT_NE(count, nullptr);
@@ -174,12 +175,14 @@ TEST_F(LayoutReaderTest, ATextNodeIsATextWidgetWithItsFontColourOutlineAndSizing
     EXPECT_EQ(count->getOutlineColor(), engine::Color4(0, 0, 0, 128));
     EXPECT_FALSE(count->isIgnoreContentAdaptWithSize());
     EXPECT_EQ(count->getContentSize(), engine::Size(200, 40));
+    EXPECT_EQ(count->getAlignment(), engine::TextAlignment::CENTER);
 
     auto* plain = dynamic_cast<engine::Text*>(root->getChildByName("plain"));
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->getFontSize(), engine::Text::DEFAULT_FONT_SIZE);
     EXPECT_FALSE(plain->isOutlineEnabled());
     EXPECT_TRUE(plain->isIgnoreContentAdaptWithSize());
+    EXPECT_EQ(plain->getAlignment(), engine::TextAlignment::START);
     EXPECT_EQ(plain->getContentSize(), plain->getTextSize()) << "the size follows the text";
 }
 
@@ -409,6 +412,7 @@ const Malformed malformedInputs[] = {
     {"sprite file not a string", layoutWithRoot(R"({"kind": "sprite", "file": 1})")},
     {"font size of zero", layoutWithRoot(R"({"kind": "text", "fontSize": 0})")},
     {"negative outline", layoutWithRoot(R"({"kind": "text", "outlineSize": -2})")},
+    {"unknown text alignment", layoutWithRoot(R"({"kind": "text", "align": "justify"})")},
     {"text colour of five channels", layoutWithRoot(R"({"kind": "text", "textColor": [1, 2, 3, 4, 5]})")},
     {"percent above 100", layoutWithRoot(R"({"kind": "loadingBar", "percent": 150})")},
     {"unknown bar direction", layoutWithRoot(R"({"kind": "loadingBar", "direction": "up"})")},

@@ -1,5 +1,6 @@
-// Right-to-left text: an Arabic line keeps its Latin names and its numbers reading left to
-// right in their places, and the lines of a right-to-left paragraph start at the right.
+// Where lines sit: an Arabic line keeps its Latin names and its numbers reading left to right
+// in their places, the lines of a right-to-left paragraph start at the right, and centred
+// lines of either direction sit in the middle.
 #include "support/HeadlessFixture.h"
 
 #include "engine/resources/Image.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,13 @@ class BidiTextTest : public testsupport::HeadlessTest {};
 int firstInkedColumn(const Image& picture) {
     for (int x = 0; x < picture.getWidth(); ++x)
         for (int y = 0; y < picture.getHeight(); ++y)
+            if (picture.getData()[(size_t(y) * size_t(picture.getWidth()) + size_t(x)) * 4 + 3] > 0) return x;
+    return -1;
+}
+
+int firstInkedColumn(const Image& picture, int top, int bottom) {
+    for (int x = 0; x < picture.getWidth(); ++x)
+        for (int y = top; y < bottom; ++y)
             if (picture.getData()[(size_t(y) * size_t(picture.getWidth()) + size_t(x)) * 4 + 3] > 0) return x;
     return -1;
 }
@@ -102,4 +111,37 @@ TEST_F(BidiTextTest, TheLinesOfARightToLeftParagraphStartAtTheBoxsRightEdge) {
     latin->ignoreContentAdaptWithSize(false);
     latin->setContentSize({260, 200});
     EXPECT_LE(firstInkedColumn(*latin->getRenderedTexture()->getImage()), 3) << "left to right starts at the left";
+}
+
+TEST_F(BidiTextTest, CentredLinesSitInTheMiddleOfTheBoxOrOfTheWidestLine) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool fixedBox;
+    };
+    const Case cases[] = {
+        {"left to right in a box", "Party time with all my friends", true},
+        {"right to left in a box", MIXED + " " + HELLO.substr(0, HELLO.size() - 1), true},
+        {"two lines sized by the text", "Party time with\nfriends", false},
+    };
+    for (const Case& c : cases) {
+        Text* text = Text::create(c.text, "", 28);
+        text->setAlignment(TextAlignment::CENTER);
+        if (c.fixedBox) {
+            text->ignoreContentAdaptWithSize(false);
+            text->setContentSize({260, 200});
+        }
+        ASSERT_GE(text->getLines().size(), 2u) << c.what;
+        const Image& picture = *text->getRenderedTexture()->getImage();
+        if (c.fixedBox) {
+            EXPECT_EQ(picture.getWidth(), 260) << c.what;
+        }
+        const int skip = int(FontLibrary::getInstance()->fontFor("", 28, c.text)->getLineSkip());
+        for (int line = 0; line < int(text->getLines().size()); ++line) {
+            const int top = line * skip, bottom = std::min(top + skip, picture.getHeight());
+            const int left = firstInkedColumn(picture, top, bottom);
+            const int right = picture.getWidth() - 1 - lastInkedColumn(picture, top, bottom);
+            EXPECT_NEAR(left, right, 4) << c.what << ", line " << line;
+        }
+    }
 }
