@@ -71,6 +71,15 @@ TEST_F(AppList, NineAppsMakeThreeRowsOfFourFourAndOne) {
     EXPECT_TRUE(serverHeard(KQAppManager::CLICK_PATH, 1)) << "the more-games report";
 }
 
+TEST_F(AppList, OpenedBeforeTheCatalogueItAsksForItAndBuildsItsRowsWhenItComes) {
+    bed.scene();
+    startService(testsupport::sampleApps(5));
+    list = KQAppView::open();
+    EXPECT_EQ(list->getRowCount(), 0);
+    ASSERT_TRUE(framesUntil([this] { return list->getRowCount() == 2; }));
+    EXPECT_EQ(shownIn(rows()[1]), (std::vector<int>{5}));
+}
+
 TEST_F(AppList, ScrollsFromTheTitleDownToJustPastTheLastRow) {
     openWith(30);
     const float scale = ScreenScale::smallScale();

@@ -10,6 +10,7 @@
 #include "game/app/ButtonLayer.h"
 #include "game/app/ScreenManager.h"
 #include "game/app/SoundManager.h"
+#include "game/framework/ScreenScale.h"
 #include "game/services/KQAppHomeView.h"
 #include "game/services/KQAppView.h"
 #include "game/services/KQAppZhuAnNiuView.h"
@@ -144,6 +145,13 @@ TEST_F(MoreAppsCorner, TheBarsButtonFollowsTheFanAndOpensTheFullList) {
     bar->onSetOff(nullptr);
     bed.advance(0.5f);
     EXPECT_FLOAT_EQ(button->getPositionY(), closedY);
+    const float homeX = button->getPositionX();
+    bar->onDropStartAction();
+    bed.advance(0.35f);
+    EXPECT_FLOAT_EQ(button->getPositionX(), homeX - 200 * ScreenScale::smallScale()) << "out of a drag's way";
+    bar->onDropEndAction();
+    bed.advance(0.35f);
+    EXPECT_FLOAT_EQ(button->getPositionX(), homeX);
 
     bed.tap(centreOf(button->getUINode()->getChildByName(KQAppHomeView::BUTTON)));
     EXPECT_EQ(listsOpen(), 1u);
