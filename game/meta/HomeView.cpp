@@ -8,6 +8,7 @@
 #include "game/effects/ParManager.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
+#include "game/services/KQAppHomeView.h"
 #include "game/services/LanguagePaoPaoView.h"
 #include "game/state/DataManager.h"
 
@@ -135,7 +136,10 @@ void HomeView::onRun() {
     }));
 }
 
-void HomeView::addCornerViews() { addChild(LanguagePaoPaoView::create()); }
+void HomeView::addCornerViews() {
+    addChild(KQAppHomeView::create());
+    addChild(LanguagePaoPaoView::create());
+}
 
 void HomeView::prepareOpening() {
     Node* layout = getUINode();
