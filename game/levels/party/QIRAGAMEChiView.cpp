@@ -127,8 +127,7 @@ void QIRAGAMEChiView::onRun() {
             spot->setPositionY(spot->getParent()->convertToNodeSpace(Vec2(0, top)).y);
         }
     }
-    // The saved look goes on (dressFromSavedLook) once the salon's girl, with the part pictures
-    // the look names, stands in this layout; the stand-in girl has none of them.
+    dressFromSavedLook();
     if (Node* bubbles = layout->getChildByName(DuiHuaBubbles::ROOT_NAME)) {
         bubbles->setLocalZOrder(INT_MAX);
         for (Node* bubble : bubbles->getChildren()) bubble->setVisible(false);
