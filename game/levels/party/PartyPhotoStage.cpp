@@ -211,9 +211,7 @@ void PartyPhotoStage::buildScene(SaveFaceView* game, Game which) {
     if (Node* blink = find(scene, BLINK)) EffectManager::getInstance()->addZhaYan(blink);
     decorate(game, decoration);
 
-    // The saved look goes on (dressFromSavedLook) once the salon's girl, with the part pictures
-    // the look names, stands in this layout, as in the outfit check; the stand-in girl has none
-    // of them, and the look's pictures would cover her.
+    game->dressFromSavedLook();
 
     if (Node* bubbles = scene->getChildByName(DuiHuaBubbles::ROOT_NAME)) {
         bubbles->setLocalZOrder(INT_MAX);

@@ -127,8 +127,7 @@ void QIRAGAMEChiView::onRun() {
             spot->setPositionY(spot->getParent()->convertToNodeSpace(Vec2(0, top)).y);
         }
     }
-    // The saved look goes on (dressFromSavedLook) once the salon's girl, with the part pictures
-    // the look names, stands in this layout; the stand-in girl has none of them.
+    dressFromSavedLook();
     if (Node* bubbles = layout->getChildByName(DuiHuaBubbles::ROOT_NAME)) {
         bubbles->setLocalZOrder(INT_MAX);
         for (Node* bubble : bubbles->getChildren()) bubble->setVisible(false);
@@ -335,6 +334,8 @@ void QIRAGAMEChiView::callback(const std::string& message) {
     if (message == GameActionView::OVER_MESSAGE) {
         startPlay();
     } else if (message == PartyPhotoStage::RESULT_CLOSED_MESSAGE) {
+        // The result view has counted this race; the butterfly game's count stays its own, so
+        // the garden trophy and its bar on the achievements screen are earned in the garden.
         PartyPhotoStage::begin(this, PartyPhotoStage::CAKE);
     } else if (message == PartyPhotoStage::PHOTO_CLOSED_MESSAGE) {
         PartyPhotoStage::photoClosed(this);

@@ -1,15 +1,19 @@
 // The cake race on the pack's layouts: pastries dragged to the girl's mouth with the bite
 // point, the friend's steady pace and her finish window, the last piece deciding the race,
-// the stars of a loss, and eaten pastries that can no longer be picked up.
+// the stars of a loss, eaten pastries that can no longer be picked up, and the hand that shows
+// the way to the mouth while the child eats nothing.
 #include "party/PartyTestBed.h"
 
 #include "game/app/EffectLayer.h"
+#include "game/effects/HeadManager.h"
 #include "game/levels/party/GameActionView.h"
 #include "game/levels/party/QIRAGAMEButterFlyEndView.h"
 #include "game/levels/party/QIRAGAMEChiView.h"
 #include "game/toolkit/DropView.h"
 
 #include "engine/scene/Sprite.h"
+
+#include <algorithm>
 
 using engine::Node;
 using engine::Vec2;
@@ -32,27 +36,56 @@ protected:
         Node* marker = EffectLayer::getInstance()->getChildByName(EffectLayer::DRAG_MARKER_NAME);
         return marker && marker->isVisible() ? marker : nullptr;
     }
-    // Picks up the first pastry under the finger, from the front, and feeds it to the girl.
-    bool eatOne() {
-        Node* pieces = find(game->plate(1), QIRAGAMEChiView::PIECES_ROOT);
-        for (Node* pastry : pieces->getChildren()) {
-            if (pastry->getOpacity() != 255 || !pastry->isVisible()) continue;
-            const int before = game->geteaten();
-            bed.touchDown(centreOf(pastry));
-            if (!copy()) {
-                bed.touchUp(centreOf(pastry));
-                continue;
-            }
-            bed.advance(0.6f);
-            auto* sprite = static_cast<engine::Sprite*>(copy());
-            const engine::Size size = sprite->getContentSize();
-            const Vec2 offset(-0.3f * size.width * sprite->getScaleX(), 0.3f * size.height * sprite->getScaleY());
-            const Vec2 mouth = centreOf(find(game->getUINode(), QIRAGAMEChiView::MOUTH_TARGET));
-            bed.touchMove(mouth - offset);
-            bed.touchUp(mouth - offset);
-            return game->geteaten() == before + 1;
+    // Picks the pastry up and brings her bite point to the girl's mouth; false when the finger
+    // picked nothing there.
+    bool eat(Node* pastry) {
+        const int before = game->geteaten();
+        bed.touchDown(centreOf(pastry));
+        if (!copy()) {
+            bed.touchUp(centreOf(pastry));
+            return false;
         }
+        bed.advance(0.6f);
+        auto* sprite = static_cast<engine::Sprite*>(copy());
+        const engine::Size size = sprite->getContentSize();
+        const Vec2 offset(-0.3f * size.width * sprite->getScaleX(), 0.3f * size.height * sprite->getScaleY());
+        bed.touchMove(mouth() - offset);
+        bed.touchUp(mouth() - offset);
+        return game->geteaten() == before + 1;
+    }
+    // Feeds the girl the first pastry under the finger, from the front.
+    bool eatOne() {
+        for (Node* pastry : find(game->plate(1), QIRAGAMEChiView::PIECES_ROOT)->getChildren())
+            if (pastry->getOpacity() == 255 && pastry->isVisible() && eat(pastry)) return true;
         return false;
+    }
+    Vec2 mouth() const { return centreOf(find(game->getUINode(), QIRAGAMEChiView::MOUTH_TARGET)); }
+    static Node* hand() { return EffectLayer::getInstance()->getChildByName(HeadManager::MOVE_HEAD_NAME); }
+    static Vec2 fingertip(const Node* hand) {
+        return EffectLayer::getInstance()->convertToWorldSpace(hand->getPosition());
+    }
+    static Vec2 worldOf(const Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
+    // Where the sliding hand's fingertip starts and how near the mouth it comes, watched for a
+    // while; it starts over where it began.
+    struct HandPath {
+        Vec2 start;
+        float nearest = 1e9f;
+    };
+    HandPath followHand(float seconds) {
+        HandPath path;
+        float farthest = -1;
+        for (int frame = 0; frame < int(seconds * 60); ++frame) {
+            if (!hand()) break;
+            const Vec2 tip = fingertip(hand());
+            const float toMouth = tip.distance(mouth());
+            path.nearest = std::min(path.nearest, toMouth);
+            if (toMouth > farthest) {
+                farthest = toMouth;
+                path.start = tip;
+            }
+            bed.frame();
+        }
+        return path;
     }
     QIRAGAMEButterFlyEndView* result() const {
         for (Node* child : game->getChildren())
@@ -140,4 +173,34 @@ TEST_F(CakeRace, TheFirstVisitOpensWithTheInstructionsAndTheirCloseStartsTheCoun
     for (int frame = 0; frame < 60 * 6 && !game->getactive(); ++frame) bed.frame();
     EXPECT_TRUE(game->getactive());
     EXPECT_TRUE(DataManager::getInstance()->get_tangguo_tishi());
+}
+
+// The hand slides from the last pastry still on the plate, in the plate's order, to the mouth:
+// at once when the race starts, again every 4 s, gone with each bite and at the race's end.
+TEST_F(CakeRace, TheHintHandShowsTheWayToTheMouthEveryFourSecondsWhileNothingIsEaten) {
+    startRace();
+    bed.frame();
+    Node* first = hand();
+    ASSERT_NE(first, nullptr) << "shown at the first frame of play";
+    Node* pieces = find(game->plate(1), QIRAGAMEChiView::PIECES_ROOT);
+    Node* last = pieces->getChildren().back();
+    const HandPath path = followHand(3.5f);
+    EXPECT_LT(path.nearest, 3) << "it reaches the mouth";
+    EXPECT_LT(path.start.distance(worldOf(last)), 1) << "from the last pastry";
+    EXPECT_EQ(hand(), first);
+    bed.advance(0.6f);
+    EXPECT_NE(hand(), first) << "shown again after 4 s";
+
+    ASSERT_TRUE(eat(last));
+    EXPECT_EQ(hand(), nullptr) << "a bite takes it away";
+    bed.advance(4 - 0.2f);
+    EXPECT_EQ(hand(), nullptr) << "and the wait begins again";
+    bed.advance(0.3f);
+    ASSERT_NE(hand(), nullptr);
+    Node* nowLast = pieces->getChildren()[pieces->getChildrenCount() - 2];
+    EXPECT_LT(followHand(3.5f).start.distance(worldOf(nowLast)), 1) << "from the pastry now last on the plate";
+
+    bed.advance(25);
+    ASSERT_NE(result(), nullptr);
+    EXPECT_EQ(hand(), nullptr) << "gone with the race";
 }

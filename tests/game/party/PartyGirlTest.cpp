@@ -1,10 +1,10 @@
 // The girl of the party screens is the salon's: the face made up in the makeup level and the
-// pieces chosen in the dress-up level, on the pack's own layouts, with nothing missing.
+// pieces chosen in the dress-up level, on the pack's own layouts, with nothing missing; also in
+// the party scene a game turns into once its result has closed.
 #include "party/PartyTestBed.h"
 
 #include "game/levels/SaveFaceView.h"
-#include "game/levels/party/QIRAGAMEButterFlyView.h"
-#include "game/levels/salon/QIRAGAMECheckView.h"
+#include "game/levels/party/PartyPhotoStage.h"
 
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
@@ -26,6 +26,7 @@ struct PartyScreen {
     const char* name;
     CURRENTSCENE scene;
     int room;
+    bool photoStage = false;
 };
 
 void PrintTo(const PartyScreen& s, std::ostream* out) { *out << s.name; }
@@ -60,12 +61,15 @@ TEST_P(PartyGirl, WearsTheMadeUpFaceAndTheChosenPieces) {
     std::vector<std::string> missing;
     engine::setDiagnosticsEnabled(true);
     engine::setDiagnosticSink([&missing](const std::string& line) { missing.push_back(line); });
-    Node* view = s.scene == SCENE_CHECK ? static_cast<Node*>(open<QIRAGAMECheckView>(s.scene, s.room))
-                                        : static_cast<Node*>(open<QIRAGAMEButterFlyView>(s.scene, s.room));
+    auto* view = open<SaveFaceView>(s.scene, s.room);
     ASSERT_NE(view, nullptr);
+    if (s.photoStage) {
+        view->callback(std::string(PartyPhotoStage::RESULT_CLOSED_MESSAGE));
+        bed.advance(PartyPhotoStage::SCENE_AFTER + 0.1f);
+    }
     EXPECT_EQ(missing, std::vector<std::string>{});
 
-    Node* girl = find(view, "nv");
+    Node* girl = find(view->getUINode(), "nv");
     ASSERT_NE(girl, nullptr);
     auto* face = dynamic_cast<engine::Sprite*>(find(girl, "face"));
     ASSERT_NE(face, nullptr);
@@ -85,5 +89,7 @@ TEST_P(PartyGirl, WearsTheMadeUpFaceAndTheChosenPieces) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, PartyGirl,
                          ::testing::Values(PartyScreen{"TheOutfitCheck", SCENE_CHECK, 3},
-                                           PartyScreen{"TheButterflyGame", SCENE_BUTTERFLY, 2}),
+                                           PartyScreen{"TheButterflyGame", SCENE_BUTTERFLY, 2},
+                                           PartyScreen{"TheCakeRace", SCENE_CHI, 4},
+                                           PartyScreen{"TheCakePartysPhoto", SCENE_CHI, 4, true}),
                          [](const ::testing::TestParamInfo<PartyScreen>& test) { return test.param.name; });

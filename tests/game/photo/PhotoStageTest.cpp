@@ -17,7 +17,9 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItemImage.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 using engine::Node;
 using engine::Vec2;
@@ -52,6 +54,20 @@ protected:
     ZhaoXiangView* openPhoto() {
         tapOn(find(scene(), PartyPhotoStage::CAMERA_BUTTON));
         return dynamic_cast<ZhaoXiangView*>(game->getChildByName(PartyPhotoStage::PHOTO_VIEW));
+    }
+
+    // The nodes under `root` in the order they are drawn: by z-order, then by arrival.
+    static std::vector<Node*> drawingOrder(Node* root) {
+        std::vector<Node*> order;
+        std::vector<Node*> children(root->getChildren().begin(), root->getChildren().end());
+        std::stable_sort(children.begin(), children.end(),
+                         [](Node* a, Node* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
+        for (Node* child : children) {
+            order.push_back(child);
+            const std::vector<Node*> below = drawingOrder(child);
+            order.insert(order.end(), below.begin(), below.end());
+        }
+        return order;
     }
 
     QIRAGAMEButterFlyView* game = nullptr;
@@ -152,6 +168,18 @@ TEST_F(PhotoStage, TheGirlIsDraggedWholeAndNoOneIsPushedOffTheScreen) {
     bed.touchMove(start + Vec2(1000, 0));
     EXPECT_EQ(first->getPosition(), kept) << "a move that leaves the screen is not made";
     bed.touchUp(start + Vec2(1000, 0));
+}
+
+// Picked, the girl comes to the front of the friends; her own pictures keep their order, so her
+// dress still covers her body.
+TEST_F(PhotoStage, ATapTurnsTheGirlRoundWholeWithEveryPieceInItsPlace) {
+    reachPicker();
+    Node* girl = find(scene(), PartyPhotoStage::GIRL);
+    const std::vector<Node*> before = drawingOrder(girl);
+    const float facing = girl->getScaleX();
+    tapOn(find(girl, PartyPhotoStage::BODY));
+    EXPECT_FLOAT_EQ(girl->getScaleX(), -facing);
+    EXPECT_EQ(drawingOrder(girl), before);
 }
 
 TEST_F(PhotoStage, TheFocusKnobAtItsLowestZoomsByHalfPastAFifthAndCloseGivesTheSceneBack) {
