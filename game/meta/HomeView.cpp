@@ -9,6 +9,8 @@
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/services/LanguagePaoPaoView.h"
+#include "game/services/RateUsView.h"
+#include "game/services/YinSiZhengCeShuPingView.h"
 #include "game/state/DataManager.h"
 
 #include "engine/actions/Actions.h"
@@ -135,7 +137,11 @@ void HomeView::onRun() {
     }));
 }
 
-void HomeView::addCornerViews() { addChild(LanguagePaoPaoView::create()); }
+void HomeView::addCornerViews() {
+    addChild(RateUsView::create());
+    addChild(YinSiZhengCeShuPingView::create());
+    addChild(LanguagePaoPaoView::create());
+}
 
 void HomeView::prepareOpening() {
     Node* layout = getUINode();
