@@ -7,6 +7,7 @@
 #include "game/effects/ParManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/meta/QIRAGAMEUIView.h"
+#include "game/services/KQAppZhuAnNiuView.h"
 #include "game/services/PrintScreenView.h"
 #include "game/services/SDKManager.h"
 #include "game/state/DataManager.h"
@@ -18,8 +19,10 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItemImage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 
 using engine::Director;
@@ -129,6 +132,7 @@ bool ButtonLayer::init() {
     placeFan();
     placeNext();
     moveBelowUnsafeArea();
+    addMoreAppsButton();
     onSetOff(nullptr);
     showMusicButtonForSound();
     return true;
@@ -197,6 +201,12 @@ void ButtonLayer::moveBelowUnsafeArea() {
     setPositionY(getPositionY() - float(topUnsafe));
 }
 
+void ButtonLayer::addMoreAppsButton() {
+    _moreApps = KQAppZhuAnNiuView::create();
+    _moreApps->setPosition(moreAppsPlace(false));
+    addChild(_moreApps);
+}
+
 // The fan --------------------------------------------------------------------------------------
 
 Vec2 ButtonLayer::fanStep() const {
@@ -204,7 +214,14 @@ Vec2 ButtonLayer::fanStep() const {
     return Vec2((size.width + _gap) * _setOn->getScaleX(), (size.height + _gap) * _setOn->getScaleY());
 }
 
+// It takes the place of the map button where the map button is hidden.
+Vec2 ButtonLayer::moreAppsPlace(bool open) const {
+    const int slots = (open ? MAP_SLOT : MUSIC_SLOT) + (_map->isVisible() ? 1 : 0);
+    return Vec2(_fanHome.x, _fanHome.y - fanStep().y * float(slots));
+}
+
 Vec2 ButtonLayer::openPlace(Node* button) const {
+    if (button == _moreApps) return moreAppsPlace(true);
     const Vec2 step = fanStep();
     if (button == _home) return Vec2(step.x, 0);
     if (button == _musicOn || button == _musicOff) return Vec2(0, -step.y * MUSIC_SLOT);
@@ -258,7 +275,8 @@ void ButtonLayer::onSetOn(engine::Ref*) {
     _save->setVisible(true);
     _common->setVisible(true);
     openFanButton(_home, FAN_TILT_DEGREES);
-    for (Node* button : {(Node*)_musicOn, (Node*)_musicOff, (Node*)_save, (Node*)_common, (Node*)_map})
+    for (Node* button :
+         {(Node*)_musicOn, (Node*)_musicOff, (Node*)_save, (Node*)_common, (Node*)_map, (Node*)_moreApps})
         openFanButton(button, -FAN_TILT_DEGREES);
     showStarCounter(false);
 }
@@ -274,6 +292,7 @@ void ButtonLayer::onSetOff(engine::Ref* sender) {
         closeFanButton(button, Vec2::ZERO, -FAN_TILT_DEGREES, true);
     // The map button stays out under the settings button: one tap away from the map.
     closeFanButton(_map, Vec2(0, -fanStep().y), -FAN_TILT_DEGREES, false);
+    closeFanButton(_moreApps, moreAppsPlace(false), -FAN_TILT_DEGREES, false);
     showStarCounter(true);
 }
 
@@ -312,6 +331,9 @@ void ButtonLayer::changeScene() {
     const bool onMap = scene == SCENE_MAP;
     _nextMenu->setVisible(!onMap);
     _map->setVisible(!onMap);
+    // Below the fan the button lies over the party games' play fields, where a child's tap meant
+    // for the game must never open an advert.
+    _moreApps->setVisible(std::find(std::begin(PARTY_SCENES), std::end(PARTY_SCENES), scene) == std::end(PARTY_SCENES));
     onSetOff(nullptr);
 }
 
@@ -451,8 +473,10 @@ void ButtonLayer::onLast(engine::Ref*) { SoundManager::getInstance()->playClickT
 
 void ButtonLayer::onDropStartAction() {
     const float distance = DROP_SLIDE_DISTANCE * ScreenScale::smallScale();
-    for (auto [menu, target] : {std::pair<Node*, Vec2>{_fanMenu, Vec2(_fanHome.x - distance, _fanHome.y)},
-                                std::pair<Node*, Vec2>{_nextMenu, Vec2(distance, 0)}}) {
+    for (auto [menu, target] :
+         {std::pair<Node*, Vec2>{_fanMenu, Vec2(_fanHome.x - distance, _fanHome.y)},
+          std::pair<Node*, Vec2>{_nextMenu, Vec2(distance, 0)},
+          std::pair<Node*, Vec2>{_moreApps, Vec2(_fanHome.x - distance, _moreApps->getPositionY())}}) {
         menu->stopActionByTag(DROP_SLIDE_ACTION_TAG);
         menu->runAction(engine::MoveTo::create(DROP_SLIDE_SECONDS, target))->setTag(DROP_SLIDE_ACTION_TAG);
     }
@@ -460,7 +484,8 @@ void ButtonLayer::onDropStartAction() {
 
 void ButtonLayer::onDropEndAction() {
     for (auto [menu, target] :
-         {std::pair<Node*, Vec2>{_fanMenu, _fanHome}, std::pair<Node*, Vec2>{_nextMenu, Vec2::ZERO}}) {
+         {std::pair<Node*, Vec2>{_fanMenu, _fanHome}, std::pair<Node*, Vec2>{_nextMenu, Vec2::ZERO},
+          std::pair<Node*, Vec2>{_moreApps, Vec2(_fanHome.x, _moreApps->getPositionY())}}) {
         menu->stopActionByTag(DROP_SLIDE_ACTION_TAG);
         menu->runAction(engine::MoveTo::create(DROP_SLIDE_SECONDS, target))->setTag(DROP_SLIDE_ACTION_TAG);
     }

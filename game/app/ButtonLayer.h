@@ -1,6 +1,7 @@
 // The button bar every level shares: a settings button that unfolds a fan (home, sound, save,
-// common page, map) and the next button that moves the visit on. It decides the salon
-// visit's progression, hides on the logo and home screens and slides away during drags.
+// common page, map) followed by the more-apps button, and the next button that moves the visit
+// on. It decides the salon visit's progression, hides on the logo and home screens and slides
+// away during drags.
 #pragma once
 
 #include "engine/events/EventListener.h"
@@ -13,6 +14,8 @@ class Menu;
 class MenuItemImage;
 class Ref;
 } // namespace engine
+
+class KQAppZhuAnNiuView;
 
 class ButtonLayer : public engine::Layer {
 public:
@@ -67,6 +70,7 @@ public:
     bool isFanOpen() const { return _fanOpen; }
 
     engine::MenuItemImage* getNextButton() const { return _next; }
+    KQAppZhuAnNiuView* getMoreAppsButton() const { return _moreApps; }
 
 private:
     using Handler = void (ButtonLayer::*)(engine::Ref*);
@@ -75,6 +79,9 @@ private:
     void placeFan();
     void placeNext();
     void moveBelowUnsafeArea();
+    void addMoreAppsButton();
+    // Below the fan's last visible button, open or closed.
+    engine::Vec2 moreAppsPlace(bool open) const;
     void showMusicButtonForSound();
 
     // One step of the fan: set buttons sit at the fan menu's origin, the others stack below.
@@ -100,6 +107,7 @@ private:
     engine::MenuItemImage* _save = nullptr;
     engine::MenuItemImage* _common = nullptr;
     engine::MenuItemImage* _map = nullptr;
+    KQAppZhuAnNiuView* _moreApps = nullptr;
     engine::Menu* _fanMenu = nullptr;
     engine::Menu* _nextMenu = nullptr;
     float _gap = GAP;

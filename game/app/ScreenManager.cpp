@@ -21,6 +21,8 @@
 #include "game/meta/HomeView.h"
 #include "game/meta/MapView.h"
 #include "game/meta/QIRAGAMEUIView.h"
+#include "game/services/KQAppManager.h"
+#include "game/services/KQAppZhuAnNiuView.h"
 #include "game/services/LanguageManager.h"
 #include "game/services/SDKManager.h"
 #include "game/state/DataManager.h"
@@ -150,9 +152,14 @@ void ScreenManager::clearBehindCurtain() {
     // Hands the old screen put up while the curtain was closing.
     HeadManager::getInstance()->removeClickHead();
     HeadManager::getInstance()->removeMoveHead();
-    // A language picked on the old screen is taken up once, by the screen built in it.
+    // A language picked on the old screen is taken up once, by the screen built in it: the
+    // catalogue is asked for again in that language, and the bar's button shows it.
     LanguageManager* language = LanguageManager::getInstance();
-    if (language->getIsXiuGai()) language->setIsXiuGai(false);
+    if (language->getIsXiuGai()) {
+        language->setIsXiuGai(false);
+        KQAppManager::getInstance()->changeLanguage(language->getCurrentLanguage() == LANGUAGE_CHINESE);
+        if (KQAppZhuAnNiuView* moreApps = ButtonLayer::getInstance()->getMoreAppsButton()) moreApps->changeLanguage();
+    }
 }
 
 void ScreenManager::loadingCallBack() {

@@ -8,6 +8,7 @@
 #include "game/effects/ParManager.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
+#include "game/services/KQAppHomeView.h"
 #include "game/services/LanguagePaoPaoView.h"
 #include "game/services/RateUsView.h"
 #include "game/services/YinSiZhengCeShuPingView.h"
@@ -138,6 +139,7 @@ void HomeView::onRun() {
 }
 
 void HomeView::addCornerViews() {
+    addChild(KQAppHomeView::create());
     addChild(RateUsView::create());
     addChild(YinSiZhengCeShuPingView::create());
     addChild(LanguagePaoPaoView::create());

@@ -57,6 +57,13 @@ protected:
     }
 
     KQAppManager* apps() { return KQAppManager::getInstance(); }
+    // Another catalogue in the same test: the client lets go of its connections first, so the
+    // service stops at once.
+    void restartFresh() {
+        KQAppManager::destroyInstance();
+        engine::HttpClient::getInstance()->shutdown();
+        if (demo) demo->stop();
+    }
 
     // Frames of 1/60 s until done() holds; the real-time bound only keeps a broken client from
     // hanging the suite.

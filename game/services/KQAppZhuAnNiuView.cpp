@@ -1,0 +1,28 @@
+#include "game/services/KQAppZhuAnNiuView.h"
+
+#include "game/framework/ReaderManager.h"
+#include "game/framework/ScreenScale.h"
+#include "game/services/KQAppManager.h"
+
+#include "engine/scene/Sprite.h"
+
+namespace {
+const char* const LAYOUT = "kqad/kqad_shuping/kqad_app_zhuanniu.csb";
+} // namespace
+
+KQAppZhuAnNiuView* KQAppZhuAnNiuView::create() { return engine::createAutoreleased<KQAppZhuAnNiuView>(); }
+
+void KQAppZhuAnNiuView::onRun() {
+    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_NONE, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
+                                                            ScreenScale::DESIGN_HEIGHT);
+    setUINode(layout);
+    addChild(layout);
+    runLights();
+    changeLanguage();
+}
+
+void KQAppZhuAnNiuView::changeLanguage() {
+    auto* button = dynamic_cast<engine::Sprite*>(part(BUTTON));
+    if (!button) return;
+    button->setTexture(KQAppManager::getInstance()->getCountry() == "zh-CN" ? CHINESE_BUTTON : BUTTON_PICTURE);
+}
