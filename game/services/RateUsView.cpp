@@ -38,9 +38,11 @@ bool RateUsView::onTouchBegan(engine::Touch* touch, engine::Event*) {
     return true;
 }
 
-void RateUsView::onTouchEnded(engine::Touch*, engine::Event*) {
-    if (!getClickNode()) return;
+void RateUsView::onTouchEnded(engine::Touch* touch, engine::Event*) {
+    engine::Node* pressed = getClickNode();
     setClickNode(nullptr);
+    // A finger that slides off before it lifts changed its mind, as on every other button.
+    if (!pressed || !getIsClickNode(pressed, touch->getLocation())) return;
     SDKManager::getInstance()->onCommon();
     KQRateUsManager::getInstance()->onClickRateUsHttp();
 }

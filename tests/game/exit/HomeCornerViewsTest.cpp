@@ -97,10 +97,14 @@ TEST_F(HomeCorners, RateUsSpeaksChineseOrEnglishAndOtherwiseShowsNoWords) {
     }
 }
 
-TEST_F(HomeCorners, EveryRateUsTapOpensTheRatingPageAndIsReportedWithoutASound) {
+TEST_F(HomeCorners, EveryRateUsTapOpensTheRatingPageAndIsReportedWithoutASoundButASlideOffDoesNot) {
     startService(testsupport::sampleApps(1));
     homeIn(LANGUAGE_ENGLISH);
     const size_t soundsBefore = bed.effectsPlayed().size();
+    const engine::Vec2 on = centreOf(rateUsButton());
+    bed.touchDown(on);
+    bed.touchUp(on + engine::Vec2(-400, 0));
+    EXPECT_TRUE(bed.platform().callsTo("onCommon").empty()) << "slid off";
     for (int tap = 0; tap < 3; ++tap) {
         bed.tap(centreOf(rateUsButton()));
         bed.advance(0.5f);
