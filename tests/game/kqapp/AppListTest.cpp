@@ -22,6 +22,8 @@ using engine::Vec2;
 
 namespace {
 
+using testsupport::centreOf;
+
 class AppList : public testsupport::ServiceTest {
 protected:
     // The click is heard: sound on, and the sounds' folder searched as the launch does.
@@ -31,13 +33,11 @@ protected:
     }
 
     // The catalogue has come; the list is opened and has slid in.
-    void openWith(int apps) {
+    void openWith(int apps, float slidFor = KQAppView::SLIDE_SECONDS + 0.05f) {
         bed.scene();
-        startService(testsupport::sampleApps(apps));
-        this->apps()->onLoadAppHttp();
-        ASSERT_TRUE(catalogueAnswered());
+        catalogueOf(apps);
         list = KQAppView::open();
-        bed.advance(KQAppView::SLIDE_SECONDS + 0.05f);
+        bed.advance(slidFor);
     }
 
     std::vector<Node*> rows() const {
@@ -52,10 +52,6 @@ protected:
         return ids;
     }
     Node* slotOf(size_t row, size_t i) const { return rows().at(row)->getChildByName("app")->getChildren().at(i); }
-    static Vec2 centreOf(Node* node) {
-        const engine::Size size = node->getContentSize();
-        return node->convertToWorldSpace({size.width / 2, size.height / 2});
-    }
     std::vector<std::string> linksOpened() {
         std::vector<std::string> links;
         for (const engine::PlatformCall& call : bed.platform().callsTo("onOpenOther")) links.push_back(call.args.at(0));
@@ -73,6 +69,15 @@ TEST_F(AppList, NineAppsMakeThreeRowsOfFourFourAndOne) {
     EXPECT_EQ(shownIn(rows()[1]), (std::vector<int>{5, 6, 7, 8}));
     EXPECT_EQ(shownIn(rows()[2]), (std::vector<int>{9}));
     EXPECT_TRUE(serverHeard(KQAppManager::CLICK_PATH, 1)) << "the more-games report";
+}
+
+TEST_F(AppList, OpenedBeforeTheCatalogueItAsksForItAndBuildsItsRowsWhenItComes) {
+    bed.scene();
+    startService(testsupport::sampleApps(5));
+    list = KQAppView::open();
+    EXPECT_EQ(list->getRowCount(), 0);
+    ASSERT_TRUE(framesUntil([this] { return list->getRowCount() == 2; }));
+    EXPECT_EQ(shownIn(rows()[1]), (std::vector<int>{5}));
 }
 
 TEST_F(AppList, ScrollsFromTheTitleDownToJustPastTheLastRow) {
@@ -116,12 +121,7 @@ TEST_F(AppList, ADragOfTwentyFivePointsScrollsAndATapOfFifteenOpensTheApp) {
 }
 
 TEST_F(AppList, TakesNoTapWhileItSlidesInOrOut) {
-    bed.scene();
-    startService(testsupport::sampleApps(4));
-    apps()->onLoadAppHttp();
-    ASSERT_TRUE(catalogueAnswered());
-    list = KQAppView::open();
-    bed.advance(0.1f);
+    openWith(4, 0.1f);
     bed.tap(centreOf(slotOf(0, 0)));
     EXPECT_TRUE(linksOpened().empty()) << "sliding in";
 

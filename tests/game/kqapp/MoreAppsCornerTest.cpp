@@ -10,6 +10,7 @@
 #include "game/app/ButtonLayer.h"
 #include "game/app/ScreenManager.h"
 #include "game/app/SoundManager.h"
+#include "game/framework/ScreenScale.h"
 #include "game/services/KQAppHomeView.h"
 #include "game/services/KQAppView.h"
 #include "game/services/KQAppZhuAnNiuView.h"
@@ -27,10 +28,7 @@ using engine::Vec2;
 
 namespace {
 
-Vec2 centreOf(Node* node) {
-    const engine::Size size = node->getContentSize();
-    return node->convertToWorldSpace({size.width / 2, size.height / 2});
-}
+using testsupport::centreOf;
 
 bool endsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -46,9 +44,7 @@ protected:
 
     void showHomeCorner(int apps) {
         bed.scene();
-        startService(testsupport::sampleApps(apps));
-        this->apps()->onLoadAppHttp();
-        ASSERT_TRUE(catalogueAnswered());
+        catalogueOf(apps);
         srand48(3);
         corner = KQAppHomeView::create();
         bed.scene()->addChild(corner);
@@ -149,6 +145,13 @@ TEST_F(MoreAppsCorner, TheBarsButtonFollowsTheFanAndOpensTheFullList) {
     bar->onSetOff(nullptr);
     bed.advance(0.5f);
     EXPECT_FLOAT_EQ(button->getPositionY(), closedY);
+    const float homeX = button->getPositionX();
+    bar->onDropStartAction();
+    bed.advance(0.35f);
+    EXPECT_FLOAT_EQ(button->getPositionX(), homeX - 200 * ScreenScale::smallScale()) << "out of a drag's way";
+    bar->onDropEndAction();
+    bed.advance(0.35f);
+    EXPECT_FLOAT_EQ(button->getPositionX(), homeX);
 
     bed.tap(centreOf(button->getUINode()->getChildByName(KQAppHomeView::BUTTON)));
     EXPECT_EQ(listsOpen(), 1u);
@@ -182,6 +185,27 @@ TEST_F(MoreAppsCorner, TheBarsButtonRestsBelowTheMapButtonAndStaysOffThePartyGam
         const float step = setOn->getPositionY() - map->getPositionY();
         const float mapY = map->getParent()->convertToWorldSpace(map->getPosition()).y;
         EXPECT_NEAR(bar->convertToWorldSpace(button->getPosition()).y, mapY - step * float(c.stepsBelowMap), 0.5f);
+    }
+}
+
+// The layouts' own pictures are the other-language ones; a Chinese device sees the Chinese ones.
+TEST_F(MoreAppsCorner, AChineseDeviceSeesTheChineseButtonAndTitle) {
+    for (const char* language : {"zh", "en"}) {
+        SCOPED_TRACE(language);
+        const bool chinese = std::string(language) == "zh";
+        KQAppManager::destroyInstance();
+        bed.platform().setResult("getLanguage", {engine::CallStatus::Ok, language});
+        KQAppHomeView* home = KQAppHomeView::create();
+        KQAppZhuAnNiuView* bar = KQAppZhuAnNiuView::create();
+        KQAppView* list = KQAppView::create();
+        for (KQAppHomeView* view : {home, (KQAppHomeView*)bar}) {
+            auto* button = dynamic_cast<engine::Sprite*>(view->getUINode()->getChildByName(KQAppHomeView::BUTTON));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(endsWith(button->getFileName(), "app_home1_z.png"), chinese);
+        }
+        auto* title = dynamic_cast<engine::Sprite*>(list->getUINode()->getChildByName("biaoti"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(endsWith(title->getFileName(), "moregames_z.png"), chinese);
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/network/HttpClient.h"
+#include "engine/scene/Node.h"
 #include "game/services/KQADManager.h"
 #include "game/services/KQAppManager.h"
 #include "service/DemoService.h"
@@ -35,6 +36,12 @@ inline std::vector<service::SampleApp> sampleApps(int count) {
     return apps;
 }
 
+// Where a finger taps a node: the middle of its box, on the screen.
+inline engine::Vec2 centreOf(engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    return node->convertToWorldSpace({size.width / 2, size.height / 2});
+}
+
 class ServiceTest : public ::testing::Test {
 protected:
     ServiceTest() {
@@ -57,6 +64,12 @@ protected:
     }
 
     KQAppManager* apps() { return KQAppManager::getInstance(); }
+    // The demo service with `count` sample apps, and their catalogue answered.
+    void catalogueOf(int count) {
+        startService(sampleApps(count));
+        apps()->onLoadAppHttp();
+        ASSERT_TRUE(catalogueAnswered());
+    }
     // Another catalogue in the same test: the client lets go of its connections first, so the
     // service stops at once.
     void restartFresh() {
