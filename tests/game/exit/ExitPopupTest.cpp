@@ -20,12 +20,7 @@
 
 namespace {
 
-using testsupport::sampleApps;
-
-engine::Vec2 centreOf(const engine::Node* node) {
-    const engine::Rect box = node->getBoundingBox();
-    return node->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
-}
+using testsupport::centreOf;
 
 class ExitPopup : public testsupport::ServiceTest {
 protected:
@@ -134,9 +129,7 @@ TEST_F(ExitPopup, ShowsItsOwnPicturesOnlyToAChineseLocale) {
 }
 
 TEST_F(ExitPopup, RecommendsDifferentAppsAtRandomAndASlotOpensItsLink) {
-    startService(sampleApps(7));
-    apps()->onLoadAppHttp();
-    ASSERT_TRUE(catalogueAnswered());
+    catalogueOf(7);
     ASSERT_TRUE(opened());
     const std::vector<engine::Node*> slots = shownSlots();
     ASSERT_EQ(slots.size(), part(KQAppTuiChuView::GRID)->getChildren().size());

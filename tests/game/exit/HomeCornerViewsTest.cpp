@@ -19,11 +19,7 @@
 
 namespace {
 
-engine::Vec2 centreOf(const engine::Node* node) {
-    const engine::Rect box = node->getBoundingBox();
-    return node->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
-}
-
+using testsupport::centreOf;
 template <typename View>
 View* childOf(engine::Node* parent) {
     for (engine::Node* child : parent->getChildren())
