@@ -19,6 +19,8 @@ ScriptPlayer::ScriptPlayer(Session& session, std::string outDir, std::ostream& o
 
 int ScriptPlayer::play(const std::vector<ScriptCommand>& commands) {
     for (const ScriptCommand& command : commands) {
+        // The game ended itself (its quit button): there is nothing left to play on.
+        if (engine::Director::getInstance()->isEnded()) break;
         if (_session.stopRequested()) {
             _err << "line " << command.line << ": stopped before the end of the script\n";
             return 1;

@@ -1,5 +1,7 @@
 #include "game/app/MainLayer.h"
 
+#include "game/services/KQAppTuiChuView.h"
+
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -43,6 +45,9 @@ void MainLayer::onBackReleased() {
     engine::Scene* scene = Director::getInstance()->getRunningScene();
     // A second press while the popup is open must not stack another one.
     if (!scene || scene->getChildByName(EXIT_POPUP_NAME)) return;
+    KQAppTuiChuView* popup = KQAppTuiChuView::create();
+    popup->setName(EXIT_POPUP_NAME);
+    scene->addChild(popup);
 }
 
 void MainLayer::removeAllChildrenWithCleanup(bool cleanup) {

@@ -10,6 +10,8 @@
 #include "game/framework/ScreenScale.h"
 #include "game/services/KQAppHomeView.h"
 #include "game/services/LanguagePaoPaoView.h"
+#include "game/services/RateUsView.h"
+#include "game/services/YinSiZhengCeShuPingView.h"
 #include "game/state/DataManager.h"
 
 #include "engine/actions/Actions.h"
@@ -138,6 +140,8 @@ void HomeView::onRun() {
 
 void HomeView::addCornerViews() {
     addChild(KQAppHomeView::create());
+    addChild(RateUsView::create());
+    addChild(YinSiZhengCeShuPingView::create());
     addChild(LanguagePaoPaoView::create());
 }
 

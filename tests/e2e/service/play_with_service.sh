@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays one end-to-end script strict against the demo maker service: the service on a free port,
 # a settings file pointing the runner at it, the runner's exit code as the test's, and the
-# service stopped afterwards whatever happened.
+# service stopped afterwards whatever happened. NAME.restart.script, when there is one, is a second
+# launch on NAME's data once NAME has exited 0.
 # play_with_service.sh RUNNER SERVICE CONTENT RUN_DIR SCRIPT [SERVICE ARGUMENTS...]
 set -euo pipefail
 runner=$1 service=$2 content=$3 run_dir=$4 script=$5
@@ -24,5 +25,12 @@ if ! [[ "$port" =~ ^[0-9]+$ ]]; then
   exit 1
 fi
 printf '{"host": "http://127.0.0.1:%s"}\n' "$port" >"$run_dir/settings.json"
-"$runner" --headless --strict --content "$content" --data "$run_dir/data" --out "$run_dir/shots" \
-  --lang en --country US --seed 1 --settings "$run_dir/settings.json" --script "$script"
+play() {
+  "$runner" --headless --strict --content "$content" --data "$run_dir/data" --out "$run_dir/shots" \
+    --lang en --country US --seed 1 --settings "$run_dir/settings.json" --script "$1"
+}
+play "$script"
+restart=${script%.script}.restart.script
+if [[ -f "$restart" ]]; then
+  play "$restart"
+fi

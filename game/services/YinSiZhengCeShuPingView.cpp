@@ -1,0 +1,53 @@
+#include "game/services/YinSiZhengCeShuPingView.h"
+
+#include "game/app/SoundManager.h"
+#include "game/framework/ReaderManager.h"
+#include "game/framework/ScreenScale.h"
+#include "game/services/LanguageManager.h"
+#include "game/services/SDKManager.h"
+
+#include "engine/events/Touch.h"
+
+namespace {
+constexpr float DESIGN_HEIGHT = 1024;
+} // namespace
+
+YinSiZhengCeShuPingView* YinSiZhengCeShuPingView::create() {
+    return engine::createAutoreleased<YinSiZhengCeShuPingView>();
+}
+
+engine::Node* YinSiZhengCeShuPingView::buttons() {
+    return getUINode() ? getUINode()->getChildByName(BUTTONS) : nullptr;
+}
+
+void YinSiZhengCeShuPingView::onRun() {
+    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_SMALL,
+                                                            ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT);
+    setUINode(layout);
+    addChild(layout);
+    engine::Node* all = buttons();
+    if (!all) return;
+    const int language = LanguageManager::getInstance()->getCurrentLanguage();
+    for (engine::Node* button : all->getChildren()) button->setVisible(button->getTag() == language);
+}
+
+bool YinSiZhengCeShuPingView::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    setClickNode(nullptr);
+    engine::Node* all = buttons();
+    if (!all) return false;
+    for (engine::Node* button : all->getChildren()) {
+        if (getIsClickNode(button, touch->getLocation())) {
+            setClickNode(button);
+            return true;
+        }
+    }
+    return false;
+}
+
+void YinSiZhengCeShuPingView::onTouchEnded(engine::Touch* touch, engine::Event*) {
+    engine::Node* pressed = getClickNode();
+    setClickNode(nullptr);
+    if (!pressed || !getIsClickNode(pressed, touch->getLocation())) return;
+    SoundManager::getInstance()->playClickToolDouDou();
+    SDKManager::getInstance()->onYinSiZhengCe();
+}
