@@ -6,6 +6,7 @@
 #pragma once
 
 #include "game/levels/SaveFaceView.h"
+#include "game/levels/party/PartyPhotoStage.h"
 
 #include <string>
 
@@ -69,6 +70,8 @@ protected:
     // +1 when she comes in from the right, -1 from the left.
     virtual float sideOf(int tag) const = 0;
     virtual void hitBack(engine::Node* friendNode) = 0;
+    // The party the photo stage dresses its scene for once the result has closed.
+    virtual PartyPhotoStage::Game photoStage() const = 0;
     // How long a hit friend stays before she slides back behind cover.
     virtual float leaveAfter() const = 0;
     // How long after the end the friends start to fade.
@@ -91,7 +94,6 @@ private:
     void startPlay();
     void stopPlay();
     void setClock(float seconds);
-    void afterPhoto();
     float sideStep() const;
 
     engine::Node* clockLayout = nullptr;

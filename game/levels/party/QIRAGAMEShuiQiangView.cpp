@@ -6,7 +6,6 @@
 #include "game/effects/HeadManager.h"
 #include "game/effects/ParManager.h"
 #include "game/framework/ScreenScale.h"
-#include "game/levels/DuiHuaBubbles.h"
 #include "game/state/DataManager.h"
 
 #include "engine/actions/Actions.h"
@@ -143,7 +142,7 @@ void QIRAGAMEShuiQiangView::friend_shoot(Node* friendNode) {
 }
 
 bool QIRAGAMEShuiQiangView::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (DuiHuaBubbles::closeOnTouch(getUINode(), touch->getLocation(), this, nullptr)) return true;
+    if (PartyPhotoStage::onTouchBegan(this, touch->getLocation())) return true;
     if (!canShoot) return false;
     const bool playTime = hintSeen();
     Node* hit = nullptr;

@@ -7,7 +7,6 @@
 #include "game/effects/HeadManager.h"
 #include "game/effects/ParManager.h"
 #include "game/framework/ScreenScale.h"
-#include "game/levels/DuiHuaBubbles.h"
 #include "game/state/DataManager.h"
 
 #include "engine/actions/Actions.h"
@@ -224,7 +223,7 @@ void QIRAGAMEZhenTouView::friend_shoot(Node* friendNode) {
 }
 
 bool QIRAGAMEZhenTouView::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (DuiHuaBubbles::closeOnTouch(getUINode(), touch->getLocation(), this, nullptr)) return true;
+    if (PartyPhotoStage::onTouchBegan(this, touch->getLocation())) return true;
     if (!canShoot || shakeTimer > 0) return false;
     Node* from = pillow();
     if (!from || !getIsClickNode(from, touch->getLocation())) return false;

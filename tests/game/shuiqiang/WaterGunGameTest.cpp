@@ -1,6 +1,7 @@
 // The water-gun game on the pack's beach: friends called out and sent back, hits tested against
 // each friend's drawn shape, the squirts of friends left out, the gun's aim, the guided start and
-// the thirty seconds of play, with every tap going through the touch dispatcher.
+// the thirty seconds of play and the photo stage after the result, with every tap going
+// through the touch dispatcher.
 #include "PopOutTestBed.h"
 
 #include "game/app/EffectLayer.h"
@@ -9,6 +10,7 @@
 #include "game/levels/party/QIRAGAMEButterFlyEndView.h"
 #include "game/levels/party/QIRAGAMEShuiQiangView.h"
 
+#include <string>
 #include <vector>
 
 using engine::Node;
@@ -208,4 +210,24 @@ TEST_F(WaterGunGame, AfterThirtySecondsNoFriendComesTapsNoLongerShootAndTheScore
     EXPECT_EQ(game->getscore(), 1);
     ASSERT_NE(result(), nullptr);
     EXPECT_EQ(result()->getCount(), 1);
+}
+
+TEST_F(WaterGunGame, BackFromTheResultTurnsTheBeachIntoThePartyPhotoWhereNoTapFiresTheGun) {
+    ASSERT_NE(openGame(true), nullptr);
+    playIntoPartyScene();
+    EXPECT_NE(find(game->getUINode(), PartyPhotoStage::GIRL), nullptr) << "the party scene replaced the game";
+    EXPECT_EQ(find(game->getUINode(), QIRAGAMEShuiQiangView::GUN), nullptr);
+    EXPECT_EQ(playFieldLeft(), std::vector<std::string>{});
+    EXPECT_TRUE(find(game->getUIBgNode(), "bg")->isVisible()) << "the photo is taken on the beach";
+    const size_t shots = played("yanhua.mp3");
+    const int score = game->getscore();
+
+    closeTheClosingLine();
+    EXPECT_EQ(PartyPhotoStage::friendsInPicture(game), std::vector<int>{1});
+    Node* camera = find(game->getUINode(), PartyPhotoStage::CAMERA_BUTTON);
+    ASSERT_TRUE(camera->isVisible());
+    tapOn(camera);
+    EXPECT_NE(game->getChildByName(PartyPhotoStage::PHOTO_VIEW), nullptr);
+    EXPECT_EQ(played("yanhua.mp3"), shots) << "neither closing the line nor the camera fires";
+    EXPECT_EQ(game->getscore(), score);
 }

@@ -1,7 +1,7 @@
 // The pillow fight on the pack's pyjama room: the turn of the drag picks the friend, a throw
 // scores only at a friend fully out when it leaves the hand, friends' pillows take points and
-// shake the room, the guided start and the thirty seconds of play; every press and release
-// goes through the touch dispatcher.
+// shake the room, the guided start, the thirty seconds of play and the photo stage after the
+// result; every press and release goes through the touch dispatcher.
 #include "shuiqiang/PopOutTestBed.h"
 
 #include "game/app/EffectLayer.h"
@@ -10,7 +10,10 @@
 #include "game/levels/party/QIRAGAMEButterFlyEndView.h"
 #include "game/levels/party/QIRAGAMEZhenTouView.h"
 
+#include "engine/scene/Sprite.h"
+
 #include <cmath>
+#include <string>
 #include <vector>
 
 using engine::Node;
@@ -206,4 +209,33 @@ TEST_F(PillowFightGame, AfterThirtySecondsNoFriendComesNoThrowStartsAndTheScoreB
     EXPECT_EQ(game->getscore(), 1);
     ASSERT_NE(result(), nullptr);
     EXPECT_EQ(result()->getCount(), 1);
+}
+
+TEST_F(PillowFightGame, BackFromTheResultHangsAGarlandInThePyjamaRoomAndClosingTheLineOrTheCameraThrowsNoPillow) {
+    ASSERT_NE(openGame(true), nullptr);
+    playIntoPartyScene();
+    EXPECT_NE(find(game->getUINode(), PartyPhotoStage::GIRL), nullptr) << "the party scene replaced the game";
+    EXPECT_EQ(pillow(), nullptr);
+    EXPECT_EQ(playFieldLeft(), std::vector<std::string>{});
+    EXPECT_TRUE(find(game->getUIBgNode(), "bg")->isVisible()) << "the photo is taken in the pyjama room";
+    Node* garland = nullptr;
+    for (Node* child : game->getChildren())
+        if (child->getName().rfind("caideng_anim", 0) == 0) garland = child;
+    ASSERT_NE(garland, nullptr);
+    EXPECT_EQ(garland->getLocalZOrder(), -1);
+    const int score = game->getscore();
+
+    closeTheClosingLine();
+    EXPECT_EQ(PartyPhotoStage::friendsInPicture(game), std::vector<int>{1});
+    Node* camera = find(game->getUINode(), PartyPhotoStage::CAMERA_BUTTON);
+    ASSERT_TRUE(camera->isVisible());
+    tapOn(camera);
+    EXPECT_NE(game->getChildByName(PartyPhotoStage::PHOTO_VIEW), nullptr);
+    const engine::Texture2D* flying = engine::Sprite::create(QIRAGAMEZhenTouView::FLYING_PILLOW)->getTexture();
+    int pillowsInFlight = 0;
+    for (Node* child : EffectLayer::getInstance()->getChildren())
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(child); sprite && sprite->getTexture() == flying)
+            ++pillowsInFlight;
+    EXPECT_EQ(pillowsInFlight, 0);
+    EXPECT_EQ(game->getscore(), score);
 }
