@@ -239,3 +239,24 @@ TEST_F(PillowFightGame, BackFromTheResultHangsAGarlandInThePyjamaRoomAndClosingT
     EXPECT_EQ(pillowsInFlight, 0);
     EXPECT_EQ(game->getscore(), score);
 }
+
+// The pyjama room fills the window's height, a hair under the big scale on this screen: the
+// zoom grows it from its own size and gives that size back.
+TEST_F(PillowFightGame, ThePhotoViewsZoomGivesThePyjamaRoomItsOwnSizeBack) {
+    ASSERT_NE(openGame(true), nullptr);
+    playIntoPartyScene();
+    closeTheClosingLine();
+    Node* room = game->getUIBgNode();
+    const float own = room->getScaleY();
+    tapOn(find(game->getUINode(), PartyPhotoStage::CAMERA_BUTTON));
+    auto* photo = dynamic_cast<BaseView*>(game->getChildByName(PartyPhotoStage::PHOTO_VIEW));
+    ASSERT_NE(photo, nullptr);
+    bed.advance(0.5f);
+    Node* slider = find(photo->getUINode(), "image");
+    bed.drag(centreOf(slider), centreOf(slider) - Vec2(0, 400), 0.2f);
+    EXPECT_FLOAT_EQ(room->getScaleY(), own + 0.55f);
+    tapOn(find(photo->getUINode(), "cancel"));
+    bed.advance(0.15f);
+    EXPECT_FLOAT_EQ(room->getScaleX(), own);
+    EXPECT_FLOAT_EQ(room->getScaleY(), own);
+}
