@@ -3,6 +3,7 @@
 #include "game/app/ScreenManager.h"
 #include "game/app/SoundManager.h"
 #include "game/effects/GameHelper.h"
+#include "game/effects/NodeSteps.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/levels/DuiHuaBubbles.h"
@@ -20,6 +21,8 @@
 
 using engine::Node;
 using engine::Vec2;
+using nodesteps::after;
+using nodesteps::find;
 
 namespace {
 
@@ -33,14 +36,6 @@ constexpr float FRIENDS_FADE_SECONDS = 0.5f;
 constexpr float END_AFTER_FADE = 0.75f;
 
 } // namespace
-
-Node* PopOutGame::find(Node* root, const std::string& name) {
-    return root ? GameHelper::getInstance()->getChildFromNodeByName(root, name) : nullptr;
-}
-
-void PopOutGame::after(Node* node, float seconds, const std::function<void()>& step) {
-    node->runAction(engine::Sequence::create({engine::Delay::create(seconds), engine::CallBack::create(step)}));
-}
 
 bool PopOutGame::isOut(const Node* friendNode) {
     return friendNode && friendNode->isVisible() && friendNode->getOpacity() == OUT;

@@ -61,8 +61,6 @@ protected:
     void loseAPoint();
     // Each friend's own laugh, at being hit or at hitting back.
     static std::string laughOf(int tag);
-    static void after(engine::Node* node, float seconds, const std::function<void()>& step);
-    static engine::Node* find(engine::Node* root, const std::string& name);
     engine::Node* clockNode();
 
     virtual bool hintSeen() const = 0;

@@ -4,6 +4,7 @@
 #include "game/app/ScreenManager.h"
 #include "game/app/SoundManager.h"
 #include "game/effects/HeadManager.h"
+#include "game/effects/NodeSteps.h"
 #include "game/effects/ParManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/state/DataManager.h"
@@ -16,6 +17,8 @@
 
 using engine::Node;
 using engine::Vec2;
+using nodesteps::after;
+using nodesteps::find;
 
 namespace {
 

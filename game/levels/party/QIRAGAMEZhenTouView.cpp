@@ -5,6 +5,7 @@
 #include "game/app/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/HeadManager.h"
+#include "game/effects/NodeSteps.h"
 #include "game/effects/ParManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/state/DataManager.h"
@@ -19,6 +20,8 @@
 
 using engine::Node;
 using engine::Vec2;
+using nodesteps::after;
+using nodesteps::find;
 
 namespace {
 

@@ -77,6 +77,14 @@ protected:
         bed.tap({540, 100});
         bed.advance(DuiHuaBubbles::LINE_CLOSED_DELAY + QIRAGAMEToolView::ENABLE_AFTER + 0.1f);
     }
+    // The closing line tapped away, then the camera button: the photo view it opens, or null.
+    engine::Node* openThePhotoView() {
+        closeTheClosingLine();
+        engine::Node* camera = find(game->getUINode(), PartyPhotoStage::CAMERA_BUTTON);
+        if (!camera || !camera->isVisible()) return nullptr;
+        tapOn(camera);
+        return game->getChildByName(PartyPhotoStage::PHOTO_VIEW);
+    }
     // What is left of play once the party scene stands: friends, their cover, the clock.
     std::vector<std::string> playFieldLeft() {
         std::vector<std::string> left;

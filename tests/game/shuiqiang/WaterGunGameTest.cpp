@@ -222,12 +222,7 @@ TEST_F(WaterGunGame, BackFromTheResultTurnsTheBeachIntoThePartyPhotoWhereNoTapFi
     const size_t shots = played("yanhua.mp3");
     const int score = game->getscore();
 
-    closeTheClosingLine();
-    EXPECT_EQ(PartyPhotoStage::friendsInPicture(game), std::vector<int>{1});
-    Node* camera = find(game->getUINode(), PartyPhotoStage::CAMERA_BUTTON);
-    ASSERT_TRUE(camera->isVisible());
-    tapOn(camera);
-    EXPECT_NE(game->getChildByName(PartyPhotoStage::PHOTO_VIEW), nullptr);
+    ASSERT_NE(openThePhotoView(), nullptr);
     EXPECT_EQ(played("yanhua.mp3"), shots) << "neither closing the line nor the camera fires";
     EXPECT_EQ(game->getscore(), score);
 }

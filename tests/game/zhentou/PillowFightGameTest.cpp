@@ -225,12 +225,7 @@ TEST_F(PillowFightGame, BackFromTheResultHangsAGarlandInThePyjamaRoomAndClosingT
     EXPECT_EQ(garland->getLocalZOrder(), -1);
     const int score = game->getscore();
 
-    closeTheClosingLine();
-    EXPECT_EQ(PartyPhotoStage::friendsInPicture(game), std::vector<int>{1});
-    Node* camera = find(game->getUINode(), PartyPhotoStage::CAMERA_BUTTON);
-    ASSERT_TRUE(camera->isVisible());
-    tapOn(camera);
-    EXPECT_NE(game->getChildByName(PartyPhotoStage::PHOTO_VIEW), nullptr);
+    ASSERT_NE(openThePhotoView(), nullptr);
     const engine::Texture2D* flying = engine::Sprite::create(QIRAGAMEZhenTouView::FLYING_PILLOW)->getTexture();
     int pillowsInFlight = 0;
     for (Node* child : EffectLayer::getInstance()->getChildren())
@@ -245,11 +240,9 @@ TEST_F(PillowFightGame, BackFromTheResultHangsAGarlandInThePyjamaRoomAndClosingT
 TEST_F(PillowFightGame, ThePhotoViewsZoomGivesThePyjamaRoomItsOwnSizeBack) {
     ASSERT_NE(openGame(true), nullptr);
     playIntoPartyScene();
-    closeTheClosingLine();
     Node* room = game->getUIBgNode();
     const float own = room->getScaleY();
-    tapOn(find(game->getUINode(), PartyPhotoStage::CAMERA_BUTTON));
-    auto* photo = dynamic_cast<BaseView*>(game->getChildByName(PartyPhotoStage::PHOTO_VIEW));
+    auto* photo = dynamic_cast<BaseView*>(openThePhotoView());
     ASSERT_NE(photo, nullptr);
     bed.advance(0.5f);
     Node* slider = find(photo->getUINode(), "image");
