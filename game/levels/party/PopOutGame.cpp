@@ -232,6 +232,9 @@ void PopOutGame::callback(const std::string& message) {
         startPlay();
     } else if (message == PartyPhotoStage::RESULT_CLOSED_MESSAGE) {
         canShoot = false;
+        // The room comes alive again behind the photo (the beach's clouds drift on); play
+        // itself stays over.
+        scheduleUpdate();
         PartyPhotoStage::begin(this, photoStage());
     } else if (message == PartyPhotoStage::PHOTO_CLOSED_MESSAGE) {
         PartyPhotoStage::photoClosed(this);

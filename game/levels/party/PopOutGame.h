@@ -78,7 +78,7 @@ protected:
     virtual void onSentBack(engine::Node*) {}
     virtual void removeHand() = 0;
     virtual void onGameEnd() {}
-    // Runs every frame, before and after play.
+    // Runs every frame, before and after play, and behind the photo.
     virtual void everyFrame(float) {}
 
     int score = 0;

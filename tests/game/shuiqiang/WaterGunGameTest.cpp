@@ -212,13 +212,18 @@ TEST_F(WaterGunGame, AfterThirtySecondsNoFriendComesTapsNoLongerShootAndTheScore
     EXPECT_EQ(result()->getCount(), 1);
 }
 
-TEST_F(WaterGunGame, BackFromTheResultTurnsTheBeachIntoThePartyPhotoWhereNoTapFiresTheGun) {
+TEST_F(WaterGunGame, BackFromTheResultTurnsTheBeachIntoThePartyPhotoUnderDriftingCloudsWhereNoTapFiresTheGun) {
     ASSERT_NE(openGame(true), nullptr);
     playIntoPartyScene();
     EXPECT_NE(find(game->getUINode(), PartyPhotoStage::GIRL), nullptr) << "the party scene replaced the game";
     EXPECT_EQ(find(game->getUINode(), QIRAGAMEShuiQiangView::GUN), nullptr);
     EXPECT_EQ(playFieldLeft(), std::vector<std::string>{});
     EXPECT_TRUE(find(game->getUIBgNode(), "bg")->isVisible()) << "the photo is taken on the beach";
+    Node* cloud = find(game->getUIBgNode(), "yun");
+    const float cloudAt = cloud->getPositionX();
+    bed.advance(0.5f);
+    EXPECT_LT(cloud->getPositionX(), cloudAt) << "the clouds drift on";
+    EXPECT_FALSE(game->getplaying());
     const size_t shots = played("yanhua.mp3");
     const int score = game->getscore();
 
