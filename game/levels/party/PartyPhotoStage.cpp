@@ -39,7 +39,8 @@ struct Decoration {
     bool garland;
     // The games played on a plain background hide it for the party scene.
     bool hidesBackground;
-    // The games whose friends and clock stood on the background take them away first.
+    // The games whose friends hid behind cover on the background take them, their cover and
+    // their clock away first.
     bool clearsPlayField;
 };
 
