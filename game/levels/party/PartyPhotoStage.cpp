@@ -39,7 +39,8 @@ struct Decoration {
     bool garland;
     // The games played on a plain background hide it for the party scene.
     bool hidesBackground;
-    // The games whose friends and clock stood on the background take them away first.
+    // The games whose friends hid behind cover on the background take them, their cover and
+    // their clock away first.
     bool clearsPlayField;
 };
 
@@ -55,6 +56,7 @@ constexpr int GARLAND_COUNT = 7;
 constexpr float GARLAND_SETTLE_SECONDS = 0.25f;
 constexpr int FRIEND_COUNT = 4;
 const char* const CLOCK = "clock";
+const char* const COVER = "cover";
 const char* const BACKGROUND = "bg";
 const char* const BLINK = "biyan";
 const char* const ROOM_PREFIX = "w_party/room_";
@@ -112,13 +114,14 @@ void decorate(SaveFaceView* game, const Decoration& decoration) {
 
 void clearPlayField(SaveFaceView* game) {
     Node* background = game->getUIBgNode();
-    if (Node* clock = find(game->getUINode(), CLOCK)) clock->removeFromParent();
-    if (Node* clock = find(background, CLOCK)) clock->removeFromParent();
+    // The clock hangs in a layout of its own beside the game's.
+    if (Node* clock = find(game, CLOCK)) clock->removeFromParent();
+    if (!background) return;
+    // The friends' hiding places go with them: in the photo they stand out in the open room.
     for (int tag = 1; tag <= FRIEND_COUNT; ++tag)
-        if (Node* friendNode = background
-                ? GameHelper::getInstance()->getChildFromNodeByNameAndTag(background, PartyPhotoStage::FRIEND, tag)
-                : nullptr)
-            friendNode->removeFromParent();
+        for (const char* name : {PartyPhotoStage::FRIEND, COVER})
+            if (Node* node = GameHelper::getInstance()->getChildFromNodeByNameAndTag(background, name, tag))
+                node->removeFromParent();
 }
 
 // The game's plain play background gives way to the party room the friends came to.

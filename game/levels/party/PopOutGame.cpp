@@ -1,14 +1,14 @@
 #include "game/levels/party/PopOutGame.h"
 
-#include "game/app/ButtonLayer.h"
 #include "game/app/ScreenManager.h"
 #include "game/app/SoundManager.h"
-#include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
+#include "game/effects/NodeSteps.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/levels/DuiHuaBubbles.h"
 #include "game/levels/party/GameActionView.h"
+#include "game/levels/party/PartyPhotoStage.h"
 #include "game/levels/party/QIRAGAMEButterFlyEndView.h"
 #include "game/meta/QIRAGAMEUIView.h"
 
@@ -21,13 +21,11 @@
 
 using engine::Node;
 using engine::Vec2;
+using nodesteps::after;
+using nodesteps::find;
 
 namespace {
 
-const char* const PHOTO_DONE_MESSAGE = "game_zhaoxiang";
-const char* const RESULT_CLOSED_MESSAGE = "end_over";
-const char* const CAMERA_BUTTON = "zhaoxiang";
-const char* const FRIEND_PICKER = "_tool";
 constexpr float PI = 3.14159265358979f;
 constexpr float CLOCK_DROP = 400;
 constexpr float CLOCK_DROP_SECONDS = 0.5f;
@@ -36,18 +34,8 @@ constexpr float HOUR_HAND_TURN = 30;
 constexpr float MINUTE_HAND_TURN = 360;
 constexpr float FRIENDS_FADE_SECONDS = 0.5f;
 constexpr float END_AFTER_FADE = 0.75f;
-// From the result's close to the photo stage's black fade having covered the screen.
-constexpr float PHOTO_TRANSITION_SECONDS = 1.0f;
 
 } // namespace
-
-Node* PopOutGame::find(Node* root, const std::string& name) {
-    return root ? GameHelper::getInstance()->getChildFromNodeByName(root, name) : nullptr;
-}
-
-void PopOutGame::after(Node* node, float seconds, const std::function<void()>& step) {
-    node->runAction(engine::Sequence::create({engine::Delay::create(seconds), engine::CallBack::create(step)}));
-}
 
 bool PopOutGame::isOut(const Node* friendNode) {
     return friendNode && friendNode->isVisible() && friendNode->getOpacity() == OUT;
@@ -71,7 +59,7 @@ void PopOutGame::buildScreen(const char* background, SCALETYPE backgroundScale, 
     addChild(game);
     if (Node* bubbles = game->getChildByName(DuiHuaBubbles::ROOT_NAME))
         for (Node* bubble : bubbles->getChildren()) bubble->setVisible(false);
-    if (Node* camera = find(game, CAMERA_BUTTON)) camera->setVisible(false);
+    if (Node* camera = find(game, PartyPhotoStage::CAMERA_BUTTON)) camera->setVisible(false);
 
     clockLayout = ReaderManager::getNodeFromStudio(CLOCK_LAYOUT, ALIGN_TOP_CENTER, SCALE_SMALL,
                                                    ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
@@ -242,18 +230,13 @@ void PopOutGame::showDialog(int line) { DuiHuaBubbles::showDialog(getUINode(), l
 void PopOutGame::callback(const std::string& message) {
     if (message == GameActionView::OVER_MESSAGE) {
         startPlay();
-    } else if (message == RESULT_CLOSED_MESSAGE) {
-        // Play's end turned the game's touches off; the photo stage needs them back.
-        clearEvent(false);
-        EffectManager::getInstance()->addZhuanChang();
-        after(this, PHOTO_TRANSITION_SECONDS, [] { ButtonLayer::getInstance()->setNextVisible(true, false); });
-    } else if (message == PHOTO_DONE_MESSAGE) {
-        afterPhoto();
+    } else if (message == PartyPhotoStage::RESULT_CLOSED_MESSAGE) {
+        canShoot = false;
+        // The room comes alive again behind the photo (the beach's clouds drift on); play
+        // itself stays over.
+        scheduleUpdate();
+        PartyPhotoStage::begin(this, photoStage());
+    } else if (message == PartyPhotoStage::PHOTO_CLOSED_MESSAGE) {
+        PartyPhotoStage::photoClosed(this);
     }
-}
-
-void PopOutGame::afterPhoto() {
-    if (Node* camera = find(getUINode(), CAMERA_BUTTON)) camera->setVisible(true);
-    ButtonLayer::getInstance()->setNextVisible(true, false);
-    if (Node* picker = find(getUINode(), FRIEND_PICKER)) picker->setVisible(true);
 }

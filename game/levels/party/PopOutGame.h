@@ -6,6 +6,7 @@
 #pragma once
 
 #include "game/levels/SaveFaceView.h"
+#include "game/levels/party/PartyPhotoStage.h"
 
 #include <string>
 
@@ -60,8 +61,6 @@ protected:
     void loseAPoint();
     // Each friend's own laugh, at being hit or at hitting back.
     static std::string laughOf(int tag);
-    static void after(engine::Node* node, float seconds, const std::function<void()>& step);
-    static engine::Node* find(engine::Node* root, const std::string& name);
     engine::Node* clockNode();
 
     virtual bool hintSeen() const = 0;
@@ -69,6 +68,8 @@ protected:
     // +1 when she comes in from the right, -1 from the left.
     virtual float sideOf(int tag) const = 0;
     virtual void hitBack(engine::Node* friendNode) = 0;
+    // The party the photo stage dresses its scene for once the result has closed.
+    virtual PartyPhotoStage::Game photoStage() const = 0;
     // How long a hit friend stays before she slides back behind cover.
     virtual float leaveAfter() const = 0;
     // How long after the end the friends start to fade.
@@ -77,7 +78,7 @@ protected:
     virtual void onSentBack(engine::Node*) {}
     virtual void removeHand() = 0;
     virtual void onGameEnd() {}
-    // Runs every frame, before and after play.
+    // Runs every frame, before and after play, and behind the photo.
     virtual void everyFrame(float) {}
 
     int score = 0;
@@ -91,7 +92,6 @@ private:
     void startPlay();
     void stopPlay();
     void setClock(float seconds);
-    void afterPhoto();
     float sideStep() const;
 
     engine::Node* clockLayout = nullptr;

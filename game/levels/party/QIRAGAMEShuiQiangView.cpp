@@ -4,9 +4,9 @@
 #include "game/app/ScreenManager.h"
 #include "game/app/SoundManager.h"
 #include "game/effects/HeadManager.h"
+#include "game/effects/NodeSteps.h"
 #include "game/effects/ParManager.h"
 #include "game/framework/ScreenScale.h"
-#include "game/levels/DuiHuaBubbles.h"
 #include "game/state/DataManager.h"
 
 #include "engine/actions/Actions.h"
@@ -17,6 +17,8 @@
 
 using engine::Node;
 using engine::Vec2;
+using nodesteps::after;
+using nodesteps::find;
 
 namespace {
 
@@ -143,7 +145,7 @@ void QIRAGAMEShuiQiangView::friend_shoot(Node* friendNode) {
 }
 
 bool QIRAGAMEShuiQiangView::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (DuiHuaBubbles::closeOnTouch(getUINode(), touch->getLocation(), this, nullptr)) return true;
+    if (PartyPhotoStage::onTouchBegan(this, touch->getLocation())) return true;
     if (!canShoot) return false;
     const bool playTime = hintSeen();
     Node* hit = nullptr;

@@ -5,9 +5,9 @@
 #include "game/app/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/HeadManager.h"
+#include "game/effects/NodeSteps.h"
 #include "game/effects/ParManager.h"
 #include "game/framework/ScreenScale.h"
-#include "game/levels/DuiHuaBubbles.h"
 #include "game/state/DataManager.h"
 
 #include "engine/actions/Actions.h"
@@ -20,6 +20,8 @@
 
 using engine::Node;
 using engine::Vec2;
+using nodesteps::after;
+using nodesteps::find;
 
 namespace {
 
@@ -224,7 +226,7 @@ void QIRAGAMEZhenTouView::friend_shoot(Node* friendNode) {
 }
 
 bool QIRAGAMEZhenTouView::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (DuiHuaBubbles::closeOnTouch(getUINode(), touch->getLocation(), this, nullptr)) return true;
+    if (PartyPhotoStage::onTouchBegan(this, touch->getLocation())) return true;
     if (!canShoot || shakeTimer > 0) return false;
     Node* from = pillow();
     if (!from || !getIsClickNode(from, touch->getLocation())) return false;

@@ -1,7 +1,6 @@
 #include "game/levels/party/ZhaoXiangView.h"
 
 #include "game/app/ButtonLayer.h"
-#include "game/app/ScreenManager.h"
 #include "game/app/SoundManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/NodeSteps.h"
@@ -58,7 +57,13 @@ void ZhaoXiangView::onRun() {
 
 bool ZhaoXiangView::onTouchBegan(engine::Touch* touch, engine::Event*) {
     auto* game = dynamic_cast<BaseView*>(getParent());
-    if (homePos.x == NOT_TAKEN && game && game->getUINode()) homePos = game->getUINode()->getPosition();
+    if (homePos.x == NOT_TAKEN && game && game->getUINode()) {
+        Node* scene = game->getUINode();
+        homePos = scene->getPosition();
+        homeSceneScale = Vec2(scene->getScaleX(), scene->getScaleY());
+        if (Node* background = game->getUIBgNode())
+            homeBackgroundScale = Vec2(background->getScaleX(), background->getScaleY());
+    }
     setClickNode(nullptr);
     const Vec2 location = touch->getLocation();
     Node* layout = getUINode();
@@ -94,12 +99,11 @@ void ZhaoXiangView::zoomScene(float zoom) {
     auto* game = dynamic_cast<BaseView*>(getParent());
     if (!game) return;
     const float height = engine::Director::getInstance()->getWinSize().height;
+    if (homePos.x == NOT_TAKEN) return;
     if (Node* background = game->getUIBgNode())
-        background->setScale(ScreenManager::getScreenBigScale(ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT) +
-                             zoom);
+        background->setScale(homeBackgroundScale.x + zoom, homeBackgroundScale.y + zoom);
     if (Node* scene = game->getUINode()) {
-        scene->setScale(ScreenManager::getScreenSmallScale(ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT) +
-                        zoom);
+        scene->setScale(homeSceneScale.x + zoom, homeSceneScale.y + zoom);
         scene->setPositionY(homePos.y - zoom * height * ZOOM_SINK);
     }
 }
@@ -107,12 +111,12 @@ void ZhaoXiangView::zoomScene(float zoom) {
 void ZhaoXiangView::resetZoom() {
     auto* game = dynamic_cast<BaseView*>(getParent());
     if (!game) return;
-    if (Node* background = game->getUIBgNode())
-        background->setScale(ScreenManager::getScreenBigScale(ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT));
+    // A view closed before its first touch never took the scene's place, nor zoomed it.
+    if (homePos.x == NOT_TAKEN) return;
+    if (Node* background = game->getUIBgNode()) background->setScale(homeBackgroundScale.x, homeBackgroundScale.y);
     if (Node* scene = game->getUINode()) {
-        scene->setScale(ScreenManager::getScreenSmallScale(ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT));
-        // A view closed before its first touch never took the scene's place.
-        if (homePos.x != NOT_TAKEN) scene->setPosition(homePos);
+        scene->setScale(homeSceneScale.x, homeSceneScale.y);
+        scene->setPosition(homePos);
     }
 }
 

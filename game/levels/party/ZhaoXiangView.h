@@ -43,4 +43,8 @@ private:
 
     engine::Vec2 lastTouch;
     engine::Vec2 homePos{NOT_TAKEN, NOT_TAKEN};
+    // The scales the scene and its background had when homePos was taken: a background
+    // fitted to one side of the window is not at the big scale, and must come back as it was.
+    engine::Vec2 homeSceneScale;
+    engine::Vec2 homeBackgroundScale;
 };

@@ -1,6 +1,7 @@
 // The water-gun game on the pack's beach: friends called out and sent back, hits tested against
 // each friend's drawn shape, the squirts of friends left out, the gun's aim, the guided start and
-// the thirty seconds of play, with every tap going through the touch dispatcher.
+// the thirty seconds of play and the photo stage after the result, with every tap going
+// through the touch dispatcher.
 #include "PopOutTestBed.h"
 
 #include "game/app/EffectLayer.h"
@@ -9,6 +10,7 @@
 #include "game/levels/party/QIRAGAMEButterFlyEndView.h"
 #include "game/levels/party/QIRAGAMEShuiQiangView.h"
 
+#include <string>
 #include <vector>
 
 using engine::Node;
@@ -208,4 +210,24 @@ TEST_F(WaterGunGame, AfterThirtySecondsNoFriendComesTapsNoLongerShootAndTheScore
     EXPECT_EQ(game->getscore(), 1);
     ASSERT_NE(result(), nullptr);
     EXPECT_EQ(result()->getCount(), 1);
+}
+
+TEST_F(WaterGunGame, BackFromTheResultTurnsTheBeachIntoThePartyPhotoUnderDriftingCloudsWhereNoTapFiresTheGun) {
+    ASSERT_NE(openGame(true), nullptr);
+    playIntoPartyScene();
+    EXPECT_NE(find(game->getUINode(), PartyPhotoStage::GIRL), nullptr) << "the party scene replaced the game";
+    EXPECT_EQ(find(game->getUINode(), QIRAGAMEShuiQiangView::GUN), nullptr);
+    EXPECT_EQ(playFieldLeft(), std::vector<std::string>{});
+    EXPECT_TRUE(find(game->getUIBgNode(), "bg")->isVisible()) << "the photo is taken on the beach";
+    Node* cloud = find(game->getUIBgNode(), "yun");
+    const float cloudAt = cloud->getPositionX();
+    bed.advance(0.5f);
+    EXPECT_LT(cloud->getPositionX(), cloudAt) << "the clouds drift on";
+    EXPECT_FALSE(game->getplaying());
+    const size_t shots = played("yanhua.mp3");
+    const int score = game->getscore();
+
+    ASSERT_NE(openThePhotoView(), nullptr);
+    EXPECT_EQ(played("yanhua.mp3"), shots) << "neither closing the line nor the camera fires";
+    EXPECT_EQ(game->getscore(), score);
 }

@@ -1,7 +1,7 @@
 // The pillow fight on the pack's pyjama room: the turn of the drag picks the friend, a throw
 // scores only at a friend fully out when it leaves the hand, friends' pillows take points and
-// shake the room, the guided start and the thirty seconds of play; every press and release
-// goes through the touch dispatcher.
+// shake the room, the guided start, the thirty seconds of play and the photo stage after the
+// result; every press and release goes through the touch dispatcher.
 #include "shuiqiang/PopOutTestBed.h"
 
 #include "game/app/EffectLayer.h"
@@ -10,7 +10,10 @@
 #include "game/levels/party/QIRAGAMEButterFlyEndView.h"
 #include "game/levels/party/QIRAGAMEZhenTouView.h"
 
+#include "engine/scene/Sprite.h"
+
 #include <cmath>
+#include <string>
 #include <vector>
 
 using engine::Node;
@@ -206,4 +209,47 @@ TEST_F(PillowFightGame, AfterThirtySecondsNoFriendComesNoThrowStartsAndTheScoreB
     EXPECT_EQ(game->getscore(), 1);
     ASSERT_NE(result(), nullptr);
     EXPECT_EQ(result()->getCount(), 1);
+}
+
+TEST_F(PillowFightGame, BackFromTheResultHangsAGarlandInThePyjamaRoomAndClosingTheLineOrTheCameraThrowsNoPillow) {
+    ASSERT_NE(openGame(true), nullptr);
+    playIntoPartyScene();
+    EXPECT_NE(find(game->getUINode(), PartyPhotoStage::GIRL), nullptr) << "the party scene replaced the game";
+    EXPECT_EQ(pillow(), nullptr);
+    EXPECT_EQ(playFieldLeft(), std::vector<std::string>{});
+    EXPECT_TRUE(find(game->getUIBgNode(), "bg")->isVisible()) << "the photo is taken in the pyjama room";
+    Node* garland = nullptr;
+    for (Node* child : game->getChildren())
+        if (child->getName().rfind("caideng_anim", 0) == 0) garland = child;
+    ASSERT_NE(garland, nullptr);
+    EXPECT_EQ(garland->getLocalZOrder(), -1);
+    const int score = game->getscore();
+
+    ASSERT_NE(openThePhotoView(), nullptr);
+    const engine::Texture2D* flying = engine::Sprite::create(QIRAGAMEZhenTouView::FLYING_PILLOW)->getTexture();
+    int pillowsInFlight = 0;
+    for (Node* child : EffectLayer::getInstance()->getChildren())
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(child); sprite && sprite->getTexture() == flying)
+            ++pillowsInFlight;
+    EXPECT_EQ(pillowsInFlight, 0);
+    EXPECT_EQ(game->getscore(), score);
+}
+
+// The pyjama room fills the window's height, a hair under the big scale on this screen: the
+// zoom grows it from its own size and gives that size back.
+TEST_F(PillowFightGame, ThePhotoViewsZoomGivesThePyjamaRoomItsOwnSizeBack) {
+    ASSERT_NE(openGame(true), nullptr);
+    playIntoPartyScene();
+    Node* room = game->getUIBgNode();
+    const float own = room->getScaleY();
+    auto* photo = dynamic_cast<BaseView*>(openThePhotoView());
+    ASSERT_NE(photo, nullptr);
+    bed.advance(0.5f);
+    Node* slider = find(photo->getUINode(), "image");
+    bed.drag(centreOf(slider), centreOf(slider) - Vec2(0, 400), 0.2f);
+    EXPECT_FLOAT_EQ(room->getScaleY(), own + 0.55f);
+    tapOn(find(photo->getUINode(), "cancel"));
+    bed.advance(0.15f);
+    EXPECT_FLOAT_EQ(room->getScaleX(), own);
+    EXPECT_FLOAT_EQ(room->getScaleY(), own);
 }
