@@ -37,8 +37,9 @@ long Monkey::play(long actions) {
     long played = 0;
     for (; played < actions && !_session.stopRequested(); ++played) {
         if (director->isEnded()) {
-            _gameEnded = true;
-            break;
+            ++_relaunches;
+            _session.relaunch();
+            noteWhatIsShown();
         }
         const Action action = choose();
         perform(action);
@@ -151,7 +152,7 @@ std::string Monkey::summary() const {
     line << ", popups";
     for (const std::string& popup : _popups) line << " " << popup;
     line << ", digest " << std::hex << _digest;
-    if (_gameEnded) line << ", the game ended itself";
+    if (_relaunches > 0) line << ", " << std::dec << _relaunches << " relaunches after quitting";
     return line.str();
 }
 

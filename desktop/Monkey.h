@@ -2,7 +2,8 @@
 // finger could reach), drags, back keys and the ad networks' events, with random waits between
 // them, across whatever screens the game reaches. Its choices come from a generator of its own
 // seeded with the run's seed, and it plays in virtual time like a script, so one seed always
-// plays the same actions to the same end.
+// plays the same actions to the same end. When the child's random taps quit the game, it is
+// launched again on the same data and play goes on.
 #pragma once
 
 #include "engine/math/Vec2.h"
@@ -21,8 +22,7 @@ class Monkey {
 public:
     Monkey(Session& session, uint64_t seed);
 
-    // Plays until `actions` actions are done, the window is closed or the game ends itself;
-    // returns the number played.
+    // Plays until `actions` actions are done or the window is closed; returns the number played.
     long play(long actions);
 
     // One line: the seed, the actions of each kind, the screens, views and popups reached, and a
@@ -52,7 +52,7 @@ private:
     std::set<std::string> _views;
     std::set<std::string> _popups;
     uint64_t _digest;
-    bool _gameEnded = false;
+    long _relaunches = 0;
 };
 
 } // namespace desktop

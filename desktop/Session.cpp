@@ -4,6 +4,7 @@
 #include "desktop/Screen.h"
 
 #include "game/app/AppDelegate.h"
+#include "game/app/GameSingletons.h"
 #include "game/services/KQADManager.h"
 #include "game/services/KQAppManager.h"
 
@@ -39,11 +40,7 @@ void queueTouch(EventDispatcher::TouchPhase phase, const engine::Vec2& at) {
 } // namespace
 
 Session::Session(Config config) : _config(std::move(config)), _app(std::make_unique<AppDelegate>()) {
-    Director* director = Director::getInstance();
-    director->setWinSize(_config.screen);
-    director->setSafeAreaRect({0, 0, _config.screen.width, _config.screen.height - float(_config.safeTop)});
-    // The host draws: every frame in the window, only on request when headless.
-    director->setDrawsEveryFrame(false);
+    configureDirector();
 
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setResourceRoot(_config.contentDir);
@@ -73,6 +70,14 @@ Session::~Session() {
     engine::UserDefault::getInstance()->close();
 }
 
+void Session::configureDirector() {
+    Director* director = Director::getInstance();
+    director->setWinSize(_config.screen);
+    director->setSafeAreaRect({0, 0, _config.screen.width, _config.screen.height - float(_config.safeTop)});
+    // The host draws: every frame in the window, only on request when headless.
+    director->setDrawsEveryFrame(false);
+}
+
 void Session::attachScreen(std::unique_ptr<Screen> screen) {
     _screen = std::move(screen);
     Director::getInstance()->setRenderer(_screen ? _screen->renderer() : nullptr);
@@ -84,6 +89,18 @@ void Session::launch() {
     KQADManager::getInstance()->setSettings(service.fromFile ? service.host : "", service.appCode, service.packageId);
     _app->applicationDidFinishLaunching();
     if (_config.seed) srand48(*_config.seed);
+}
+
+void Session::relaunch() {
+    destroyGameSingletons();
+    engine::UserDefault::getInstance()->close();
+    Director* director = Director::getInstance();
+    director->reset();
+    configureDirector();
+    director->setRenderer(_screen ? _screen->renderer() : nullptr);
+    _fingerInGame = false;
+    _app->initGLContextAttrs();
+    launch();
 }
 
 // A script plays in virtual time, faster than any network: the frame after a request to the

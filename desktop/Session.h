@@ -55,6 +55,9 @@ public:
 
     // The delegate's launch, then the re-seed the options asked for.
     void launch();
+    // After the game ended itself: the game as a child opens it again, on the same data, the
+    // same screen and the same platform layer.
+    void relaunch();
 
     // One frame of the game: the platform's clock, then the engine's frame step. The frame
     // hook runs after it (the window shows the frame there).
@@ -87,6 +90,7 @@ public:
 private:
     static constexpr std::chrono::seconds SERVICE_WAIT{10};
     void awaitServiceAnswer();
+    void configureDirector();
 
     Config _config;
     std::string _dataDir;

@@ -1,6 +1,7 @@
-# Plays one monkey twice, each time on a fresh data directory: both runs must exit 0 and end
-# alike, in the state they print and in the summary, whose digest covers every action and the
-# screen after it. Under the sanitizers a crash or a report fails the run it happens in.
+# Plays one monkey twice, each time on a fresh data directory: both runs must exit 0, play every
+# action (a quit along the way relaunches the game) and end alike, in the state they print and
+# in the summary, whose digest covers every action and the screen after it. Under the
+# sanitizers a crash or a report fails the run it happens in.
 #     cmake -DRUNNER=... -DCONTENT=... -DDIR=... -DACTIONS=N -DSEED=S -P MonkeyTwice.cmake
 foreach(run 1 2)
   file(REMOVE_RECURSE ${DIR}/run${run})
@@ -11,6 +12,9 @@ foreach(run 1 2)
     message(FATAL_ERROR "monkey run ${run} ended with ${code${run}}:\n${summary${run}}")
   endif()
 endforeach()
+if(NOT summary1 MATCHES "seed ${SEED}, ${ACTIONS} actions")
+  message(FATAL_ERROR "the monkey stopped before its ${ACTIONS} actions:\n${summary1}")
+endif()
 if(NOT state1 STREQUAL state2 OR NOT summary1 STREQUAL summary2)
   message(FATAL_ERROR "one seed, two ends:\n${summary1}${state1}\n${summary2}${state2}")
 endif()

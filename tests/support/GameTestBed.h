@@ -9,6 +9,8 @@
 #include "support/RecordingBackend.h"
 #include "support/RecordingPlatformBridge.h"
 
+#include "game/app/GameSingletons.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,8 +39,7 @@ private:
     std::shared_ptr<engine::RecordingPlatformBridge> _platform;
 };
 
-// Every game singleton gone, so that the next use of each makes it afresh.
-void destroyGameSingletons();
+using ::destroyGameSingletons;
 
 // For a bed whose game another host launches (the desktop session): the game singletons are
 // destroyed when it is made and when it goes.
