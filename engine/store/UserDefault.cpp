@@ -1,11 +1,11 @@
 #include "engine/store/UserDefault.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 #include "engine/resources/FileUtils.h"
 
 #include <sqlite3.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -82,13 +82,13 @@ bool meansBadFile(int code) {
 
 bool parseInteger(const std::string& text, std::int64_t& out) {
     const char* end = text.data() + text.size();
-    auto result = std::from_chars(text.data(), end, out);
+    auto result = fromChars(text.data(), end, out);
     return result.ec == std::errc() && result.ptr == end && !text.empty();
 }
 
 bool parseReal(const std::string& text, double& out) {
     const char* end = text.data() + text.size();
-    auto result = std::from_chars(text.data(), end, out);
+    auto result = fromChars(text.data(), end, out);
     return result.ec == std::errc() && result.ptr == end && !text.empty();
 }
 
@@ -97,7 +97,7 @@ void dropped(const std::string& key) { diagnostic("user defaults: no store open,
 template <class Number>
 std::string formatNumber(Number value) {
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto result = toChars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 
