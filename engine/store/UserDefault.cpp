@@ -92,6 +92,11 @@ bool parseReal(const std::string& text, double& out) {
     return result.ec == std::errc() && result.ptr == end && !text.empty();
 }
 
+UserDefault::CommitHook& commitHook() {
+    static UserDefault::CommitHook hook = nullptr;
+    return hook;
+}
+
 void dropped(const std::string& key) { diagnostic("user defaults: no store open, \"%s\" is not saved", key.c_str()); }
 
 template <class Number>
@@ -203,13 +208,15 @@ struct UserDefault::Database {
     void write(const std::string& key, Bind bindValue) {
         sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         bindValue(upsert, 2);
-        if (sqlite3_step(upsert) != SQLITE_DONE) {
-            diagnostic("user defaults: cannot store \"%s\": %s", key.c_str(), sqlite3_errmsg(db));
-        }
+        const bool committed = sqlite3_step(upsert) == SQLITE_DONE;
+        if (!committed) diagnostic("user defaults: cannot store \"%s\": %s", key.c_str(), sqlite3_errmsg(db));
         sqlite3_reset(upsert);
         sqlite3_clear_bindings(upsert);
+        if (committed && commitHook()) commitHook()();
     }
 };
+
+void UserDefault::setCommitHook(CommitHook hook) { commitHook() = hook; }
 
 UserDefault* UserDefault::getInstance() {
     static UserDefault shared;
