@@ -91,7 +91,6 @@ private:
 struct Play {
     std::unique_ptr<desktop::Session> session;
     BrowserPacer pacer;
-    bool frameShown = false;
 };
 
 Play& play() {
@@ -106,10 +105,7 @@ void frame() {
     const int frames = play().pacer.framesAt(emscripten_get_now());
     for (int i = 0; i < frames && !engine::Director::getInstance()->isEnded(); ++i) session.step();
     session.drawFrame();
-    if (!play().frameShown) {
-        play().frameShown = true;
-        pageFrameShown();
-    }
+    pageFrameShown();
     if (engine::Director::getInstance()->isEnded()) emscripten_cancel_main_loop();
 }
 

@@ -15,7 +15,7 @@ ps_web_build_site() {
     cp -p "$build/browser/$file" "$site/$file"
   done
   # Packed again only when the pack has changed since.
-  local stamp="$site/content.sources"
+  local stamp="$build/content.sources"
   local listing
   listing=$(cd "$content" && find . -type f -printf '%p %s %T@\n' | sort)
   if [ ! -e "$site/content.data" ] || [ "$listing" != "$(cat "$stamp" 2>/dev/null)" ]; then
