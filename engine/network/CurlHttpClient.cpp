@@ -1,9 +1,8 @@
 #include "engine/network/HttpClient.h"
 
-#include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/network/HttpAnswer.h"
 #include "engine/network/HttpRequest.h"
-#include "engine/network/HttpResponse.h"
 
 #include <curl/curl.h>
 
@@ -24,14 +23,7 @@ namespace {
 constexpr long kMaxRedirects = 3;
 
 // What the handler gets, built on the background thread and delivered on the main thread.
-struct Outcome {
-    HttpRequest* request = nullptr;
-    unsigned generation = 0;
-    bool succeed = false;
-    long responseCode = 0;
-    std::vector<char> data;
-    std::string error;
-};
+using Outcome = HttpAnswer;
 
 // Everything a transfer needs, copied from the request on the main thread: reference counts are
 // not atomic, so the background thread never retains, releases or reads a request.
@@ -94,9 +86,6 @@ struct HttpClient::Impl {
     HttpClient* const client;
 
     // Main thread only.
-    std::chrono::milliseconds connectTimeout{10000};
-    std::chrono::milliseconds readTimeout{30000};
-    size_t maxResponseSize = size_t{4} * 1024 * 1024;
     unsigned generation = 0; // bumped by shutdown(); answers of older generations are dropped
 
     // Shared with the background thread.
@@ -110,11 +99,6 @@ struct HttpClient::Impl {
     std::vector<std::unique_ptr<Job>> active;
 };
 
-HttpClient* HttpClient::getInstance() {
-    static HttpClient* client = new HttpClient();
-    return client;
-}
-
 HttpClient::HttpClient() : _impl(std::make_unique<Impl>(this)) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     // Registered after libcurl (and its TLS library) set up their own exit handlers, so this runs
@@ -125,13 +109,6 @@ HttpClient::HttpClient() : _impl(std::make_unique<Impl>(this)) {
 HttpClient::~HttpClient() = default;
 
 void HttpClient::send(HttpRequest* request) { _impl->send(request); }
-
-void HttpClient::setTimeoutForConnect(std::chrono::milliseconds timeout) { _impl->connectTimeout = timeout; }
-std::chrono::milliseconds HttpClient::getTimeoutForConnect() const { return _impl->connectTimeout; }
-void HttpClient::setTimeoutForRead(std::chrono::milliseconds timeout) { _impl->readTimeout = timeout; }
-std::chrono::milliseconds HttpClient::getTimeoutForRead() const { return _impl->readTimeout; }
-void HttpClient::setMaxResponseSize(size_t bytes) { _impl->maxResponseSize = bytes; }
-size_t HttpClient::getMaxResponseSize() const { return _impl->maxResponseSize; }
 
 const char* HttpClient::redirectProtocolsFor(const std::string& url) {
     // Only a plain http start may be redirected to plain http; anything else that libcurl might
@@ -159,9 +136,9 @@ void HttpClient::Impl::send(HttpRequest* request) {
     job->post = request->getRequestType() == HttpRequest::Type::POST;
     job->body = request->getRequestData();
     job->headers = request->getHeaders();
-    job->connectTimeoutMs = static_cast<long>(connectTimeout.count());
-    job->totalTimeoutMs = static_cast<long>(readTimeout.count());
-    job->maxResponseSize = maxResponseSize;
+    job->connectTimeoutMs = static_cast<long>(client->_limits.connectTimeout.count());
+    job->totalTimeoutMs = static_cast<long>(client->_limits.readTimeout.count());
+    job->maxResponseSize = client->_limits.maxResponseSize;
 
     if (!startWorker()) {
         Outcome outcome;
@@ -329,22 +306,6 @@ void HttpClient::Impl::post(Outcome outcome) {
     MainThreadQueue::getInstance()->post([this, outcome = std::move(outcome)]() mutable { deliver(outcome); });
 }
 
-void HttpClient::Impl::deliver(Outcome& outcome) {
-    HttpRequest* request = outcome.request;
-    if (outcome.generation != generation) {
-        request->release();
-        return;
-    }
-    if (!outcome.succeed) {
-        diagnostic("HTTP request to \"%s\" failed: %s", request->getUrl().c_str(), outcome.error.c_str());
-    }
-    auto* response = new HttpResponse(request, outcome.succeed, outcome.responseCode, std::move(outcome.data),
-                                      std::move(outcome.error));
-    request->release(); // the response holds it now
-    // A copy, so a handler may replace its request's handler while it runs.
-    HttpRequest::ResponseCallback callback = request->getResponseCallback();
-    if (callback) callback(client, response);
-    response->release();
-}
+void HttpClient::Impl::deliver(Outcome& outcome) { deliverHttpAnswer(client, generation, outcome); }
 
 } // namespace engine

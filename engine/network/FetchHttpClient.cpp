@@ -5,10 +5,9 @@
 // request, connection included; the browser follows redirects under its own rules.
 #include "engine/network/HttpClient.h"
 
-#include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/network/HttpAnswer.h"
 #include "engine/network/HttpRequest.h"
-#include "engine/network/HttpResponse.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
@@ -51,14 +50,7 @@ void abortRequest(emscripten_fetch_t* fetch) {
 struct HttpClient::Impl {
     explicit Impl(HttpClient* owner) : client(owner) {}
 
-    struct Outcome {
-        HttpRequest* request = nullptr;
-        unsigned generation = 0;
-        bool succeed = false;
-        long responseCode = 0;
-        std::vector<char> data;
-        std::string error;
-    };
+    using Outcome = HttpAnswer;
 
     // One request in flight; it owns what the fetch reads while it runs.
     struct Transfer {
@@ -84,30 +76,15 @@ struct HttpClient::Impl {
     static void onProgress(emscripten_fetch_t* fetch);
 
     HttpClient* const client;
-    std::chrono::milliseconds connectTimeout{10000};
-    std::chrono::milliseconds readTimeout{30000};
-    size_t maxResponseSize = size_t{4} * 1024 * 1024;
     unsigned generation = 0; // bumped by shutdown(); answers of older generations are dropped
     std::vector<Transfer*> inFlight;
 };
-
-HttpClient* HttpClient::getInstance() {
-    static HttpClient* client = new HttpClient();
-    return client;
-}
 
 HttpClient::HttpClient() : _impl(std::make_unique<Impl>(this)) {}
 
 HttpClient::~HttpClient() = default;
 
 void HttpClient::send(HttpRequest* request) { _impl->send(request); }
-
-void HttpClient::setTimeoutForConnect(std::chrono::milliseconds timeout) { _impl->connectTimeout = timeout; }
-std::chrono::milliseconds HttpClient::getTimeoutForConnect() const { return _impl->connectTimeout; }
-void HttpClient::setTimeoutForRead(std::chrono::milliseconds timeout) { _impl->readTimeout = timeout; }
-std::chrono::milliseconds HttpClient::getTimeoutForRead() const { return _impl->readTimeout; }
-void HttpClient::setMaxResponseSize(size_t bytes) { _impl->maxResponseSize = bytes; }
-size_t HttpClient::getMaxResponseSize() const { return _impl->maxResponseSize; }
 
 // The browser keeps an https page's requests on https by itself.
 const char* HttpClient::redirectProtocolsFor(const std::string& url) {
@@ -133,7 +110,7 @@ void HttpClient::Impl::send(HttpRequest* request) {
     transfer->impl = this;
     transfer->request = request;
     transfer->generation = generation;
-    transfer->maxResponseSize = maxResponseSize;
+    transfer->maxResponseSize = client->_limits.maxResponseSize;
     transfer->body = request->getRequestData();
     for (const std::string& line : request->getHeaders()) {
         const size_t colon = line.find(':');
@@ -149,7 +126,7 @@ void HttpClient::Impl::send(HttpRequest* request) {
     const bool post = request->getRequestType() == HttpRequest::Type::POST;
     std::strcpy(attributes.requestMethod, post ? "POST" : "GET");
     attributes.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-    attributes.timeoutMSecs = static_cast<unsigned long>(std::max<long long>(1, readTimeout.count()));
+    attributes.timeoutMSecs = static_cast<unsigned long>(std::max<long long>(1, client->_limits.readTimeout.count()));
     attributes.requestHeaders = transfer->headers.data();
     if (post) {
         attributes.requestData = transfer->body.data();
@@ -222,23 +199,7 @@ void HttpClient::Impl::post(Outcome outcome) {
     MainThreadQueue::getInstance()->post([this, outcome = std::move(outcome)]() mutable { deliver(outcome); });
 }
 
-void HttpClient::Impl::deliver(Outcome& outcome) {
-    HttpRequest* request = outcome.request;
-    if (outcome.generation != generation) {
-        request->release();
-        return;
-    }
-    if (!outcome.succeed) {
-        diagnostic("HTTP request to \"%s\" failed: %s", request->getUrl().c_str(), outcome.error.c_str());
-    }
-    auto* response = new HttpResponse(request, outcome.succeed, outcome.responseCode, std::move(outcome.data),
-                                      std::move(outcome.error));
-    request->release(); // the response holds it now
-    // A copy, so a handler may replace its request's handler while it runs.
-    HttpRequest::ResponseCallback callback = request->getResponseCallback();
-    if (callback) callback(client, response);
-    response->release();
-}
+void HttpClient::Impl::deliver(Outcome& outcome) { deliverHttpAnswer(client, generation, outcome); }
 
 void HttpClient::Impl::forgetUnanswered() {
     std::vector<Transfer*> running;

@@ -1,0 +1,40 @@
+#include "engine/network/HttpClient.h"
+
+#include "engine/base/Log.h"
+#include "engine/network/HttpAnswer.h"
+#include "engine/network/HttpRequest.h"
+#include "engine/network/HttpResponse.h"
+
+namespace engine {
+
+HttpClient* HttpClient::getInstance() {
+    static HttpClient* client = new HttpClient();
+    return client;
+}
+
+void HttpClient::setTimeoutForConnect(std::chrono::milliseconds timeout) { _limits.connectTimeout = timeout; }
+std::chrono::milliseconds HttpClient::getTimeoutForConnect() const { return _limits.connectTimeout; }
+void HttpClient::setTimeoutForRead(std::chrono::milliseconds timeout) { _limits.readTimeout = timeout; }
+std::chrono::milliseconds HttpClient::getTimeoutForRead() const { return _limits.readTimeout; }
+void HttpClient::setMaxResponseSize(size_t bytes) { _limits.maxResponseSize = bytes; }
+size_t HttpClient::getMaxResponseSize() const { return _limits.maxResponseSize; }
+
+void deliverHttpAnswer(HttpClient* client, unsigned generation, HttpAnswer& answer) {
+    HttpRequest* request = answer.request;
+    if (answer.generation != generation) {
+        request->release();
+        return;
+    }
+    if (!answer.succeed) {
+        diagnostic("HTTP request to \"%s\" failed: %s", request->getUrl().c_str(), answer.error.c_str());
+    }
+    auto* response =
+        new HttpResponse(request, answer.succeed, answer.responseCode, std::move(answer.data), std::move(answer.error));
+    request->release(); // the response holds it now
+    // A copy, so a handler may replace its request's handler while it runs.
+    HttpRequest::ResponseCallback callback = request->getResponseCallback();
+    if (callback) callback(client, response);
+    response->release();
+}
+
+} // namespace engine
