@@ -5,7 +5,9 @@ The page plays salon.script (launch, map, salon, a lens bought with stars), post
 printed and its picture to our server, saves, and loads itself again to play reload.script.
 The desktop runner plays salon.script too: the browser's state must be the desktop's, its
 picture the desktop's but for a few pixels, the stars must survive the reload, and the page's
-console must hold nothing but the game's own log lines.
+console must hold nothing but the game's own log lines. Then the page plays for a few seconds
+beside the demo maker service, which it reaches through the browser's fetch: it must hold the
+service's catalogue as the desktop runner does.
 """
 
 import argparse
@@ -23,6 +25,8 @@ import zlib
 
 SCRIPT = 'salon.script'
 RELOAD = 'reload.script'
+SERVICE_SCRIPT = 'service.script'
+SERVICE_SECONDS = 8
 OPTIONS = 'seed=1&lang=en&country=US'
 SHOT = 'salon.png'
 # Mesa on the desktop and SwiftShader in the browser round a few edges differently.
@@ -91,33 +95,40 @@ def states(lines):
     return [json.loads(line) for line in lines if line.startswith('{')]
 
 
-def play_on_desktop(runner, content, work, scripts):
+def play_on_desktop(runner, content, work, script, settings=None):
     run = os.path.join(work, 'desktop')
     shutil.rmtree(run, ignore_errors=True)
-    played = subprocess.run([runner, '--headless', '--content', content, '--data', os.path.join(run, 'data'),
-                             '--out', os.path.join(run, 'shots'), '--lang', 'en', '--country', 'US', '--seed', '1',
-                             '--script', os.path.join(scripts, SCRIPT)],
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=PLAY_SECONDS)
+    command = [runner, '--headless', '--content', content, '--data', os.path.join(run, 'data'), '--out',
+               os.path.join(run, 'shots'), '--lang', 'en', '--country', 'US', '--seed', '1', '--script', script]
+    played = subprocess.run(command + (['--settings', settings] if settings else []), stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True, timeout=PLAY_SECONDS)
     if played.returncode != 0:
-        raise SystemExit('the desktop runner did not play %s:\n%s' % (SCRIPT, played.stderr))
-    with open(os.path.join(run, 'shots', SHOT), 'rb') as shot:
+        raise SystemExit('the desktop runner did not play %s:\n%s' % (script, played.stderr))
+    shots = os.path.join(run, 'shots', SHOT)
+    with open(shots, 'rb') if os.path.exists(shots) else open(os.devnull, 'rb') as shot:
         return played.stdout.splitlines(), played.stderr.splitlines(), shot.read()
 
 
-def play_in_browser(site, work, scripts):
-    os.makedirs(os.path.join(site, 'scripts'), exist_ok=True)
-    for name in (SCRIPT, RELOAD):
-        shutil.copy(os.path.join(scripts, name), os.path.join(site, 'scripts', name))
+def start_service(program):
+    """The demo maker service on a free port, and its address."""
+    service = subprocess.Popen([program, '--port', '0'], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    port = service.stdout.readline().strip()
+    if not port.isdigit():
+        service.kill()
+        raise SystemExit('the demo service did not start')
+    return service, 'http://127.0.0.1:' + port
+
+
+def play_in_browser(site, work, query, reports_wanted):
     reports = os.path.join(work, 'reports')
     profile = os.path.join(work, 'profile')
     for folder in (reports, profile):
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder)
     serve = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'browser', 'serve.py')
-    server = subprocess.Popen([sys.executable, serve, site, '--reports', reports, '--reports-wanted', '2'],
-                              stdout=subprocess.PIPE, text=True)
+    server = subprocess.Popen([sys.executable, serve, site, '--reports', reports, '--reports-wanted',
+                               str(reports_wanted)], stdout=subprocess.PIPE, text=True)
     address = server.stdout.readline().strip()
-    query = 'script=scripts/%s&then=scripts/%s&report=/report&%s' % (SCRIPT, RELOAD, OPTIONS)
     log_path = os.path.join(work, 'chromium.log')
     started = time.monotonic()
     with open(log_path, 'w') as log:
@@ -129,7 +140,7 @@ def play_in_browser(site, work, scripts):
         server.wait(timeout=PLAY_SECONDS)
     except subprocess.TimeoutExpired:
         server.kill()
-        raise SystemExit('the page did not report both scripts within %d s; see %s' % (PLAY_SECONDS, log_path))
+        raise SystemExit('the page did not report within %d s; see %s' % (PLAY_SECONDS, log_path))
     finally:
         try:
             os.killpg(browser.pid, signal.SIGKILL)
@@ -138,7 +149,7 @@ def play_in_browser(site, work, scripts):
         browser.wait()
     seconds = time.monotonic() - started
     found = []
-    for number in (1, 2):
+    for number in range(1, reports_wanted + 1):
         with open(os.path.join(reports, 'report-%d.json' % number)) as report:
             found.append(json.load(report))
     with open(log_path, errors='replace') as log:
@@ -148,12 +159,17 @@ def play_in_browser(site, work, scripts):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    for name in ('site', 'work', 'content', 'runner', 'scripts'):
+    for name in ('site', 'work', 'content', 'runner', 'service', 'scripts'):
         parser.add_argument('--' + name, required=True)
     options = parser.parse_args()
+    os.makedirs(os.path.join(options.site, 'scripts'), exist_ok=True)
+    for name in (SCRIPT, RELOAD):
+        shutil.copy(os.path.join(options.scripts, name), os.path.join(options.site, 'scripts', name))
 
-    desktop_lines, desktop_log, desktop_shot = play_on_desktop(options.runner, options.content, options.work, options.scripts)
-    (played, reloaded), console, seconds = play_in_browser(options.site, options.work, options.scripts)
+    desktop_lines, desktop_log, desktop_shot = play_on_desktop(options.runner, options.content, options.work,
+                                                               os.path.join(options.scripts, SCRIPT))
+    query = 'script=scripts/%s&then=scripts/%s&report=/report&%s' % (SCRIPT, RELOAD, OPTIONS)
+    (played, reloaded), console, seconds = play_in_browser(options.site, options.work, query, 2)
     print('browser: both scripts played in %.1f s; first frames at %.0f ms and %.0f ms' %
           (seconds, played['firstFrameMs'], reloaded['firstFrameMs']))
 
@@ -181,6 +197,25 @@ def main():
     strangers = [line for line in console if not BROWSER_NOTICES.search(line) and line not in game_lines]
     if strangers:
         problems.append('the console holds lines the game does not print:\n  ' + '\n  '.join(strangers))
+
+    service, host = start_service(options.service)
+    try:
+        settings = os.path.join(options.site, 'scripts', 'service.json')
+        with open(settings, 'w') as out:
+            json.dump({'host': host}, out)
+        desktop_lines, _, _ = play_on_desktop(options.runner, options.content, options.work,
+                                              os.path.join(options.scripts, SERVICE_SCRIPT), settings)
+        query = 'settings=scripts/service.json&report=/report&wait=%d&%s' % (SERVICE_SECONDS, OPTIONS)
+        (beside,), _, _ = play_in_browser(options.site, options.work, query, 1)
+    finally:
+        service.kill()
+        service.wait()
+    apps = states(desktop_lines)[-1].get('apps')
+    print('browser: %d apps of the service\'s catalogue on the desktop, %d in the browser' %
+          (len(apps or []), len(states(beside['lines'])[-1].get('apps') or [])))
+    if not apps or states(beside['lines'])[-1].get('apps') != apps:
+        problems.append('the browser does not hold the service\'s catalogue as the desktop does')
+
     for problem in problems:
         print(problem, file=sys.stderr)
     return 1 if problems else 0
