@@ -18,8 +18,6 @@
 #include <SDL.h>
 #include <emscripten/emscripten.h>
 
-#include <algorithm>
-#include <cmath>
 #include <iostream>
 #include <memory>
 #include <ostream>

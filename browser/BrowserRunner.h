@@ -1,9 +1,6 @@
-// The game in the browser. The page hands over its options as the desktop runner's command
-// line (from the page's address); the game plays on the page's canvas through the desktop
-// runner's session and platform layer, with the content pack packaged beside the page and the
-// store on the browser's lasting storage. A script named by the page is played first, in
-// virtual time, its `state` and `tree` lines handed to the page; then the game plays on in the
-// browser's own frame loop, which gets control back after every frame.
+// The game in the browser, on the desktop runner's session: the page's options as a command
+// line, a script played first in virtual time with its lines handed to the page, then play in
+// the browser's own frame loop, which gets control back after every frame.
 #pragma once
 
 #include <string>
