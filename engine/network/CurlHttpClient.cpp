@@ -141,11 +141,7 @@ void HttpClient::Impl::send(HttpRequest* request) {
     job->maxResponseSize = client->_limits.maxResponseSize;
 
     if (!startWorker()) {
-        Outcome outcome;
-        outcome.request = request;
-        outcome.generation = generation;
-        outcome.error = "the HTTP thread could not start";
-        post(std::move(outcome));
+        post(refusedAnswer(request, generation, "the HTTP thread could not start"));
         return;
     }
     {

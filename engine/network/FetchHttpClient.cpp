@@ -98,11 +98,7 @@ void HttpClient::Impl::send(HttpRequest* request) {
     request->retain();
     const std::string& url = request->getUrl();
     if (!startsWithIgnoringCase(url, "http://") && !startsWithIgnoringCase(url, "https://")) {
-        Outcome outcome;
-        outcome.request = request;
-        outcome.generation = generation;
-        outcome.error = "only http and https are fetched";
-        post(std::move(outcome));
+        post(refusedAnswer(request, generation, "only http and https are fetched"));
         return;
     }
 

@@ -19,6 +19,9 @@ struct HttpAnswer {
     std::string error;
 };
 
+// The answer to a request that could not even start.
+HttpAnswer refusedAnswer(HttpRequest* request, unsigned generation, std::string error);
+
 // On the main thread: an answer sent before the client's last shutdown (`generation` has moved
 // on since) is dropped; any other runs the request's handler. The request is released either way.
 void deliverHttpAnswer(HttpClient* client, unsigned generation, HttpAnswer& answer);

@@ -19,6 +19,14 @@ std::chrono::milliseconds HttpClient::getTimeoutForRead() const { return _limits
 void HttpClient::setMaxResponseSize(size_t bytes) { _limits.maxResponseSize = bytes; }
 size_t HttpClient::getMaxResponseSize() const { return _limits.maxResponseSize; }
 
+HttpAnswer refusedAnswer(HttpRequest* request, unsigned generation, std::string error) {
+    HttpAnswer answer;
+    answer.request = request;
+    answer.generation = generation;
+    answer.error = std::move(error);
+    return answer;
+}
+
 void deliverHttpAnswer(HttpClient* client, unsigned generation, HttpAnswer& answer) {
     HttpRequest* request = answer.request;
     if (answer.generation != generation) {
