@@ -86,8 +86,11 @@ ps_web_fetch_sources() {
   local opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt/parts"
               -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o Debug::NoLocking=1
               -o APT::Sandbox::User=root)
-  apt-get "${opts[@]}" -qq update >/dev/null
-  (cd "$into" && apt-get "${opts[@]}" -qq source "${ps_web_sources[@]}" >/dev/null 2>&1)
+  if ! { apt-get "${opts[@]}" -qq update && (cd "$into" && apt-get "${opts[@]}" -qq source "${ps_web_sources[@]}"); } \
+    >"$apt/fetch.log" 2>&1; then
+    grep -E '^(E|W):' "$apt/fetch.log" | tail -n 5 >&2
+    return 1
+  fi
 }
 
 # The folder a source package was unpacked to.

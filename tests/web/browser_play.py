@@ -6,8 +6,8 @@ printed and its picture to our server, saves, and loads itself again to play rel
 The desktop runner plays salon.script too: the browser's state must be the desktop's, its
 picture the desktop's but for a few pixels, the stars must survive the reload, and the page's
 console must hold nothing but the game's own log lines. Then the page plays for a few seconds
-beside the demo maker service, which it reaches through the browser's fetch: it must hold the
-service's catalogue as the desktop runner does.
+in real time beside the demo maker service, which it reaches through the browser's fetch: it
+must hold the service's catalogue as the desktop runner does, and show the banner.
 """
 
 import argparse
@@ -28,7 +28,7 @@ RELOAD = 'reload.script'
 SERVICE_SCRIPT = 'service.script'
 SERVICE_SECONDS = 8
 OPTIONS = 'seed=1&lang=en&country=US'
-SHOT = 'salon.png'
+SHOTS = ('video.png', 'salon.png')
 # Mesa on the desktop and SwiftShader in the browser round a few edges differently.
 MAX_DIFFERENT_PIXELS = 0.01
 PIXEL_TOLERANCE = 8
@@ -104,9 +104,13 @@ def play_on_desktop(runner, content, work, script, settings=None):
                             stderr=subprocess.PIPE, text=True, timeout=PLAY_SECONDS)
     if played.returncode != 0:
         raise SystemExit('the desktop runner did not play %s:\n%s' % (script, played.stderr))
-    shots = os.path.join(run, 'shots', SHOT)
-    with open(shots, 'rb') if os.path.exists(shots) else open(os.devnull, 'rb') as shot:
-        return played.stdout.splitlines(), played.stderr.splitlines(), shot.read()
+    pictures = {}
+    for name in SHOTS:
+        path = os.path.join(run, 'shots', name)
+        if os.path.exists(path):
+            with open(path, 'rb') as shot:
+                pictures[name] = shot.read()
+    return played.stdout.splitlines(), played.stderr.splitlines(), pictures
 
 
 def start_service(program):
@@ -119,9 +123,9 @@ def start_service(program):
     return service, 'http://127.0.0.1:' + port
 
 
-def play_in_browser(site, work, query, reports_wanted):
-    reports = os.path.join(work, 'reports')
-    profile = os.path.join(work, 'profile')
+def play_in_browser(site, work, name, query, reports_wanted):
+    reports = os.path.join(work, name, 'reports')
+    profile = os.path.join(work, name, 'profile')
     for folder in (reports, profile):
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder)
@@ -129,7 +133,7 @@ def play_in_browser(site, work, query, reports_wanted):
     server = subprocess.Popen([sys.executable, serve, site, '--reports', reports, '--reports-wanted',
                                str(reports_wanted)], stdout=subprocess.PIPE, text=True)
     address = server.stdout.readline().strip()
-    log_path = os.path.join(work, 'chromium.log')
+    log_path = os.path.join(work, name, 'chromium.log')
     started = time.monotonic()
     with open(log_path, 'w') as log:
         browser = subprocess.Popen(['chromium', '--headless=new', '--no-sandbox', '--use-angle=swiftshader',
@@ -166,10 +170,10 @@ def main():
     for name in (SCRIPT, RELOAD):
         shutil.copy(os.path.join(options.scripts, name), os.path.join(options.site, 'scripts', name))
 
-    desktop_lines, desktop_log, desktop_shot = play_on_desktop(options.runner, options.content, options.work,
+    desktop_lines, desktop_log, desktop_shots = play_on_desktop(options.runner, options.content, options.work,
                                                                os.path.join(options.scripts, SCRIPT))
     query = 'script=scripts/%s&then=scripts/%s&report=/report&%s' % (SCRIPT, RELOAD, OPTIONS)
-    (played, reloaded), console, seconds = play_in_browser(options.site, options.work, query, 2)
+    (played, reloaded), console, seconds = play_in_browser(options.site, options.work, 'salon', query, 2)
     print('browser: both scripts played in %.1f s; first frames at %.0f ms and %.0f ms' %
           (seconds, played['firstFrameMs'], reloaded['firstFrameMs']))
 
@@ -180,15 +184,16 @@ def main():
                             (report['script'], report['result'], '\n  '.join(report['errors'])))
     if states(played['lines']) != states(desktop_lines):
         problems.append('the browser\'s state after %s is not the desktop\'s' % SCRIPT)
-    if SHOT not in played['shots']:
-        problems.append('the browser took no picture ' + SHOT)
-    else:
-        different = share_of_different_pixels(decode_png(base64.b64decode(played['shots'][SHOT])),
-                                              decode_png(desktop_shot))
-        print('browser: %.3f %% of the pixels of %s differ from the desktop\'s' % (100 * different, SHOT))
+    for name in SHOTS:
+        if name not in played['shots'] or name not in desktop_shots:
+            problems.append('no picture %s from the browser and the desktop both' % name)
+            continue
+        different = share_of_different_pixels(decode_png(base64.b64decode(played['shots'][name])),
+                                              decode_png(desktop_shots[name]))
+        print('browser: %.3f %% of the pixels of %s differ from the desktop\'s' % (100 * different, name))
         if different > MAX_DIFFERENT_PIXELS:
-            problems.append('the browser\'s picture differs from the desktop\'s in %.1f %% of its pixels' %
-                            (100 * different))
+            problems.append('the browser\'s %s differs from the desktop\'s in %.1f %% of its pixels' %
+                            (name, 100 * different))
     after = states(reloaded['lines'])
     before = states(played['lines'])
     if not after or not before or after[-1].get('star_count') != before[-1].get('star_count'):
@@ -206,7 +211,7 @@ def main():
         desktop_lines, _, _ = play_on_desktop(options.runner, options.content, options.work,
                                               os.path.join(options.scripts, SERVICE_SCRIPT), settings)
         query = 'settings=scripts/service.json&report=/report&wait=%d&%s' % (SERVICE_SECONDS, OPTIONS)
-        (beside,), _, _ = play_in_browser(options.site, options.work, query, 1)
+        (beside,), _, _ = play_in_browser(options.site, options.work, 'service', query, 1)
     finally:
         service.kill()
         service.wait()
@@ -215,6 +220,10 @@ def main():
           (len(apps or []), len(states(beside['lines'])[-1].get('apps') or [])))
     if not apps or states(beside['lines'])[-1].get('apps') != apps:
         problems.append('the browser does not hold the service\'s catalogue as the desktop does')
+    # Real play: the platform's own timers have loaded the banner, and the game shows it.
+    platform = states(beside['lines'])[-1].get('platform') or {}
+    if platform.get('banner') != 'loaded' or not platform.get('banner_shown'):
+        problems.append('no banner after %d s of play in the browser: %s' % (SERVICE_SECONDS, platform))
 
     for problem in problems:
         print(problem, file=sys.stderr)
