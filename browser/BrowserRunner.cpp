@@ -39,6 +39,7 @@ EM_JS(void, pageLine, (int error, const char* line), { Module.partySalonLine(!!e
 EM_JS(void, pageScriptPlayed, (int result), { Module.partySalonScriptPlayed(result); });
 EM_JS(void, pageSyncData, (), { Module.partySalonSyncData(); });
 EM_JS(void, pageFrameShown, (), { Module.partySalonFrameShown(); });
+EM_JS(void, pageNotStarted, (int result), { Module.partySalonNotStarted(result); });
 
 // The script's output, a line at a time, to the page.
 class PageLines : public std::streambuf {
@@ -107,9 +108,20 @@ void frame() {
     if (engine::Director::getInstance()->isEnded()) emscripten_cancel_main_loop();
 }
 
+int start(const std::vector<std::string>& arguments);
+
 } // namespace
 
+// The page hears of a game that could not start, as it would of a script's end.
 int startInBrowser(const std::vector<std::string>& arguments) {
+    const int result = start(arguments);
+    if (result != PLAYED) pageNotStarted(result);
+    return result;
+}
+
+namespace {
+
+int start(const std::vector<std::string>& arguments) {
     const desktop::OptionsResult parsed = desktop::parseOptions(arguments);
     if (!parsed.options) {
         std::cerr << "partysalon: " << parsed.error << '\n';
@@ -176,6 +188,8 @@ int startInBrowser(const std::vector<std::string>& arguments) {
     emscripten_set_main_loop(frame, 0, false);
     return PLAYED;
 }
+
+} // namespace
 
 std::string currentState() { return play().session ? desktop::stateJson(&play().session->platform()) : "null"; }
 
