@@ -21,7 +21,17 @@ void onStopSignal(int) { stopSignal = 1; }
 
 bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
 
-void handle(Session& session, const SDL_Event& event) {
+bool finished(const Session& session) { return session.stopRequested() || engine::Director::getInstance()->isEnded(); }
+
+// Input reaches the game in the first of the frames that real time calls for.
+void stepInRealTime(Session& session, FramePacer& pacer, const std::function<bool()>& stop) {
+    const int frames = pacer.nextFrames();
+    for (int i = 0; i < frames && !stop(); ++i) session.step();
+}
+
+} // namespace
+
+void handleWindowEvent(Session& session, const SDL_Event& event) {
     const Screen* screen = session.screen();
     switch (event.type) {
     case SDL_QUIT: session.requestStop(); break;
@@ -45,22 +55,12 @@ void handle(Session& session, const SDL_Event& event) {
     }
 }
 
-bool finished(const Session& session) { return session.stopRequested() || engine::Director::getInstance()->isEnded(); }
-
-// Input reaches the game in the first of the frames that real time calls for.
-void stepInRealTime(Session& session, FramePacer& pacer, const std::function<bool()>& stop) {
-    const int frames = pacer.nextFrames();
-    for (int i = 0; i < frames && !stop(); ++i) session.step();
-}
-
-} // namespace
-
 void playInWindow(Session& session) {
     FramePacer pacer;
     const auto stop = [&session] { return finished(session); };
     while (!stop()) {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) handle(session, event);
+        while (SDL_PollEvent(&event)) handleWindowEvent(session, event);
         stepInRealTime(session, pacer, stop);
         session.drawFrame();
     }

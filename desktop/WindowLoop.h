@@ -5,9 +5,15 @@
 
 #include <functional>
 
+union SDL_Event;
+
 namespace desktop {
 
 class Session;
+
+// One event of the window for the game: the left mouse button as the finger, Escape and
+// Backspace as the back key, closing as the end of play.
+void handleWindowEvent(Session& session, const SDL_Event& event);
 
 // Until the window is closed or the game ends.
 void playInWindow(Session& session);

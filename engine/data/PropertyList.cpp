@@ -2,10 +2,10 @@
 
 #include "engine/base/Base64.h"
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 
 #include <pugixml.hpp>
 
-#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -176,7 +176,7 @@ private:
         const char* begin = text.data();
         const char* end = begin + text.size();
         if (begin != end && *begin == '+') ++begin;
-        auto result = std::from_chars(begin, end, out);
+        auto result = fromChars(begin, end, out);
         return begin != end && result.ec == std::errc() && result.ptr == end;
     }
 

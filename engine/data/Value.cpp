@@ -1,9 +1,10 @@
 #include "engine/data/Value.h"
 
+#include "engine/base/NumberText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -21,9 +22,9 @@ double parseLeadingReal(const std::string& text) {
     const char* end = text.data() + text.size();
     const char* begin = skipSpace(text.data(), end);
     double number = 0.0;
-    auto result = std::from_chars(begin, end, number);
+    auto result = fromChars(begin, end, number);
     if (result.ec == std::errc::result_out_of_range) {
-        // from_chars leaves the number unset both for overflow and for underflow.
+        // fromChars leaves the number unset both for overflow and for underflow.
         const char* exponent = std::find_if(begin, result.ptr, [](char c) { return c == 'e' || c == 'E'; });
         const bool tiny = exponent != result.ptr && exponent + 1 != result.ptr && exponent[1] == '-';
         const double magnitude = tiny ? 0.0 : HUGE_VAL;
@@ -44,7 +45,7 @@ std::int64_t parseLeadingInteger(const std::string& text) {
     const char* end = text.data() + text.size();
     const char* begin = skipSpace(text.data(), end);
     std::int64_t number = 0;
-    auto result = std::from_chars(begin, end, number);
+    auto result = fromChars(begin, end, number);
     const bool fractionFollows = result.ptr != end && (*result.ptr == '.' || *result.ptr == 'e' || *result.ptr == 'E');
     if (result.ec == std::errc() && !fractionFollows) return number;
     return clampToInt64(parseLeadingReal(text));
@@ -61,7 +62,7 @@ bool equalsIgnoringCase(const std::string& text, const char* word) {
 template <class Number>
 std::string formatNumber(Number number) {
     char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    auto result = toChars(buffer, buffer + sizeof buffer, number);
     return std::string(buffer, result.ptr);
 }
 

@@ -45,6 +45,14 @@ private:
     HttpClient();
     ~HttpClient();
 
+    // Read by the back end when a request is sent.
+    struct Limits {
+        std::chrono::milliseconds connectTimeout{10000};
+        std::chrono::milliseconds readTimeout{30000};
+        size_t maxResponseSize = size_t{4} * 1024 * 1024;
+    };
+    Limits _limits;
+
     struct Impl;
     std::unique_ptr<Impl> _impl;
 };

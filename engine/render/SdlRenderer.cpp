@@ -16,6 +16,13 @@
 namespace engine {
 namespace {
 
+// Browsers offer WebGL, which SDL drives through its OpenGL ES 2 renderer.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kGlDriver = "opengles2";
+#else
+constexpr const char* kGlDriver = "opengl";
+#endif
+
 // Without a display SDL falls back to drivers that show nothing; a window nobody can see is
 // refused unless such a driver was asked for by name.
 bool showsNothing() {
@@ -336,7 +343,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::create(Mode mode, const Size& size, co
     if (!context->window) return fail(std::string("no window: ") + SDL_GetError());
 
     // Overridden, so that no environment setting can put us on the software renderer.
-    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "opengl", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, kGlDriver, SDL_HINT_OVERRIDE);
     // Naming a driver turns SDL's batching off unless it is asked for.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_BATCHING, "1", SDL_HINT_OVERRIDE);
     context->renderer = SDL_CreateRenderer(context->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
@@ -344,7 +351,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::create(Mode mode, const Size& size, co
     SDL_ResetHint(SDL_HINT_RENDER_BATCHING);
     if (!context->renderer) return fail(std::string("no OpenGL renderer: ") + SDL_GetError());
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(context->renderer, &info) != 0 || std::strcmp(info.name, "opengl") != 0 ||
+    if (SDL_GetRendererInfo(context->renderer, &info) != 0 || std::strcmp(info.name, kGlDriver) != 0 ||
         !(info.flags & SDL_RENDERER_TARGETTEXTURE))
         return fail("SDL gave no OpenGL renderer with render targets");
     context->maxTextureSize = std::min(info.max_texture_width, info.max_texture_height);

@@ -1,11 +1,11 @@
 #include "engine/store/UserDefault.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 #include "engine/resources/FileUtils.h"
 
 #include <sqlite3.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -82,14 +82,19 @@ bool meansBadFile(int code) {
 
 bool parseInteger(const std::string& text, std::int64_t& out) {
     const char* end = text.data() + text.size();
-    auto result = std::from_chars(text.data(), end, out);
+    auto result = fromChars(text.data(), end, out);
     return result.ec == std::errc() && result.ptr == end && !text.empty();
 }
 
 bool parseReal(const std::string& text, double& out) {
     const char* end = text.data() + text.size();
-    auto result = std::from_chars(text.data(), end, out);
+    auto result = fromChars(text.data(), end, out);
     return result.ec == std::errc() && result.ptr == end && !text.empty();
+}
+
+UserDefault::CommitHook& commitHook() {
+    static UserDefault::CommitHook hook = nullptr;
+    return hook;
 }
 
 void dropped(const std::string& key) { diagnostic("user defaults: no store open, \"%s\" is not saved", key.c_str()); }
@@ -97,7 +102,7 @@ void dropped(const std::string& key) { diagnostic("user defaults: no store open,
 template <class Number>
 std::string formatNumber(Number value) {
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto result = toChars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 
@@ -203,13 +208,15 @@ struct UserDefault::Database {
     void write(const std::string& key, Bind bindValue) {
         sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         bindValue(upsert, 2);
-        if (sqlite3_step(upsert) != SQLITE_DONE) {
-            diagnostic("user defaults: cannot store \"%s\": %s", key.c_str(), sqlite3_errmsg(db));
-        }
+        const bool committed = sqlite3_step(upsert) == SQLITE_DONE;
+        if (!committed) diagnostic("user defaults: cannot store \"%s\": %s", key.c_str(), sqlite3_errmsg(db));
         sqlite3_reset(upsert);
         sqlite3_clear_bindings(upsert);
+        if (committed && commitHook()) commitHook()();
     }
 };
+
+void UserDefault::setCommitHook(CommitHook hook) { commitHook() = hook; }
 
 UserDefault* UserDefault::getInstance() {
     static UserDefault shared;

@@ -56,6 +56,12 @@ public:
     void setFloatForKey(const std::string& key, float value);
     void setStringForKey(const std::string& key, const std::string& value);
 
+    // Runs after every set the store has committed, with nothing else of the store's in
+    // flight: where the file lives in memory (the browser), the host copies it to lasting
+    // storage there. nullptr for none.
+    using CommitHook = void (*)();
+    static void setCommitHook(CommitHook hook);
+
     static constexpr const char* kFileName = "UserDefault.sqlite";
     // How long a store locked by another process is waited for, at open and at every get or set.
     static constexpr int kLockWaitMilliseconds = 3000;

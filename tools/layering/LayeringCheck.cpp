@@ -27,12 +27,16 @@ const std::vector<Rule>& rules() {
     static const char* const gameTools = "game/toolkit and game/paint include nothing of game/levels";
     static const std::vector<Rule> table = {
         {"engine/",
-         {"game/", "desktop/", "tools/", "tests/"},
+         {"game/", "desktop/", "browser/", "tools/", "tests/"},
          {},
-         "engine includes nothing of game, desktop, tools or tests"},
-        {"game/", {"desktop/", "tools/", "tests/"}, {}, "game includes nothing of desktop, tools or tests"},
-        {"desktop/", {"tools/", "tests/"}, {}, "desktop includes nothing of tools or tests"},
-        {"examples/", {"game/", "desktop/", "tools/", "tests/"}, {}, "examples use the engine alone"},
+         "engine includes nothing of game, desktop, browser, tools or tests"},
+        {"game/",
+         {"desktop/", "browser/", "tools/", "tests/"},
+         {},
+         "game includes nothing of desktop, browser, tools or tests"},
+        {"desktop/", {"browser/", "tools/", "tests/"}, {}, "desktop includes nothing of browser, tools or tests"},
+        {"browser/", {"tools/", "tests/"}, {}, "browser includes nothing of tools or tests"},
+        {"examples/", {"game/", "desktop/", "browser/", "tools/", "tests/"}, {}, "examples use the engine alone"},
         {"game/framework/", {"game/"}, {"game/framework/", "game/state/"}, gameBase},
         {"game/state/", {"game/"}, {"game/framework/", "game/state/"}, gameBase},
         {"game/toolkit/", {"game/levels/"}, {}, gameTools},
@@ -47,9 +51,13 @@ const char* const ESCAPE_RULE = "no #include climbs out of its folder with \"../
 // The include roots the build gives, by their first folder name, and where they are here.
 const std::vector<std::pair<std::string, std::string>>& includeRoots() {
     static const std::vector<std::pair<std::string, std::string>> roots = {
-        {"engine/", "engine/"},           {"game/", "game/"},
-        {"desktop/", "desktop/"},         {"support/", "tests/support/"},
-        {"layering/", "tools/layering/"}, {"contentgen/", "tools/contentgen/"},
+        {"engine/", "engine/"},
+        {"game/", "game/"},
+        {"desktop/", "desktop/"},
+        {"browser/", "browser/"},
+        {"support/", "tests/support/"},
+        {"layering/", "tools/layering/"},
+        {"contentgen/", "tools/contentgen/"},
     };
     return roots;
 }

@@ -159,6 +159,9 @@ DemoService::DemoService(std::vector<SampleApp> apps, std::string iconFolder, Fa
     _impl->iconFolder = std::move(iconFolder);
     _impl->mode = mode;
     Impl& impl = *_impl;
+    // Any page may call it, so the game played in a browser reaches it from its own origin.
+    impl.server.set_default_headers({{"Access-Control-Allow-Origin", "*"}, {"Access-Control-Allow-Headers", "*"}});
+    impl.server.Options(".*", [](const httplib::Request&, httplib::Response& response) { response.status = 204; });
     impl.server.Post("/v1/api/appList", [&impl](const httplib::Request& request, httplib::Response& response) {
         impl.record(request);
         if (!impl.fail(request, response, true)) response.set_content(impl.catalogue(), "application/json");

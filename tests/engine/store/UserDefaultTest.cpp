@@ -78,6 +78,43 @@ TEST_F(UserDefaultTest, ValuesOfEveryTypeSurviveCloseAndReopen) {
     checkAll();
 }
 
+// The hook is where the browser copies the file to lasting storage, so when it runs the set
+// must already be in the file, for any reader.
+std::vector<std::string> keysSeenByTheHook;
+std::string hookedStoreFile;
+
+void readKeysOnCommit() {
+    keysSeenByTheHook.clear();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(hookedStoreFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_exec(
+            db, "SELECT key FROM entries ORDER BY key",
+            [](void*, int, char** values, char**) {
+                keysSeenByTheHook.push_back(values[0]);
+                return 0;
+            },
+            nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    keysSeenByTheHook.push_back("|");
+}
+
+TEST_F(UserDefaultTest, TheCommitHookRunsAfterEachSetIsInTheFile) {
+    hookedStoreFile = storeFile();
+    std::vector<std::string> seen;
+    UserDefault::setCommitHook(readKeysOnCommit);
+    store.setIntegerForKey("stars", 3);
+    seen = keysSeenByTheHook;
+    store.setStringForKey("name", "Ann");
+    seen.insert(seen.end(), keysSeenByTheHook.begin(), keysSeenByTheHook.end());
+    store.close();
+    keysSeenByTheHook.clear();
+    store.setBoolForKey("dropped", true);
+    UserDefault::setCommitHook(nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{"stars", "|", "name", "stars", "|"}));
+    EXPECT_TRUE(keysSeenByTheHook.empty());
+}
+
 TEST_F(UserDefaultTest, MissingKeysGiveTheirDefaults) {
     EXPECT_TRUE(store.getBoolForKey("missing", true));
     EXPECT_FALSE(store.getBoolForKey("missing", false));

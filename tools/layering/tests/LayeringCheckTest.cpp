@@ -20,8 +20,8 @@ std::vector<std::string> described(const LayeringCheck& check) {
     return lines;
 }
 
-const char* const ENGINE = "engine includes nothing of game, desktop, tools or tests";
-const char* const GAME = "game includes nothing of desktop, tools or tests";
+const char* const ENGINE = "engine includes nothing of game, desktop, browser, tools or tests";
+const char* const GAME = "game includes nothing of desktop, browser, tools or tests";
 const char* const GAME_BASE = "game/framework and game/state include nothing of the other game folders";
 const char* const GAME_TOOLS = "game/toolkit and game/paint include nothing of game/levels";
 const char* const LEVELS = "no folder under game/levels includes another's";
@@ -55,7 +55,14 @@ TEST(LayeringCheck, FlagsEachForbiddenDirectionWithItsFileLineAndRule) {
         {"game/levels/salon/Makeup.cpp", "#include \"game/levels/LevelNames.h\"", nullptr},
         {"examples/follow.cpp", "#include \"game/app/AppDelegate.h\"", "examples use the engine alone"},
         {"desktop/Runner.cpp", "#include \"game/app/AppDelegate.h\"", nullptr},
-        {"desktop/Runner.cpp", "#include \"support/TempDir.h\"", "desktop includes nothing of tools or tests"},
+        {"desktop/Runner.cpp", "#include \"support/TempDir.h\"", "desktop includes nothing of browser, tools or tests"},
+        {"desktop/Runner.cpp", "#include \"browser/BrowserRunner.h\"",
+         "desktop includes nothing of browser, tools or tests"},
+        {"game/meta/HomeView.cpp", "#include \"browser/BrowserRunner.h\"", GAME},
+        {"engine/scene/Node.cpp", "#include \"browser/BrowserRunner.h\"", ENGINE},
+        {"browser/BrowserRunner.cpp", "#include \"desktop/Session.h\"", nullptr},
+        {"browser/BrowserRunner.cpp", "#include \"game/app/AppDelegate.h\"", nullptr},
+        {"browser/BrowserRunner.cpp", "#include \"support/TempDir.h\"", "browser includes nothing of tools or tests"},
         {"tests/game/effects/HandsTest.cpp", "#include \"../app/AppTestBed.h\"", ESCAPE},
         {"tests/desktop/drawing/Play.cpp", "#include \"fixtures/../../Runner.h\"", ESCAPE},
         {"tests/game/effects/HandsTest.cpp", "#include \"game/app/AppDelegate.h\"", nullptr},

@@ -1,0 +1,234 @@
+#!/usr/bin/env python3
+"""Plays the built page in headless Chromium and checks it against the desktop runner.
+
+The page plays salon.script (launch, map, salon, a lens bought with stars), posts what it
+printed and its picture to our server, saves, and loads itself again to play reload.script.
+The desktop runner plays salon.script too: the browser's state must be the desktop's, its
+picture the desktop's but for a few pixels, the stars must survive the reload, and the page's
+console must hold nothing but the game's own log lines. Then the page plays for a few seconds
+in real time beside the demo maker service, which it reaches through the browser's fetch: it
+must hold the service's catalogue as the desktop runner does, and show the banner.
+"""
+
+import argparse
+import base64
+import json
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+SCRIPT = 'salon.script'
+RELOAD = 'reload.script'
+SERVICE_SCRIPT = 'service.script'
+SERVICE_SECONDS = 8
+OPTIONS = 'seed=1&lang=en&country=US'
+SHOTS = ('video.png', 'salon.png')
+# Mesa on the desktop and SwiftShader in the browser round a few edges differently.
+MAX_DIFFERENT_PIXELS = 0.01
+PIXEL_TOLERANCE = 8
+# What the browser itself says on the page's console, about the page.
+BROWSER_NOTICES = re.compile(r'ScriptProcessorNode|WebGL-|GPU stall|GL Driver Message')
+PLAY_SECONDS = 300
+
+
+def decode_png(data):
+    """Width, height, channels and rows of an 8-bit, non-interlaced RGB or RGBA PNG."""
+    if data[:8] != b'\x89PNG\r\n\x1a\n':
+        raise ValueError('not a PNG')
+    pos, idat = 8, b''
+    while pos < len(data):
+        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        chunk = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b'IHDR':
+            width, height, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', chunk)
+            if depth != 8 or colour not in (2, 6) or interlace:
+                raise ValueError('an unexpected PNG format')
+        elif kind == b'IDAT':
+            idat += chunk
+    channels = 3 if colour == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous, at = [], bytearray(stride), 0
+    for _ in range(height):
+        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
+        at += 1 + stride
+        for x in range(stride) if kind else ():
+            left = line[x - channels] if x >= channels else 0
+            up = previous[x]
+            corner = previous[x - channels] if x >= channels else 0
+            if kind == 1:
+                line[x] = (line[x] + left) & 255
+            elif kind == 2:
+                line[x] = (line[x] + up) & 255
+            elif kind == 3:
+                line[x] = (line[x] + (left + up) // 2) & 255
+            elif kind == 4:
+                guess = left + up - corner
+                near = min((abs(guess - left), 0, left), (abs(guess - up), 1, up), (abs(guess - corner), 2, corner))
+                line[x] = (line[x] + near[2]) & 255
+        rows.append(line)
+        previous = line
+    return width, height, channels, rows
+
+
+def share_of_different_pixels(first, second):
+    (w1, h1, c1, rows1), (w2, h2, c2, rows2) = first, second
+    if (w1, h1) != (w2, h2):
+        return 1.0
+    different = 0
+    for row1, row2 in zip(rows1, rows2):
+        for x in range(w1):
+            a, b = x * c1, x * c2
+            if max(abs(row1[a + i] - row2[b + i]) for i in range(3)) > PIXEL_TOLERANCE:
+                different += 1
+    return different / (w1 * h1)
+
+
+def states(lines):
+    return [json.loads(line) for line in lines if line.startswith('{')]
+
+
+def play_on_desktop(runner, content, work, script, settings=None):
+    run = os.path.join(work, 'desktop')
+    shutil.rmtree(run, ignore_errors=True)
+    command = [runner, '--headless', '--content', content, '--data', os.path.join(run, 'data'), '--out',
+               os.path.join(run, 'shots'), '--lang', 'en', '--country', 'US', '--seed', '1', '--script', script]
+    played = subprocess.run(command + (['--settings', settings] if settings else []), stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True, timeout=PLAY_SECONDS)
+    if played.returncode != 0:
+        raise SystemExit('the desktop runner did not play %s:\n%s' % (script, played.stderr))
+    pictures = {}
+    for name in SHOTS:
+        path = os.path.join(run, 'shots', name)
+        if os.path.exists(path):
+            with open(path, 'rb') as shot:
+                pictures[name] = shot.read()
+    return played.stdout.splitlines(), played.stderr.splitlines(), pictures
+
+
+def start_service(program):
+    """The demo maker service on a free port, and its address."""
+    service = subprocess.Popen([program, '--port', '0'], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    port = service.stdout.readline().strip()
+    if not port.isdigit():
+        service.kill()
+        raise SystemExit('the demo service did not start')
+    return service, 'http://127.0.0.1:' + port
+
+
+def play_in_browser(site, work, name, query, reports_wanted):
+    reports = os.path.join(work, name, 'reports')
+    profile = os.path.join(work, name, 'profile')
+    for folder in (reports, profile):
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+    serve = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'browser', 'serve.py')
+    server = subprocess.Popen([sys.executable, serve, site, '--reports', reports, '--reports-wanted',
+                               str(reports_wanted)], stdout=subprocess.PIPE, text=True)
+    address = server.stdout.readline().strip()
+    log_path = os.path.join(work, name, 'chromium.log')
+    started = time.monotonic()
+    with open(log_path, 'w') as log:
+        browser = subprocess.Popen(['chromium', '--headless=new', '--no-sandbox', '--use-angle=swiftshader',
+                                    '--enable-unsafe-swiftshader', '--mute-audio', '--no-first-run',
+                                    '--enable-logging=stderr', '--user-data-dir=' + profile, address + '?' + query],
+                                   stdout=subprocess.DEVNULL, stderr=log, start_new_session=True)
+    try:
+        server.wait(timeout=PLAY_SECONDS)
+    except subprocess.TimeoutExpired:
+        server.kill()
+        raise SystemExit('the page did not report within %d s; see %s' % (PLAY_SECONDS, log_path))
+    finally:
+        try:
+            os.killpg(browser.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        browser.wait()
+    seconds = time.monotonic() - started
+    found = []
+    for number in range(1, reports_wanted + 1):
+        with open(os.path.join(reports, 'report-%d.json' % number)) as report:
+            found.append(json.load(report))
+    with open(log_path, errors='replace') as log:
+        console = re.findall(r':CONSOLE(?::\d+)?\] "(.*)", source: ', log.read())
+    return found, console, seconds
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    for name in ('site', 'work', 'content', 'runner', 'service', 'scripts'):
+        parser.add_argument('--' + name, required=True)
+    options = parser.parse_args()
+    os.makedirs(os.path.join(options.site, 'scripts'), exist_ok=True)
+    for name in (SCRIPT, RELOAD):
+        shutil.copy(os.path.join(options.scripts, name), os.path.join(options.site, 'scripts', name))
+
+    desktop_lines, desktop_log, desktop_shots = play_on_desktop(options.runner, options.content, options.work,
+                                                               os.path.join(options.scripts, SCRIPT))
+    query = 'script=scripts/%s&then=scripts/%s&report=/report&%s' % (SCRIPT, RELOAD, OPTIONS)
+    (played, reloaded), console, seconds = play_in_browser(options.site, options.work, 'salon', query, 2)
+    print('browser: both scripts played in %.1f s; first frames at %.0f ms and %.0f ms' %
+          (seconds, played['firstFrameMs'], reloaded['firstFrameMs']))
+
+    problems = []
+    for report in (played, reloaded):
+        if report['result'] != 0:
+            problems.append('%s ended with %s in the browser:\n  %s' %
+                            (report['script'], report['result'], '\n  '.join(report['errors'])))
+    if states(played['lines']) != states(desktop_lines):
+        problems.append('the browser\'s state after %s is not the desktop\'s' % SCRIPT)
+    for name in SHOTS:
+        if name not in played['shots'] or name not in desktop_shots:
+            problems.append('no picture %s from the browser and the desktop both' % name)
+            continue
+        different = share_of_different_pixels(decode_png(base64.b64decode(played['shots'][name])),
+                                              decode_png(desktop_shots[name]))
+        print('browser: %.3f %% of the pixels of %s differ from the desktop\'s' % (100 * different, name))
+        if different > MAX_DIFFERENT_PIXELS:
+            problems.append('the browser\'s %s differs from the desktop\'s in %.1f %% of its pixels' %
+                            (name, 100 * different))
+    after = states(reloaded['lines'])
+    before = states(played['lines'])
+    if not after or not before or after[-1].get('star_count') != before[-1].get('star_count'):
+        problems.append('the stars did not survive the reload')
+    game_lines = set(desktop_log) | set(line for line in desktop_lines if not line.startswith('{'))
+    strangers = [line for line in console if not BROWSER_NOTICES.search(line) and line not in game_lines]
+    if strangers:
+        problems.append('the console holds lines the game does not print:\n  ' + '\n  '.join(strangers))
+
+    service, host = start_service(options.service)
+    try:
+        settings = os.path.join(options.site, 'scripts', 'service.json')
+        with open(settings, 'w') as out:
+            json.dump({'host': host}, out)
+        desktop_lines, _, _ = play_on_desktop(options.runner, options.content, options.work,
+                                              os.path.join(options.scripts, SERVICE_SCRIPT), settings)
+        query = 'settings=scripts/service.json&report=/report&wait=%d&%s' % (SERVICE_SECONDS, OPTIONS)
+        (beside,), _, _ = play_in_browser(options.site, options.work, 'service', query, 1)
+    finally:
+        service.kill()
+        service.wait()
+    apps = states(desktop_lines)[-1].get('apps')
+    print('browser: %d apps of the service\'s catalogue on the desktop, %d in the browser' %
+          (len(apps or []), len(states(beside['lines'])[-1].get('apps') or [])))
+    if not apps or states(beside['lines'])[-1].get('apps') != apps:
+        problems.append('the browser does not hold the service\'s catalogue as the desktop does')
+    # Real play: the platform's own timers have loaded the banner, and the game shows it.
+    platform = states(beside['lines'])[-1].get('platform') or {}
+    if platform.get('banner') != 'loaded' or not platform.get('banner_shown'):
+        problems.append('no banner after %d s of play in the browser: %s' % (SERVICE_SECONDS, platform))
+
+    for problem in problems:
+        print(problem, file=sys.stderr)
+    return 1 if problems else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
