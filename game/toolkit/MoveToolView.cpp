@@ -7,6 +7,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 using engine::Node;
@@ -29,6 +31,8 @@ constexpr float DOT_PITCH = 1.5f;
 constexpr float SWIPE_SHARE = 1.0f / 7;
 constexpr float TOGGLE_SECONDS = 0.2f;
 constexpr float TOGGLE_SHOWN_ANGLE = 180;
+// Marks the opening scroll among the container's actions.
+constexpr int OPENING_SCROLL_TAG = 0x5C011;
 
 void setShown(Node* node, bool shown) {
     if (node) node->setVisible(shown);
@@ -65,7 +69,9 @@ void MoveToolView::initPage(bool animate, bool glide) {
                 seconds = float(getMaxPage()) * SCROLL_IN_SECONDS_PER_PAGE;
             }
             pages->stopAllActions();
-            pages->runAction(engine::MoveTo::create(seconds, place));
+            engine::Action* move = engine::MoveTo::create(seconds, place);
+            if (!animate) move->setTag(OPENING_SCROLL_TAG);
+            pages->runAction(move);
         }
     }
     drawDots();
@@ -109,26 +115,48 @@ void MoveToolView::turnPage(int step) {
     }
 }
 
+// A finger that lands on the tray while it still scrolls in from the last page holds the page
+// it sees there: that page becomes the current one, and the tray follows the finger from where
+// it stands instead of leaping to the first page under the finger.
+void MoveToolView::holdOpeningScroll() {
+    _heldOffset = 0;
+    Node* pages = findPart(TOOL_CONTAINER);
+    if (!pages || !pages->getActionByTag(OPENING_SCROLL_TAG)) return;
+    pages->stopActionByTag(OPENING_SCROLL_TAG);
+    const int seen =
+        std::clamp(int(std::lround(1.0f - pages->getPositionX() / PAGE_WIDTH)), 1, std::max(1, getMaxPage()));
+    setCurrentPage(seen);
+    setShown(findPart(LEFT_ARROW), seen > 1);
+    setShown(findPart(RIGHT_ARROW), seen < getMaxPage());
+    _heldOffset = pages->getPositionX() - (1.0f - float(seen)) * PAGE_WIDTH;
+}
+
 bool MoveToolView::onTouchBegan(engine::Touch* touch, engine::Event* event) {
     _upHeld = false;
-    if (ToolView::onTouchBegan(touch, event)) return true;
+    if (ToolView::onTouchBegan(touch, event)) {
+        holdOpeningScroll();
+        return true;
+    }
     const Vec2 point = touch->getLocation();
     for (auto [arrow, step] : {std::pair<const char*, int>{LEFT_ARROW, -1}, {RIGHT_ARROW, 1}}) {
         Node* node = findPart(arrow);
         if (!node || !getIsClickNode(node, point)) continue;
         SoundManager::getInstance()->playEffect(ARROW_SOUND);
+        holdOpeningScroll();
         turnPage(step);
         initPage(true, true);
         return false;
     }
     Node* toggle = findPart(FOLD_TOGGLE);
     if (toggle && getIsClickNode(toggle, point)) {
+        holdOpeningScroll();
         setClickNode(toggle);
         _upHeld = true;
         return true;
     }
     Node* background = findPart(BACKGROUND);
     if (background && getIsClickNode(background, point)) {
+        holdOpeningScroll();
         setClickNode(background);
         return true;
     }
@@ -149,7 +177,7 @@ void MoveToolView::onTouchMoved(engine::Touch* touch, engine::Event* event) {
         const float pageX = page ? page->getPositionX() : 0;
         const float scaleX = getUINode()->getScaleX();
         const float dx = touch->getLocation().x - _touchStart.x;
-        pages->setPositionX((scaleX != 0 ? dx / scaleX : 0) - pageX);
+        pages->setPositionX(_heldOffset + (scaleX != 0 ? dx / scaleX : 0) - pageX);
     } else if (touched) {
         // The tool has just been pulled out into a drag.
         initPage(true, true);

@@ -156,6 +156,37 @@ TEST_F(MoveToolViewTest, TheOpeningScrollRunsFromTheLastPageToTheFirst) {
     EXPECT_EQ(pagesX(), 0);
 }
 
+// Half way through the three-page scroll, the second page shows.
+TEST_F(MoveToolViewTest, AFingerOnTheTrayDuringTheOpeningScrollHoldsThePageItShows) {
+    tray->initPage(false, true);
+    bed.advance(0.6f);
+    const float seen = pagesX();
+    ASSERT_NEAR(seen, -680, 20);
+    press(LIPSTICK_AT);
+    moveTo(LIPSTICK_AT + Vec2(10, 0));
+    EXPECT_FLOAT_EQ(pagesX(), seen + 10) << "the tray follows the finger from where it stood";
+    bed.advance(0.5f);
+    EXPECT_FLOAT_EQ(pagesX(), seen + 10) << "the scroll has stopped";
+    lift(LIPSTICK_AT + Vec2(10, 0));
+    EXPECT_EQ(tray->taps, std::vector<std::string>{"meibi"});
+    EXPECT_EQ(tray->getCurrentPage(), 2);
+    EXPECT_TRUE(part("left")->isVisible());
+    bed.advance(0.25f);
+    EXPECT_EQ(pagesX(), -680);
+
+    // A tool pulled out during the scroll snaps its own page back, not the first.
+    tray->setCurrentPage(1);
+    tray->initPage(false, true);
+    bed.advance(0.6f);
+    press(LIPSTICK_AT);
+    moveTo(LIPSTICK_AT + Vec2(0, 70));
+    EXPECT_EQ(tray->dragsAsked, std::vector<std::string>{"meibi"});
+    bed.advance(0.25f);
+    EXPECT_EQ(pagesX(), -680);
+    lift(LIPSTICK_AT + Vec2(0, 70));
+    EXPECT_EQ(tray->getCurrentPage(), 2);
+}
+
 TEST_F(MoveToolViewTest, TheToggleFoldsTheTrayDownAndUpAgain) {
     bed.tap(FOLD_AT);
     bed.advance(1.05f);
