@@ -7,6 +7,7 @@
 #include "game/app/EffectLayer.h"
 #include "game/effects/HeadManager.h"
 #include "game/meta/QIRAGAMEZhuangBanTiShiView.h"
+#include "game/paint/DrawManager.h"
 
 #include "engine/events/Touch.h"
 #include "engine/resources/Image.h"
@@ -170,6 +171,36 @@ TEST_F(Makeup, TheSecretLipstickPaysOnceHoweverOftenItIsPainted) {
     brush(6, "kouhong", LIPS_FROM, LIPS_TO);
     EXPECT_EQ(stars() - before, 2);
     EXPECT_TRUE(tray->getStepFlags()[4]);
+}
+
+// The canvas shows a new picture only every third paint step, for speed; a stroke's last steps
+// must still show once the brush is put down, or a quick dab leaves no colour.
+TEST_F(Makeup, TheLastStepsOfAStrokeShowOnceTheBrushIsPutDown) {
+    openList(6, "kouhong");
+    tapIcon(list, 3);
+    lift("kouhong");
+    engine::Sprite* copy = tray->getDropingView();
+    ASSERT_NE(copy, nullptr);
+    const HuaZhuangBrush* entry = QIRAGAMEHuaZhuangToolView::brush("kouhong");
+    const engine::Size size = copy->getContentSize();
+    const Vec2 tip(entry->tipX * size.width * copy->getScaleX(), entry->tipY * size.height * copy->getScaleY());
+    Node* canvas = level->getCanvas("kouhong");
+    // Held on one corner of the lips until the canvas has just been given a new picture ...
+    for (int step = 0; step < 12 && (step < 3 || DrawManager::getInstance()->getDrawLockNum() != 0); ++step) {
+        bed.touchMove(canvas->convertToWorldSpace(LIPS_FROM) - tip);
+        bed.frame();
+    }
+    ASSERT_EQ(DrawManager::getInstance()->getDrawLockNum(), 0);
+    // ... then one dab across to the other, and put down.
+    bed.touchMove(canvas->convertToWorldSpace(LIPS_TO) - tip);
+    bed.frame();
+    bed.touchUp(canvas->convertToWorldSpace(LIPS_TO) - tip);
+    bed.frame();
+    const int height = int(canvas->getContentSize().height);
+    const int x = int(LIPS_TO.x), row = height - int(LIPS_TO.y);
+    EXPECT_TRUE(samePixel(canvasPixel("kouhong", x, row), pixelOf(FOLDER + "w_hykh_3.png", x, row)));
+    EXPECT_FALSE(samePixel(pixelOf(FOLDER + "w_hykh_1.png", x, row), pixelOf(FOLDER + "w_hykh_3.png", x, row)))
+        << "the lips change colour there";
 }
 
 struct LensPick {
