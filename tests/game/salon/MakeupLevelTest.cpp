@@ -363,7 +363,12 @@ TEST_P(MakeupBrushTip, PaintsUnderTheLiftedBrush) {
         const engine::Size size = copy->getContentSize();
         const Vec2 tip =
             finger + Vec2(entry->tipX * size.width * copy->getScaleX(), entry->tipY * size.height * copy->getScaleY());
-        EXPECT_TRUE(showsPaintAt(copy, tip)) << "colour " << colour;
+        // The lipstick paints with its coloured bullet, a picture of its own inside the case.
+        engine::Sprite* drawn = copy;
+        if (GetParam().tool == "kouhong" && !copy->getChildren().empty())
+            drawn = dynamic_cast<engine::Sprite*>(copy->getChildren().front());
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_TRUE(showsPaintAt(drawn, tip)) << "colour " << colour;
         bed.touchUp(finger);
         bed.advance(0.5f);
     }
@@ -373,4 +378,5 @@ INSTANTIATE_TEST_SUITE_P(Brushes, MakeupBrushTip,
                          ::testing::Values(BrushTip{2, "yanying", &DataManager::setYanYingQIRAGAME},
                                            BrushTip{3, "jiemao", &DataManager::setJieMaoQIRAGAME},
                                            BrushTip{4, "meibi", &DataManager::setMeiBiQIRAGAME},
-                                           BrushTip{5, "saihong", &DataManager::setSaiHongQIRAGAME}));
+                                           BrushTip{5, "saihong", &DataManager::setSaiHongQIRAGAME},
+                                           BrushTip{6, "kouhong", &DataManager::setKouHongQIRAGAME}));
