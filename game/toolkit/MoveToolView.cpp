@@ -132,6 +132,7 @@ void MoveToolView::holdOpeningScroll() {
 }
 
 bool MoveToolView::onTouchBegan(engine::Touch* touch, engine::Event* event) {
+    if (holdsOtherFinger(touch)) return false;
     _upHeld = false;
     if (ToolView::onTouchBegan(touch, event)) {
         holdOpeningScroll();
@@ -152,12 +153,14 @@ bool MoveToolView::onTouchBegan(engine::Touch* touch, engine::Event* event) {
         holdOpeningScroll();
         setClickNode(toggle);
         _upHeld = true;
+        holdFinger(touch);
         return true;
     }
     Node* background = findPart(BACKGROUND);
     if (background && getIsClickNode(background, point)) {
         holdOpeningScroll();
         setClickNode(background);
+        holdFinger(touch);
         return true;
     }
     return false;

@@ -118,6 +118,24 @@ TEST_F(MoveToolViewTest, ThePageFollowsATouchedToolAndSnapsBackWhenTheToolIsPull
     EXPECT_EQ(tray->getCurrentPage(), 1) << "a drag turns no page";
 }
 
+// The tray follows one finger: a second one that lands on the background meanwhile neither
+// steals the first one's pull nor turns a page of its own.
+TEST_F(MoveToolViewTest, ASecondFingerOnTheTrayIsNotTaken) {
+    press(LIPSTICK_AT, 0);
+    press(OPEN_BG, 1);
+    moveTo(OPEN_BG + Vec2(-(THRESHOLD + 50), 0), 1);
+    moveTo(LIPSTICK_AT + Vec2(0, 70), 0);
+    EXPECT_EQ(tray->dragsAsked, std::vector<std::string>{"kouhong"});
+    lift(OPEN_BG + Vec2(-(THRESHOLD + 50), 0), 1);
+    EXPECT_EQ(tray->getCurrentPage(), 1);
+    lift(LIPSTICK_AT + Vec2(0, 70), 0);
+    bed.advance(0.5f);
+    EXPECT_EQ(dragCopy(), nullptr);
+
+    bed.tap(LIPSTICK_AT, 1);
+    EXPECT_EQ(tray->taps, std::vector<std::string>{"kouhong"}) << "the tray takes a finger again";
+}
+
 // Pages lie 680 design units apart whatever the tray's scale.
 TEST_F(MoveToolViewTest, ThePageFollowsTheFingerInTheTraysOwnUnits) {
     tray->getUINode()->setScale(2);
