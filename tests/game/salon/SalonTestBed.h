@@ -42,7 +42,9 @@ protected:
     static constexpr float MARGIN = 80;
     static constexpr float SWIPE = 150;
 
-    testsupport::GameTestBed bed{{1080, 1920}, PS_CONTENT_DIR};
+    testsupport::GameTestBed bed;
+
+    explicit SalonTest(engine::Size screen = {1080, 1920}) : bed{screen, PS_CONTENT_DIR} {}
 
     void SetUp() override {
         bed.platform().setResult("getLanguage", {engine::CallStatus::Ok, "en-US"});
