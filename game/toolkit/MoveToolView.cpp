@@ -31,8 +31,9 @@ constexpr float DOT_PITCH = 1.5f;
 constexpr float SWIPE_SHARE = 1.0f / 7;
 constexpr float TOGGLE_SECONDS = 0.2f;
 constexpr float TOGGLE_SHOWN_ANGLE = 180;
-// Marks the opening scroll among the container's actions.
+// Mark the opening scroll and the other page glides among the container's actions.
 constexpr int OPENING_SCROLL_TAG = 0x5C011;
+constexpr int PAGE_GLIDE_TAG = 0x5C012;
 
 void setShown(Node* node, bool shown) {
     if (node) node->setVisible(shown);
@@ -70,7 +71,7 @@ void MoveToolView::initPage(bool animate, bool glide) {
             }
             pages->stopAllActions();
             engine::Action* move = engine::MoveTo::create(seconds, place);
-            if (!animate) move->setTag(OPENING_SCROLL_TAG);
+            move->setTag(animate ? PAGE_GLIDE_TAG : OPENING_SCROLL_TAG);
             pages->runAction(move);
         }
     }
@@ -115,27 +116,33 @@ void MoveToolView::turnPage(int step) {
     }
 }
 
-// A finger that lands on the tray while it still scrolls in from the last page holds the page
-// it sees there: that page becomes the current one, and the tray follows the finger from where
-// it stands instead of leaping to the first page under the finger.
-void MoveToolView::holdOpeningScroll() {
+// A finger that lands on the tray while its pages glide holds them where they stand, and the
+// tray follows the finger from there instead of leaping back under it. During the opening
+// scroll from the last page, the page the child sees there becomes the current one.
+void MoveToolView::holdPages() {
     _heldOffset = 0;
     Node* pages = findPart(TOOL_CONTAINER);
-    if (!pages || !pages->getActionByTag(OPENING_SCROLL_TAG)) return;
-    pages->stopActionByTag(OPENING_SCROLL_TAG);
-    const int seen =
-        std::clamp(int(std::lround(1.0f - pages->getPositionX() / PAGE_WIDTH)), 1, std::max(1, getMaxPage()));
-    setCurrentPage(seen);
-    setShown(findPart(LEFT_ARROW), seen > 1);
-    setShown(findPart(RIGHT_ARROW), seen < getMaxPage());
-    _heldOffset = pages->getPositionX() - (1.0f - float(seen)) * PAGE_WIDTH;
+    if (!pages) return;
+    if (pages->getActionByTag(OPENING_SCROLL_TAG)) {
+        pages->stopActionByTag(OPENING_SCROLL_TAG);
+        const int seen =
+            std::clamp(int(std::lround(1.0f - pages->getPositionX() / PAGE_WIDTH)), 1, std::max(1, getMaxPage()));
+        setCurrentPage(seen);
+        setShown(findPart(LEFT_ARROW), seen > 1);
+        setShown(findPart(RIGHT_ARROW), seen < getMaxPage());
+    } else if (pages->getActionByTag(PAGE_GLIDE_TAG)) {
+        pages->stopActionByTag(PAGE_GLIDE_TAG);
+    } else {
+        return;
+    }
+    _heldOffset = pages->getPositionX() - (1.0f - float(getCurrentPage())) * PAGE_WIDTH;
 }
 
 bool MoveToolView::onTouchBegan(engine::Touch* touch, engine::Event* event) {
     if (holdsOtherFinger(touch)) return false;
     _upHeld = false;
     if (ToolView::onTouchBegan(touch, event)) {
-        holdOpeningScroll();
+        holdPages();
         return true;
     }
     const Vec2 point = touch->getLocation();
@@ -143,14 +150,14 @@ bool MoveToolView::onTouchBegan(engine::Touch* touch, engine::Event* event) {
         Node* node = findPart(arrow);
         if (!node || !getIsClickNode(node, point)) continue;
         SoundManager::getInstance()->playEffect(ARROW_SOUND);
-        holdOpeningScroll();
+        holdPages();
         turnPage(step);
         initPage(true, true);
         return false;
     }
     Node* toggle = findPart(FOLD_TOGGLE);
     if (toggle && getIsClickNode(toggle, point)) {
-        holdOpeningScroll();
+        holdPages();
         setClickNode(toggle);
         _upHeld = true;
         holdFinger(touch);
@@ -158,7 +165,7 @@ bool MoveToolView::onTouchBegan(engine::Touch* touch, engine::Event* event) {
     }
     Node* background = findPart(BACKGROUND);
     if (background && getIsClickNode(background, point)) {
-        holdOpeningScroll();
+        holdPages();
         setClickNode(background);
         holdFinger(touch);
         return true;

@@ -205,6 +205,21 @@ TEST_F(MoveToolViewTest, AFingerOnTheTrayDuringTheOpeningScrollHoldsThePageItSho
     EXPECT_EQ(tray->getCurrentPage(), 2);
 }
 
+TEST_F(MoveToolViewTest, AFingerOnTheTrayWhileItGlidesToAPageHoldsItWhereItStands) {
+    swipe(OPEN_BG, -(THRESHOLD + 1));
+    bed.advance(0.1f);
+    const float gliding = pagesX();
+    ASSERT_LT(gliding, -10);
+    ASSERT_GT(gliding, -670);
+    press(OPEN_BG);
+    moveTo(OPEN_BG + Vec2(-10, 0));
+    EXPECT_FLOAT_EQ(pagesX(), gliding - 10);
+    lift(OPEN_BG + Vec2(-10, 0));
+    EXPECT_EQ(tray->getCurrentPage(), 2);
+    bed.advance(0.25f);
+    EXPECT_EQ(pagesX(), -680);
+}
+
 TEST_F(MoveToolViewTest, TheToggleFoldsTheTrayDownAndUpAgain) {
     bed.tap(FOLD_AT);
     bed.advance(1.05f);
