@@ -3,8 +3,6 @@
 // seventh category reveals the list's confirm button.
 #include "SalonTestBed.h"
 
-#include "game/services/SDKManager.h"
-
 #include <ostream>
 
 #include "engine/store/UserDefault.h"
@@ -140,10 +138,7 @@ protected:
     DressUpUnderTheBar() : SalonTest(GetParam()) {}
     void SetUp() override {
         SalonTest::SetUp();
-        // The desktop's banner: 50 points of every 360 across.
-        bed.platform().setResult("getBannerHeight",
-                                 {engine::CallStatus::Ok, std::to_string(int(GetParam().width * 50 / 360))});
-        ADBannerView_onBannerSuccess();
+        loadBanner();
         level = enter<QIRAGAMEZhuangBanView>(SCENE_ZHUANGBAN);
         ASSERT_NE(level, nullptr);
         ASSERT_GT(MainLayer::getInstance()->getPositionY(), 0) << "the banner shows";

@@ -323,6 +323,48 @@ TEST_F(MakeupWithParty, TheHintOpensTheDressCodeWhileATapElsewherePutsTheListAwa
 
 } // namespace
 
+// The list stands on the right above the makeup tray, which spans the screen's width and so
+// stands taller on a wide screen: the list's panel must leave the tray's arrows in sight and
+// their taps to them, the banner showing or not.
+class MakeupListBesideTheTray : public SalonTest, public ::testing::WithParamInterface<engine::Size> {
+protected:
+    MakeupListBesideTheTray() : SalonTest(GetParam()) {}
+    static engine::Rect worldBox(const Node* node) {
+        const engine::Rect box = node->getBoundingBox();
+        const Vec2 low = node->getParent()->convertToWorldSpace(box.origin);
+        const Vec2 high = node->getParent()->convertToWorldSpace(box.origin + Vec2(box.size.width, box.size.height));
+        return {low.x, low.y, high.x - low.x, high.y - low.y};
+    }
+};
+
+TEST_P(MakeupListBesideTheTray, LeavesTheTraysArrowsInSightAndTheirTapsToThem) {
+    for (bool banner : {false, true}) {
+        SCOPED_TRACE(banner ? "with the banner" : "without the banner");
+        if (banner) loadBanner();
+        auto* level = enter<QIRAGAMEHuaZhuangView>(SCENE_HUAZHUANG);
+        ASSERT_NE(level, nullptr);
+        QIRAGAMEHuaZhuangToolView* tray = level->getTray();
+        tapNode(find(find(tray->getUINode(), "tool"), "tongkong"));
+        bed.advance(0.6f);
+        ASSERT_TRUE(level->getList()->getListShown());
+        const engine::Rect panel = worldBox(find(level->getList()->getUINode(), "bg"));
+        for (int page = 2; page <= QIRAGAMEHuaZhuangToolView::PAGES; ++page) {
+            Node* arrow = find(tray->getUINode(), "right");
+            EXPECT_FALSE(panel.intersectsRect(worldBox(arrow))) << "the panel covers the arrow";
+            tapNode(arrow);
+            bed.advance(0.3f);
+            EXPECT_EQ(tray->getCurrentPage(), page);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MakeupListBesideTheTray,
+                         ::testing::Values(engine::Size{1080, 1920}, engine::Size{1536, 2048}),
+                         [](const ::testing::TestParamInfo<engine::Size>& screen) {
+                             return std::to_string(int(screen.param.width)) + "x" +
+                                 std::to_string(int(screen.param.height));
+                         });
+
 // Whether a drawn part of the sprite or of one of its pictures inside it covers the point.
 bool showsPaintAt(engine::Sprite* sprite, const Vec2& world) {
     for (Node* child : sprite->getChildren())
