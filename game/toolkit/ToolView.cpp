@@ -122,14 +122,7 @@ bool ToolView::pressConfirm() {
     return true;
 }
 
-// The tray keeps one touch start and one click node, so it follows one finger at a time. A new
-// touch of the held finger itself means its lift never reached the tray (its touches were off).
-bool ToolView::holdsOtherFinger(const engine::Touch* touch) const {
-    return _heldFinger != NO_FINGER && _heldFinger != touch->getId();
-}
-
-void ToolView::holdFinger(const engine::Touch* touch) { _heldFinger = touch->getId(); }
-
+// The tray keeps one touch start and one click node, so it follows one finger at a time.
 bool ToolView::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (holdsOtherFinger(touch)) return false;
     const bool taken = beginTouch(touch);
@@ -171,7 +164,7 @@ void ToolView::onTouchMoved(engine::Touch* touch, engine::Event*) {
 }
 
 void ToolView::onTouchEnded(engine::Touch* touch, engine::Event*) {
-    _heldFinger = NO_FINGER;
+    releaseFinger();
     Node* picked = getClickNode();
     if (!picked) {
         onToolDropEnded(touch);

@@ -83,15 +83,9 @@ protected:
     // A locked tool can never be dragged; its taps go to its lock.
     static bool isLockedTool(engine::Node* tool);
 
-    // Whether the tray already follows another finger than this touch's.
-    bool holdsOtherFinger(const engine::Touch* touch) const;
-    void holdFinger(const engine::Touch* touch);
-
     engine::Vec2 _touchStart;
 
 private:
-    static constexpr int NO_FINGER = -1;
-
     bool beginTouch(engine::Touch* touch);
     bool pressConfirm();
     engine::Node* toolAt(const engine::Vec2& point);
@@ -99,5 +93,4 @@ private:
     std::vector<TOOLPOSITION> _toolPositions;
     TOOL_DROP_TYPE _dropType = TOOL_DROP_PULL;
     bool _isVertical = false;
-    int _heldFinger = NO_FINGER;
 };
