@@ -130,6 +130,22 @@ TEST_F(DressUp, TheNextButtonIsThereFromTheStart) {
     EXPECT_TRUE(ButtonLayer::getInstance()->getNextButton()->isVisible());
 }
 
+// The list's window fills its panel but for the frame: a finger on the panel above or below the
+// icons is still on the list and does not put it away.
+TEST_F(DressUp, ATapOnTheListsPanelKeepsTheListOpen) {
+    tapButton("lianyi");
+    bed.advance(0.6f);
+    ASSERT_TRUE(list->getListShown());
+    list->setAutoEnable(false);
+    Node* panel = find(list->getUINode(), "bg");
+    const engine::Size size = panel->getContentSize();
+    for (float y : {size.height - 20, 20.0f}) {
+        bed.tap(panel->convertToWorldSpace(Vec2(size.width / 2, y)));
+        bed.advance(0.6f);
+        EXPECT_TRUE(list->getListShown()) << "at " << y;
+    }
+}
+
 // With the banner showing, the screens stand one banner higher while the button bar stays: the
 // tray's top button and the top of the list's window must stay clear of the next button, or a
 // child reaching for the hair leaves the level.
