@@ -54,6 +54,9 @@ DrawManager* DrawManager::getInstance() {
     return instance;
 }
 
+DrawManager::DrawManager() = default;
+DrawManager::~DrawManager() = default;
+
 void DrawManager::destroyInstance() {
     delete instance;
     instance = nullptr;
@@ -61,7 +64,17 @@ void DrawManager::destroyInstance() {
 
 void DrawManager::onDrawBegan(const Vec2& point) { _lastPoint = point; }
 
-void DrawManager::onDrawEnd() {}
+// The throttle saves uploads while the finger moves; once the brush is put down, the canvas
+// shows the stroke's last steps too, so a quick dab leaves its colour.
+void DrawManager::onDrawEnd() {
+    if (!_unshownCanvas) return;
+    engine::Sprite* canvas = _unshownCanvas.get();
+    const engine::Image* picture = _unshownImage;
+    _unshownCanvas.reset();
+    _unshownImage = nullptr;
+    setDrawLockNum(0);
+    showPicture(canvas, picture);
+}
 
 void DrawManager::drawImage(engine::Sprite* canvas, const Vec2& point, const std::string& initFile,
                             const std::string& drawFile, DRAWTYPE type, int radius, bool isAuto) {
@@ -88,6 +101,11 @@ void DrawManager::drawImage(engine::Sprite* canvas, const Vec2& point, const std
     if (steps >= STEPS_PER_REFRESH - 1 && _changed) {
         setDrawLockNum(0);
         refreshCanvas(canvas);
+        _unshownCanvas.reset();
+        _unshownImage = nullptr;
+    } else if (_changed) {
+        _unshownCanvas = canvas;
+        _unshownImage = getInitImage();
     }
 }
 
@@ -152,10 +170,12 @@ void DrawManager::decodeLineVector(const Vec2& point, bool upright) {
     addFootprint(point, upright ? across : along, upright ? along : across, false);
 }
 
-void DrawManager::refreshCanvas(engine::Sprite* canvas) {
+void DrawManager::refreshCanvas(engine::Sprite* canvas) { showPicture(canvas, getInitImage()); }
+
+void DrawManager::showPicture(engine::Sprite* canvas, const engine::Image* working) {
     // A copy, not the working picture itself: the canvas shows the picture as it was at this
     // step until the next rebuild, however the strokes go on.
-    const engine::Image* working = getInitImage();
+    if (!canvas || !working) return;
     engine::Image* shown = engine::Image::create();
     if (!shown->initWithRawData(working->getData(), working->getWidth(), working->getHeight())) return;
     canvas->setTexture(engine::Texture2D::createWithImage(shown));

@@ -5,13 +5,15 @@
 
 #include "game/paint/DrawCopyManager.h"
 
+#include "engine/base/Ref.h"
 #include "engine/math/Vec2.h"
 
 #include <string>
 
 namespace engine {
+class Image;
 class Sprite;
-}
+} // namespace engine
 
 class DrawManager : public DrawCopyManager {
 public:
@@ -40,13 +42,17 @@ public:
     void decodeDrawImage(const engine::Vec2& a, const engine::Vec2& b);
 
 private:
-    DrawManager() = default;
-    ~DrawManager() override = default;
+    DrawManager();
+    ~DrawManager() override;
 
     void decodePointVector(const engine::Vec2& point);
     void decodeLineVector(const engine::Vec2& point, bool upright);
     void addFootprint(const engine::Vec2& point, float halfWidth, float halfHeight, bool circle);
     void refreshCanvas(engine::Sprite* canvas);
+    void showPicture(engine::Sprite* canvas, const engine::Image* working);
 
     engine::Vec2 _lastPoint;
+    // The canvas whose picture has steps it does not show yet, and that working picture.
+    engine::RefPtr<engine::Sprite> _unshownCanvas;
+    const engine::Image* _unshownImage = nullptr;
 };

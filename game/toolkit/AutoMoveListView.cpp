@@ -174,8 +174,15 @@ void AutoMoveListView::pressConfirm() {
     if (auto* parent = dynamic_cast<BaseView*>(getParent())) parent->callback(CONFIRM_MESSAGE);
 }
 
+// The list keeps one touch start and one click node, so it follows one finger at a time.
 bool AutoMoveListView::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (!_listShown) return false;
+    if (!_listShown || holdsOtherFinger(touch)) return false;
+    const bool taken = beginTouch(touch);
+    if (taken) holdFinger(touch);
+    return taken;
+}
+
+bool AutoMoveListView::beginTouch(engine::Touch* touch) {
     setClickNode(nullptr);
     const Vec2 point = touch->getLocation();
     Node* confirm = findPart(CONFIRM_BUTTON);
@@ -225,6 +232,7 @@ void AutoMoveListView::onTouchMoved(engine::Touch* touch, engine::Event*) {
 }
 
 void AutoMoveListView::onTouchEnded(engine::Touch* touch, engine::Event*) {
+    releaseFinger();
     Node* picked = getClickNode();
     if (!picked) {
         if (_autoEnabled) setAutoEnable(true);

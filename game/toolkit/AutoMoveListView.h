@@ -73,6 +73,7 @@ protected:
     float extentOf(const ListIconView* icon) const;
 
 private:
+    bool beginTouch(engine::Touch* touch);
     bool isHorizontal() const { return _direction == AUTOMOVELIST_HORIZONTAL; }
     void releaseIcons();
     void pressConfirm();

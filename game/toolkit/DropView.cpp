@@ -255,3 +255,11 @@ void DropView::removeTrail() {
     _trail->removeFromParent();
     _trail.reset();
 }
+
+bool DropView::holdsOtherFinger(const engine::Touch* touch) const {
+    return _heldFinger != NO_FINGER && _heldFinger != touch->getId();
+}
+
+void DropView::holdFinger(const engine::Touch* touch) { _heldFinger = touch->getId(); }
+
+void DropView::releaseFinger() { _heldFinger = NO_FINGER; }

@@ -52,6 +52,13 @@ protected:
     // The design fitted to the screen: drags and pulls are sized by it.
     static float screenScale();
 
+    // Views that keep one touch start and one click node follow one finger at a time: they
+    // take no touch while they hold another finger. A new touch of the held finger itself
+    // means its lift never reached the view (its touches were off), and is taken.
+    bool holdsOtherFinger(const engine::Touch* touch) const;
+    void holdFinger(const engine::Touch* touch);
+    void releaseFinger();
+
 private:
     // A copy and the node it was made for, held until the copy has flown back, so each
     // finish step acts on its own pair whatever drag has started since.
@@ -68,4 +75,6 @@ private:
     engine::Sprite* _dropingView = nullptr;
     engine::RefPtr<engine::MotionStreak> _trail;
     std::vector<Lift> _lifts;
+    int _heldFinger = NO_FINGER;
+    static constexpr int NO_FINGER = -1;
 };

@@ -7,6 +7,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 using engine::Node;
@@ -29,6 +31,9 @@ constexpr float DOT_PITCH = 1.5f;
 constexpr float SWIPE_SHARE = 1.0f / 7;
 constexpr float TOGGLE_SECONDS = 0.2f;
 constexpr float TOGGLE_SHOWN_ANGLE = 180;
+// Mark the opening scroll and the other page glides among the container's actions.
+constexpr int OPENING_SCROLL_TAG = 0x5C011;
+constexpr int PAGE_GLIDE_TAG = 0x5C012;
 
 void setShown(Node* node, bool shown) {
     if (node) node->setVisible(shown);
@@ -65,7 +70,9 @@ void MoveToolView::initPage(bool animate, bool glide) {
                 seconds = float(getMaxPage()) * SCROLL_IN_SECONDS_PER_PAGE;
             }
             pages->stopAllActions();
-            pages->runAction(engine::MoveTo::create(seconds, place));
+            engine::Action* move = engine::MoveTo::create(seconds, place);
+            move->setTag(animate ? PAGE_GLIDE_TAG : OPENING_SCROLL_TAG);
+            pages->runAction(move);
         }
     }
     drawDots();
@@ -109,27 +116,58 @@ void MoveToolView::turnPage(int step) {
     }
 }
 
+// A finger that lands on the tray while its pages glide holds them where they stand, and the
+// tray follows the finger from there instead of leaping back under it. During the opening
+// scroll from the last page, the page the child sees there becomes the current one.
+void MoveToolView::holdPages() {
+    _heldOffset = 0;
+    Node* pages = findPart(TOOL_CONTAINER);
+    if (!pages) return;
+    if (pages->getActionByTag(OPENING_SCROLL_TAG)) {
+        pages->stopActionByTag(OPENING_SCROLL_TAG);
+        const int seen =
+            std::clamp(int(std::lround(1.0f - pages->getPositionX() / PAGE_WIDTH)), 1, std::max(1, getMaxPage()));
+        setCurrentPage(seen);
+        setShown(findPart(LEFT_ARROW), seen > 1);
+        setShown(findPart(RIGHT_ARROW), seen < getMaxPage());
+    } else if (pages->getActionByTag(PAGE_GLIDE_TAG)) {
+        pages->stopActionByTag(PAGE_GLIDE_TAG);
+    } else {
+        return;
+    }
+    _heldOffset = pages->getPositionX() - (1.0f - float(getCurrentPage())) * PAGE_WIDTH;
+}
+
 bool MoveToolView::onTouchBegan(engine::Touch* touch, engine::Event* event) {
+    if (holdsOtherFinger(touch)) return false;
     _upHeld = false;
-    if (ToolView::onTouchBegan(touch, event)) return true;
+    if (ToolView::onTouchBegan(touch, event)) {
+        holdPages();
+        return true;
+    }
     const Vec2 point = touch->getLocation();
     for (auto [arrow, step] : {std::pair<const char*, int>{LEFT_ARROW, -1}, {RIGHT_ARROW, 1}}) {
         Node* node = findPart(arrow);
         if (!node || !getIsClickNode(node, point)) continue;
         SoundManager::getInstance()->playEffect(ARROW_SOUND);
+        holdPages();
         turnPage(step);
         initPage(true, true);
         return false;
     }
     Node* toggle = findPart(FOLD_TOGGLE);
     if (toggle && getIsClickNode(toggle, point)) {
+        holdPages();
         setClickNode(toggle);
         _upHeld = true;
+        holdFinger(touch);
         return true;
     }
     Node* background = findPart(BACKGROUND);
     if (background && getIsClickNode(background, point)) {
+        holdPages();
         setClickNode(background);
+        holdFinger(touch);
         return true;
     }
     return false;
@@ -149,7 +187,7 @@ void MoveToolView::onTouchMoved(engine::Touch* touch, engine::Event* event) {
         const float pageX = page ? page->getPositionX() : 0;
         const float scaleX = getUINode()->getScaleX();
         const float dx = touch->getLocation().x - _touchStart.x;
-        pages->setPositionX((scaleX != 0 ? dx / scaleX : 0) - pageX);
+        pages->setPositionX(_heldOffset + (scaleX != 0 ? dx / scaleX : 0) - pageX);
     } else if (touched) {
         // The tool has just been pulled out into a drag.
         initPage(true, true);

@@ -48,6 +48,7 @@ protected:
 private:
     void turnPage(int step);
     void drawDots();
+    void holdPages();
 
     engine::Node* _pageDots = nullptr;
     bool _pagingOn = true;
@@ -56,4 +57,6 @@ private:
     int _maxPage = 0;
     int _currentPage = 1;
     int _lastPage = 1;
+    // How far from its page the tray stood when the finger stopped its glide.
+    float _heldOffset = 0;
 };

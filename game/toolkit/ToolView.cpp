@@ -122,7 +122,15 @@ bool ToolView::pressConfirm() {
     return true;
 }
 
+// The tray keeps one touch start and one click node, so it follows one finger at a time.
 bool ToolView::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    if (holdsOtherFinger(touch)) return false;
+    const bool taken = beginTouch(touch);
+    if (taken) holdFinger(touch);
+    return taken;
+}
+
+bool ToolView::beginTouch(engine::Touch* touch) {
     const Vec2 point = touch->getLocation();
     _touchStart = point;
     setClickNode(nullptr);
@@ -156,6 +164,7 @@ void ToolView::onTouchMoved(engine::Touch* touch, engine::Event*) {
 }
 
 void ToolView::onTouchEnded(engine::Touch* touch, engine::Event*) {
+    releaseFinger();
     Node* picked = getClickNode();
     if (!picked) {
         onToolDropEnded(touch);

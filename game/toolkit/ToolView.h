@@ -86,6 +86,7 @@ protected:
     engine::Vec2 _touchStart;
 
 private:
+    bool beginTouch(engine::Touch* touch);
     bool pressConfirm();
     engine::Node* toolAt(const engine::Vec2& point);
 

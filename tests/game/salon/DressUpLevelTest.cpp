@@ -130,4 +130,64 @@ TEST_F(DressUp, TheNextButtonIsThereFromTheStart) {
     EXPECT_TRUE(ButtonLayer::getInstance()->getNextButton()->isVisible());
 }
 
+// The list's window fills its panel but for the frame: a finger on the panel above or below the
+// icons is still on the list and does not put it away.
+TEST_F(DressUp, ATapOnTheListsPanelKeepsTheListOpen) {
+    tapButton("lianyi");
+    bed.advance(0.6f);
+    ASSERT_TRUE(list->getListShown());
+    list->setAutoEnable(false);
+    Node* panel = find(list->getUINode(), "bg");
+    const engine::Size size = panel->getContentSize();
+    for (float y : {size.height - 20, 20.0f}) {
+        bed.tap(panel->convertToWorldSpace(Vec2(size.width / 2, y)));
+        bed.advance(0.6f);
+        EXPECT_TRUE(list->getListShown()) << "at " << y;
+    }
+}
+
+// With the banner showing, the screens stand one banner higher while the button bar stays: the
+// tray's top button and the top of the list's window must stay clear of the next button, or a
+// child reaching for the hair leaves the level.
+class DressUpUnderTheBar : public SalonTest, public ::testing::WithParamInterface<engine::Size> {
+protected:
+    DressUpUnderTheBar() : SalonTest(GetParam()) {}
+    void SetUp() override {
+        SalonTest::SetUp();
+        loadBanner();
+        level = enter<QIRAGAMEZhuangBanView>(SCENE_ZHUANGBAN);
+        ASSERT_NE(level, nullptr);
+        ASSERT_GT(MainLayer::getInstance()->getPositionY(), 0) << "the banner shows";
+    }
+    QIRAGAMEZhuangBanView* level = nullptr;
+};
+
+TEST_P(DressUpUnderTheBar, EveryTrayButtonAndTheListsTopIconTakeTheirTap) {
+    QIRAGAMEZhuangBanToolView* tray = level->getTray();
+    QIRAGAMEZhuangBanListView* list = level->getList();
+    for (const char* button : {"toufa", "toushi", "xianglian", "erhuan", "lianyi", "xiezi", "shouna"}) {
+        SCOPED_TRACE(button);
+        tapNode(find(tray->getUINode(), button));
+        bed.advance(0.6f);
+        ASSERT_FALSE(ButtonLayer::getInstance()->isNextBusy()) << "the next button took the tap";
+        EXPECT_TRUE(list->getListShown());
+        // The top of the list's window, where the drifting icons pass.
+        list->setAutoEnable(false);
+        Node* region = find(list->getUINode(), AutoMoveListView::REGION_NAME);
+        const engine::Size size = region->getContentSize();
+        bed.tap(region->convertToWorldSpace(Vec2(size.width / 2, size.height - 10)));
+        bed.frame();
+        ASSERT_FALSE(ButtonLayer::getInstance()->isNextBusy()) << "the next button took the list's tap";
+        tapNode(find(tray->getUINode(), button));
+        bed.advance(0.6f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DressUpUnderTheBar,
+                         ::testing::Values(engine::Size{1080, 1920}, engine::Size{1536, 2048}),
+                         [](const ::testing::TestParamInfo<engine::Size>& screen) {
+                             return std::to_string(int(screen.param.width)) + "x" +
+                                 std::to_string(int(screen.param.height));
+                         });
+
 } // namespace

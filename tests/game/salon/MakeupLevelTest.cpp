@@ -7,6 +7,7 @@
 #include "game/app/EffectLayer.h"
 #include "game/effects/HeadManager.h"
 #include "game/meta/QIRAGAMEZhuangBanTiShiView.h"
+#include "game/paint/DrawManager.h"
 
 #include "engine/events/Touch.h"
 #include "engine/resources/Image.h"
@@ -172,6 +173,36 @@ TEST_F(Makeup, TheSecretLipstickPaysOnceHoweverOftenItIsPainted) {
     EXPECT_TRUE(tray->getStepFlags()[4]);
 }
 
+// The canvas shows a new picture only every third paint step, for speed; a stroke's last steps
+// must still show once the brush is put down, or a quick dab leaves no colour.
+TEST_F(Makeup, TheLastStepsOfAStrokeShowOnceTheBrushIsPutDown) {
+    openList(6, "kouhong");
+    tapIcon(list, 3);
+    lift("kouhong");
+    engine::Sprite* copy = tray->getDropingView();
+    ASSERT_NE(copy, nullptr);
+    const HuaZhuangBrush* entry = QIRAGAMEHuaZhuangToolView::brush("kouhong");
+    const engine::Size size = copy->getContentSize();
+    const Vec2 tip(entry->tipX * size.width * copy->getScaleX(), entry->tipY * size.height * copy->getScaleY());
+    Node* canvas = level->getCanvas("kouhong");
+    // Held on one corner of the lips until the canvas has just been given a new picture ...
+    for (int step = 0; step < 12 && (step < 3 || DrawManager::getInstance()->getDrawLockNum() != 0); ++step) {
+        bed.touchMove(canvas->convertToWorldSpace(LIPS_FROM) - tip);
+        bed.frame();
+    }
+    ASSERT_EQ(DrawManager::getInstance()->getDrawLockNum(), 0);
+    // ... then one dab across to the other, and put down.
+    bed.touchMove(canvas->convertToWorldSpace(LIPS_TO) - tip);
+    bed.frame();
+    bed.touchUp(canvas->convertToWorldSpace(LIPS_TO) - tip);
+    bed.frame();
+    const int height = int(canvas->getContentSize().height);
+    const int x = int(LIPS_TO.x), row = height - int(LIPS_TO.y);
+    EXPECT_TRUE(samePixel(canvasPixel("kouhong", x, row), pixelOf(FOLDER + "w_hykh_3.png", x, row)));
+    EXPECT_FALSE(samePixel(pixelOf(FOLDER + "w_hykh_1.png", x, row), pixelOf(FOLDER + "w_hykh_3.png", x, row)))
+        << "the lips change colour there";
+}
+
 struct LensPick {
     int pick;
     int stars;
@@ -292,6 +323,48 @@ TEST_F(MakeupWithParty, TheHintOpensTheDressCodeWhileATapElsewherePutsTheListAwa
 
 } // namespace
 
+// The list stands on the right above the makeup tray, which spans the screen's width and so
+// stands taller on a wide screen: the list's panel must leave the tray's arrows in sight and
+// their taps to them, the banner showing or not.
+class MakeupListBesideTheTray : public SalonTest, public ::testing::WithParamInterface<engine::Size> {
+protected:
+    MakeupListBesideTheTray() : SalonTest(GetParam()) {}
+    static engine::Rect worldBox(const Node* node) {
+        const engine::Rect box = node->getBoundingBox();
+        const Vec2 low = node->getParent()->convertToWorldSpace(box.origin);
+        const Vec2 high = node->getParent()->convertToWorldSpace(box.origin + Vec2(box.size.width, box.size.height));
+        return {low.x, low.y, high.x - low.x, high.y - low.y};
+    }
+};
+
+TEST_P(MakeupListBesideTheTray, LeavesTheTraysArrowsInSightAndTheirTapsToThem) {
+    for (bool banner : {false, true}) {
+        SCOPED_TRACE(banner ? "with the banner" : "without the banner");
+        if (banner) loadBanner();
+        auto* level = enter<QIRAGAMEHuaZhuangView>(SCENE_HUAZHUANG);
+        ASSERT_NE(level, nullptr);
+        QIRAGAMEHuaZhuangToolView* tray = level->getTray();
+        tapNode(find(find(tray->getUINode(), "tool"), "tongkong"));
+        bed.advance(0.6f);
+        ASSERT_TRUE(level->getList()->getListShown());
+        const engine::Rect panel = worldBox(find(level->getList()->getUINode(), "bg"));
+        for (int page = 2; page <= QIRAGAMEHuaZhuangToolView::PAGES; ++page) {
+            Node* arrow = find(tray->getUINode(), "right");
+            EXPECT_FALSE(panel.intersectsRect(worldBox(arrow))) << "the panel covers the arrow";
+            tapNode(arrow);
+            bed.advance(0.3f);
+            EXPECT_EQ(tray->getCurrentPage(), page);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MakeupListBesideTheTray,
+                         ::testing::Values(engine::Size{1080, 1920}, engine::Size{1536, 2048}),
+                         [](const ::testing::TestParamInfo<engine::Size>& screen) {
+                             return std::to_string(int(screen.param.width)) + "x" +
+                                 std::to_string(int(screen.param.height));
+                         });
+
 // Whether a drawn part of the sprite or of one of its pictures inside it covers the point.
 bool showsPaintAt(engine::Sprite* sprite, const Vec2& world) {
     for (Node* child : sprite->getChildren())
@@ -332,7 +405,12 @@ TEST_P(MakeupBrushTip, PaintsUnderTheLiftedBrush) {
         const engine::Size size = copy->getContentSize();
         const Vec2 tip =
             finger + Vec2(entry->tipX * size.width * copy->getScaleX(), entry->tipY * size.height * copy->getScaleY());
-        EXPECT_TRUE(showsPaintAt(copy, tip)) << "colour " << colour;
+        // The lipstick paints with its coloured bullet, a picture of its own inside the case.
+        engine::Sprite* drawn = copy;
+        if (GetParam().tool == "kouhong" && !copy->getChildren().empty())
+            drawn = dynamic_cast<engine::Sprite*>(copy->getChildren().front());
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_TRUE(showsPaintAt(drawn, tip)) << "colour " << colour;
         bed.touchUp(finger);
         bed.advance(0.5f);
     }
@@ -342,4 +420,5 @@ INSTANTIATE_TEST_SUITE_P(Brushes, MakeupBrushTip,
                          ::testing::Values(BrushTip{2, "yanying", &DataManager::setYanYingQIRAGAME},
                                            BrushTip{3, "jiemao", &DataManager::setJieMaoQIRAGAME},
                                            BrushTip{4, "meibi", &DataManager::setMeiBiQIRAGAME},
-                                           BrushTip{5, "saihong", &DataManager::setSaiHongQIRAGAME}));
+                                           BrushTip{5, "saihong", &DataManager::setSaiHongQIRAGAME},
+                                           BrushTip{6, "kouhong", &DataManager::setKouHongQIRAGAME}));

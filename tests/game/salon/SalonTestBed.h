@@ -16,9 +16,11 @@
 #include "game/levels/salon/QIRAGAMEZhuangBanListView.h"
 #include "game/levels/salon/QIRAGAMEZhuangBanToolView.h"
 #include "game/levels/salon/QIRAGAMEZhuangBanView.h"
+#include "game/services/SDKManager.h"
 #include "game/state/DataManager.h"
 #include "game/toolkit/ListIconView.h"
 
+#include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 
 #include <gtest/gtest.h>
@@ -42,12 +44,22 @@ protected:
     static constexpr float MARGIN = 80;
     static constexpr float SWIPE = 150;
 
-    testsupport::GameTestBed bed{{1080, 1920}, PS_CONTENT_DIR};
+    testsupport::GameTestBed bed;
+
+    explicit SalonTest(engine::Size screen = {1080, 1920}) : bed{screen, PS_CONTENT_DIR} {}
 
     void SetUp() override {
         bed.platform().setResult("getLanguage", {engine::CallStatus::Ok, "en-US"});
         bed.launchToHome();
         srand48(20240607);
+    }
+
+    // The desktop's banner, 50 points of every 360 across, loaded: the screens entered from now
+    // on stand one banner higher while the button bar stays.
+    void loadBanner() {
+        const int height = int(engine::Director::getInstance()->getWinSize().width * 50 / 360);
+        bed.platform().setResult("getBannerHeight", {engine::CallStatus::Ok, std::to_string(height)});
+        ADBannerView_onBannerSuccess();
     }
 
     // The screen built at once, its tray in and its pages scrolled to the first.

@@ -199,6 +199,27 @@ TEST_F(AutoMoveListViewTest, ATouchThatSlides49IsATapAndOneThatSlides50Scrolls) 
     }
 }
 
+// The list follows one finger: a second one that lands and moves meanwhile must not make the
+// icons leap by the distance between the two fingers.
+TEST_F(AutoMoveListViewTest, ASecondFingerOnTheListIsNotTaken) {
+    open(AUTOMOVELIST_VERTICAL, SIX_SMALL);
+    list->setAutoEnable(true);
+    const Vec2 on = centreOf(icon(1));
+    press(on, 0);
+    moveTo(on + Vec2(0, -60), 0);
+    const float before = icon(1)->getPositionY();
+    press(on + Vec2(0, -200), 1);
+    moveTo(on + Vec2(0, -70), 0);
+    moveTo(on + Vec2(0, -205), 1);
+    EXPECT_FLOAT_EQ(icon(1)->getPositionY(), before - 10);
+    lift(on + Vec2(0, -205), 1);
+    lift(on + Vec2(0, -70), 0);
+    EXPECT_TRUE(clicks.empty());
+
+    bed.tap(centreOf(icon(1)), 1);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"point 2", "click 2"})) << "the list takes a finger again";
+}
+
 TEST_F(AutoMoveListViewTest, AFingerNearAnIconPicksIt) {
     open(AUTOMOVELIST_VERTICAL, SIX_SMALL);
     // 45 points left of the first icon's centre: outside its box, inside the finger's circle.

@@ -118,6 +118,24 @@ TEST_F(MoveToolViewTest, ThePageFollowsATouchedToolAndSnapsBackWhenTheToolIsPull
     EXPECT_EQ(tray->getCurrentPage(), 1) << "a drag turns no page";
 }
 
+// The tray follows one finger: a second one that lands on the background meanwhile neither
+// steals the first one's pull nor turns a page of its own.
+TEST_F(MoveToolViewTest, ASecondFingerOnTheTrayIsNotTaken) {
+    press(LIPSTICK_AT, 0);
+    press(OPEN_BG, 1);
+    moveTo(OPEN_BG + Vec2(-(THRESHOLD + 50), 0), 1);
+    moveTo(LIPSTICK_AT + Vec2(0, 70), 0);
+    EXPECT_EQ(tray->dragsAsked, std::vector<std::string>{"kouhong"});
+    lift(OPEN_BG + Vec2(-(THRESHOLD + 50), 0), 1);
+    EXPECT_EQ(tray->getCurrentPage(), 1);
+    lift(LIPSTICK_AT + Vec2(0, 70), 0);
+    bed.advance(0.5f);
+    EXPECT_EQ(dragCopy(), nullptr);
+
+    bed.tap(LIPSTICK_AT, 1);
+    EXPECT_EQ(tray->taps, std::vector<std::string>{"kouhong"}) << "the tray takes a finger again";
+}
+
 // Pages lie 680 design units apart whatever the tray's scale.
 TEST_F(MoveToolViewTest, ThePageFollowsTheFingerInTheTraysOwnUnits) {
     tray->getUINode()->setScale(2);
@@ -154,6 +172,52 @@ TEST_F(MoveToolViewTest, TheOpeningScrollRunsFromTheLastPageToTheFirst) {
     EXPECT_LT(pagesX(), 0);
     bed.advance(0.15f);
     EXPECT_EQ(pagesX(), 0);
+}
+
+// Half way through the three-page scroll, the second page shows.
+TEST_F(MoveToolViewTest, AFingerOnTheTrayDuringTheOpeningScrollHoldsThePageItShows) {
+    tray->initPage(false, true);
+    bed.advance(0.6f);
+    const float seen = pagesX();
+    ASSERT_NEAR(seen, -680, 20);
+    press(LIPSTICK_AT);
+    moveTo(LIPSTICK_AT + Vec2(10, 0));
+    EXPECT_FLOAT_EQ(pagesX(), seen + 10) << "the tray follows the finger from where it stood";
+    bed.advance(0.5f);
+    EXPECT_FLOAT_EQ(pagesX(), seen + 10) << "the scroll has stopped";
+    lift(LIPSTICK_AT + Vec2(10, 0));
+    EXPECT_EQ(tray->taps, std::vector<std::string>{"meibi"});
+    EXPECT_EQ(tray->getCurrentPage(), 2);
+    EXPECT_TRUE(part("left")->isVisible());
+    bed.advance(0.25f);
+    EXPECT_EQ(pagesX(), -680);
+
+    // A tool pulled out during the scroll snaps its own page back, not the first.
+    tray->setCurrentPage(1);
+    tray->initPage(false, true);
+    bed.advance(0.6f);
+    press(LIPSTICK_AT);
+    moveTo(LIPSTICK_AT + Vec2(0, 70));
+    EXPECT_EQ(tray->dragsAsked, std::vector<std::string>{"meibi"});
+    bed.advance(0.25f);
+    EXPECT_EQ(pagesX(), -680);
+    lift(LIPSTICK_AT + Vec2(0, 70));
+    EXPECT_EQ(tray->getCurrentPage(), 2);
+}
+
+TEST_F(MoveToolViewTest, AFingerOnTheTrayWhileItGlidesToAPageHoldsItWhereItStands) {
+    swipe(OPEN_BG, -(THRESHOLD + 1));
+    bed.advance(0.1f);
+    const float gliding = pagesX();
+    ASSERT_LT(gliding, -10);
+    ASSERT_GT(gliding, -670);
+    press(OPEN_BG);
+    moveTo(OPEN_BG + Vec2(-10, 0));
+    EXPECT_FLOAT_EQ(pagesX(), gliding - 10);
+    lift(OPEN_BG + Vec2(-10, 0));
+    EXPECT_EQ(tray->getCurrentPage(), 2);
+    bed.advance(0.25f);
+    EXPECT_EQ(pagesX(), -680);
 }
 
 TEST_F(MoveToolViewTest, TheToggleFoldsTheTrayDownAndUpAgain) {
