@@ -7,6 +7,11 @@
 
 #include "game/app/ButtonLayer.h"
 #include "game/app/UiLayer.h"
+#include "game/levels/DuiHuaBubbles.h"
+#include "game/levels/party/PartyPhotoStage.h"
+#include "game/levels/party/QIRAGAMEButterFlyView.h"
+#include "game/levels/party/QIRAGAMEToolView.h"
+#include "game/levels/party/ZhaoXiangView.h"
 #include "game/services/PrintScreenView.h"
 
 #include "engine/render/SdlRenderer.h"
@@ -61,6 +66,11 @@ protected:
         return engine::RefPtr<Image>(renderer()->readPixels());
     }
     static Node* scene() { return engine::Director::getInstance()->getRunningScene(); }
+    PrintScreenView* preview() {
+        for (Node* child : UiLayer::getInstance()->getChildren())
+            if (auto* view = dynamic_cast<PrintScreenView*>(child)) return view;
+        return nullptr;
+    }
 
     testsupport::TempDir pictures;
     const std::string file = pictures.path() + "picture-1.png";
@@ -88,11 +98,8 @@ TEST_F(CaptureReadBack, TheSavedPictureShowsTheSceneWhereTheBarsButtonIsDrawnAnd
     EXPECT_GT(brightness(pixelAt(*flashed, middle)), brightness(pixelAt(*withoutBar, middle)) + 60)
         << "the flash whitens the screen";
     bed.advance(0.3f);
-    PrintScreenView* preview = nullptr;
-    for (Node* child : UiLayer::getInstance()->getChildren())
-        if (auto* view = dynamic_cast<PrintScreenView*>(child)) preview = view;
-    ASSERT_NE(preview, nullptr);
-    tapOn(find(preview->getUINode(), PrintScreenView::GALLERY));
+    ASSERT_NE(preview(), nullptr);
+    tapOn(find(preview()->getUINode(), PrintScreenView::GALLERY));
 
     engine::RefPtr<Image> saved(Image::createWithImageFile(file));
     ASSERT_TRUE(saved) << file;
@@ -102,4 +109,48 @@ TEST_F(CaptureReadBack, TheSavedPictureShowsTheSceneWhereTheBarsButtonIsDrawnAnd
         EXPECT_LT(difference(pixelAt(*saved, at), pixelAt(*withoutBar, at)), 12)
             << "at (" << at.x << ", " << at.y << ")";
     }
+}
+
+TEST_F(CaptureReadBack, ThePartyPhotoTakenMidBlinkShowsTheGirlWithHerEyesOpen) {
+    DataManager::getInstance()->set_hudie_tishi(true);
+    auto* game = open<QIRAGAMEButterFlyView>(SCENE_BUTTERFLY, 2);
+    ASSERT_NE(game, nullptr);
+    game->callback(std::string(PartyPhotoStage::RESULT_CLOSED_MESSAGE));
+    bed.advance(3.0f + 4.0f);
+    bed.tap({540, 100});
+    bed.advance(DuiHuaBubbles::LINE_CLOSED_DELAY + QIRAGAMEToolView::ENABLE_AFTER + 0.1f);
+    tapOn(find(game->getUINode(), PartyPhotoStage::CAMERA_BUTTON));
+    auto* photo = dynamic_cast<ZhaoXiangView*>(game->getChildByName(PartyPhotoStage::PHOTO_VIEW));
+    ASSERT_NE(photo, nullptr);
+    bed.advance(0.5f);
+
+    Node* lids = find(game->getUINode(), "biyan");
+    ASSERT_NE(lids, nullptr);
+    for (int frame = 0; frame < 4 * 60 && !lids->isVisible(); ++frame) bed.advance(1.0f / 60);
+    ASSERT_TRUE(lids->isVisible()) << "the girl blinks within four seconds";
+    photo->setVisible(false);
+    const engine::RefPtr<Image> closed = draw();
+    lids->setVisible(false);
+    const engine::RefPtr<Image> open = draw();
+    lids->setVisible(true);
+    photo->setVisible(true);
+    // The point of the lids' box where the lids change the picture most.
+    const Vec2 low = lids->convertToWorldSpace({0, 0});
+    const Vec2 high = lids->convertToWorldSpace({lids->getContentSize().width, lids->getContentSize().height});
+    Vec2 eyes = low;
+    for (float x = low.x; x < high.x; x += 1)
+        for (float y = low.y; y < high.y; y += 1)
+            if (difference(pixelAt(*closed, {x, y}), pixelAt(*open, {x, y})) >
+                difference(pixelAt(*closed, eyes), pixelAt(*open, eyes)))
+                eyes = {x, y};
+    ASSERT_GT(difference(pixelAt(*closed, eyes), pixelAt(*open, eyes)), 60) << "the lids are drawn over her eyes";
+
+    tapOn(find(photo->getUINode(), ZhaoXiangView::SHUTTER));
+    EXPECT_TRUE(lids->isVisible()) << "the girl on the screen goes on blinking";
+    bed.advance(0.3f);
+    ASSERT_NE(preview(), nullptr);
+    tapOn(find(preview()->getUINode(), PrintScreenView::GALLERY));
+    engine::RefPtr<Image> saved(Image::createWithImageFile(file));
+    ASSERT_TRUE(saved) << file;
+    EXPECT_LT(difference(pixelAt(*saved, eyes), pixelAt(*open, eyes)), 12);
 }
