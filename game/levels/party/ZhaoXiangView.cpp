@@ -21,7 +21,6 @@ namespace {
 const char* const SLIDER_SOUND = "jiaoju.mp3";
 constexpr float SLIDER_SOUND_GAP = 0.3f;
 const char* const CLOSE_SOUND = "click_btn.mp3";
-const char* const CLOSED_EYES = "biyan";
 
 using nodesteps::find;
 
@@ -128,14 +127,9 @@ void ZhaoXiangView::onTouchEnded(engine::Touch*, engine::Event*) {
     auto* game = dynamic_cast<BaseView*>(getParent());
     if (clicked->getName() == SHUTTER) {
         if (game) game->callback(std::string(SAVE_START_MESSAGE));
-        // The girl keeps blinking on the screen; the photo the child keeps has her eyes open.
-        Node* lids = game ? find(game->getUINode(), CLOSED_EYES) : nullptr;
-        const bool blinking = lids && lids->isVisible();
-        if (blinking) lids->setVisible(false);
         setVisible(false);
         ButtonLayer::getInstance()->onSave(nullptr);
         setVisible(true);
-        if (blinking) lids->setVisible(true);
         if (game) game->callback(std::string(SAVE_END_MESSAGE));
         runAction(engine::Sequence::create(
             {engine::Delay::create(RESET_AFTER), engine::CallBack::create([this] { resetZoom(); })}));
