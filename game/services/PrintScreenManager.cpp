@@ -11,10 +11,20 @@
 #include "engine/scene/Scene.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
 PrintScreenManager* instance = nullptr;
+
+// The lids drawn over a girl's eyes for the tenth of a second of a blink.
+const char* const CLOSED_EYES = "biyan";
+
+void collectBlinking(engine::Node* node, std::vector<engine::Node*>& lids) {
+    if (!node || !node->isVisible()) return;
+    if (node->getName() == CLOSED_EYES) lids.push_back(node);
+    for (engine::Node* child : node->getChildren()) collectBlinking(child, lids);
+}
 
 } // namespace
 
@@ -36,10 +46,15 @@ engine::RenderTexture* PrintScreenManager::printScreen() {
                                                       engine::RenderTexture::DepthStencil::DEPTH24_STENCIL8);
         if (!renderTexture) return nullptr;
     }
+    // The girl goes on blinking on the screen; every picture the child keeps has her eyes open.
+    std::vector<engine::Node*> lids;
+    collectBlinking(MainLayer::getInstance(), lids);
+    for (engine::Node* lid : lids) lid->setVisible(false);
     renderTexture->beginWithClear(0, 0, 0, 0);
     if (MainLayer* screen = MainLayer::getInstance()) renderTexture->visitNode(screen);
     if (UiLayer* overlay = UiLayer::getInstance()) renderTexture->visitNode(overlay);
     renderTexture->end();
+    for (engine::Node* lid : lids) lid->setVisible(true);
     return renderTexture.get();
 }
 

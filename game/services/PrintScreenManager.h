@@ -1,6 +1,6 @@
 // Screenshots the child keeps: a capture of the current screen and its overlay (not the button
-// bar, the effects or the banner), written once per capture as a PNG to the file the platform
-// names, and handed to the platform for the gallery or an e-mail a moment later.
+// bar, the effects, the banner or the lids of a blink), written once per capture as a PNG to the
+// file the platform names, and handed to the platform for the gallery or an e-mail a moment later.
 #pragma once
 
 #include "engine/base/Ref.h"

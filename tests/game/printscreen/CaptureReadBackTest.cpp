@@ -1,12 +1,19 @@
 // The screenshot drawn for real and read back from the file the preview's gallery button wrote:
 // it shows the screen and its overlay as the child sees them, without the button bar drawn over
-// them and without the camera flash that whitens the screen at the tap.
+// them, without the camera flash that whitens the screen at the tap, and with the girl's eyes
+// open when the shutter falls in a blink.
 #include "party/PartyTestBed.h"
 
 #include "support/TempDir.h"
 
 #include "game/app/ButtonLayer.h"
 #include "game/app/UiLayer.h"
+#include "game/levels/DuiHuaBubbles.h"
+#include "game/levels/party/PartyPhotoStage.h"
+#include "game/levels/party/QIRAGAMEButterFlyView.h"
+#include "game/levels/party/QIRAGAMEChiView.h"
+#include "game/levels/party/QIRAGAMEToolView.h"
+#include "game/levels/party/ZhaoXiangView.h"
 #include "game/services/PrintScreenView.h"
 
 #include "engine/render/SdlRenderer.h"
@@ -61,6 +68,44 @@ protected:
         return engine::RefPtr<Image>(renderer()->readPixels());
     }
     static Node* scene() { return engine::Director::getInstance()->getRunningScene(); }
+    PrintScreenView* preview() {
+        for (Node* child : UiLayer::getInstance()->getChildren())
+            if (auto* view = dynamic_cast<PrintScreenView*>(child)) return view;
+        return nullptr;
+    }
+
+    // Waits for the girl's next blink, then presses `shutter`: the saved picture shows her eyes
+    // open where the screen, drawn without `uncaptured`, shows the lids.
+    void expectEyesOpenInSavedPictureOfABlink(Node* lids, Node* uncaptured, Node* shutter) {
+        ASSERT_NE(lids, nullptr);
+        ASSERT_NE(shutter, nullptr);
+        for (int frame = 0; frame < 4 * 60 && !lids->isVisible(); ++frame) bed.advance(1.0f / 60);
+        ASSERT_TRUE(lids->isVisible()) << "the girl blinks within four seconds";
+        uncaptured->setVisible(false);
+        const engine::RefPtr<Image> closed = draw();
+        lids->setVisible(false);
+        const engine::RefPtr<Image> open = draw();
+        lids->setVisible(true);
+        uncaptured->setVisible(true);
+        // The point of the lids' box where the lids change the picture most.
+        const Vec2 low = lids->convertToWorldSpace({0, 0});
+        const Vec2 high = lids->convertToWorldSpace({lids->getContentSize().width, lids->getContentSize().height});
+        const auto lidsChange = [&](const Vec2& at) { return difference(pixelAt(*closed, at), pixelAt(*open, at)); };
+        Vec2 eyes = low;
+        for (float x = low.x; x < high.x; x += 1)
+            for (float y = low.y; y < high.y; y += 1)
+                if (lidsChange({x, y}) > lidsChange(eyes)) eyes = {x, y};
+        ASSERT_GT(lidsChange(eyes), 60) << "the lids are drawn over her eyes";
+
+        tapOn(shutter);
+        EXPECT_TRUE(lids->isVisible()) << "the girl on the screen goes on blinking";
+        bed.advance(0.3f);
+        ASSERT_NE(preview(), nullptr);
+        tapOn(find(preview()->getUINode(), PrintScreenView::GALLERY));
+        engine::RefPtr<Image> saved(Image::createWithImageFile(file));
+        ASSERT_TRUE(saved) << file;
+        EXPECT_LT(difference(pixelAt(*saved, eyes), pixelAt(*open, eyes)), 12);
+    }
 
     testsupport::TempDir pictures;
     const std::string file = pictures.path() + "picture-1.png";
@@ -88,11 +133,8 @@ TEST_F(CaptureReadBack, TheSavedPictureShowsTheSceneWhereTheBarsButtonIsDrawnAnd
     EXPECT_GT(brightness(pixelAt(*flashed, middle)), brightness(pixelAt(*withoutBar, middle)) + 60)
         << "the flash whitens the screen";
     bed.advance(0.3f);
-    PrintScreenView* preview = nullptr;
-    for (Node* child : UiLayer::getInstance()->getChildren())
-        if (auto* view = dynamic_cast<PrintScreenView*>(child)) preview = view;
-    ASSERT_NE(preview, nullptr);
-    tapOn(find(preview->getUINode(), PrintScreenView::GALLERY));
+    ASSERT_NE(preview(), nullptr);
+    tapOn(find(preview()->getUINode(), PrintScreenView::GALLERY));
 
     engine::RefPtr<Image> saved(Image::createWithImageFile(file));
     ASSERT_TRUE(saved) << file;
@@ -102,4 +144,31 @@ TEST_F(CaptureReadBack, TheSavedPictureShowsTheSceneWhereTheBarsButtonIsDrawnAnd
         EXPECT_LT(difference(pixelAt(*saved, at), pixelAt(*withoutBar, at)), 12)
             << "at (" << at.x << ", " << at.y << ")";
     }
+}
+
+TEST_F(CaptureReadBack, ThePartyPhotoTakenMidBlinkShowsTheGirlWithHerEyesOpen) {
+    DataManager::getInstance()->set_hudie_tishi(true);
+    auto* game = open<QIRAGAMEButterFlyView>(SCENE_BUTTERFLY, 2);
+    ASSERT_NE(game, nullptr);
+    game->callback(std::string(PartyPhotoStage::RESULT_CLOSED_MESSAGE));
+    bed.advance(3.0f + 4.0f);
+    bed.tap({540, 100});
+    bed.advance(DuiHuaBubbles::LINE_CLOSED_DELAY + QIRAGAMEToolView::ENABLE_AFTER + 0.1f);
+    tapOn(find(game->getUINode(), PartyPhotoStage::CAMERA_BUTTON));
+    auto* photo = dynamic_cast<ZhaoXiangView*>(game->getChildByName(PartyPhotoStage::PHOTO_VIEW));
+    ASSERT_NE(photo, nullptr);
+    bed.advance(0.5f);
+    expectEyesOpenInSavedPictureOfABlink(find(game->getUINode(), "biyan"), photo,
+                                         find(photo->getUINode(), ZhaoXiangView::SHUTTER));
+}
+
+TEST_F(CaptureReadBack, TheBarsSaveButtonMidBlinkInAPartyGameShowsTheGirlWithHerEyesOpen) {
+    DataManager::getInstance()->set_tangguo_tishi(true);
+    auto* game = open<QIRAGAMEChiView>(SCENE_CHI, 4);
+    ASSERT_NE(game, nullptr);
+    bed.advance(0.5f);
+    tapOn(find(scene(), "mainbtn_set_on"));
+    bed.advance(0.5f);
+    expectEyesOpenInSavedPictureOfABlink(find(game->getUINode(), "biyan"), ButtonLayer::getInstance(),
+                                         find(scene(), "mainbtn_save"));
 }
