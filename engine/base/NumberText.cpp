@@ -1,12 +1,12 @@
 #include "engine/base/NumberText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <string>
 
@@ -139,8 +139,8 @@ Decimal shortest(Real value) {
 
 std::to_chars_result put(char* begin, char* end, const std::string& text) {
     if (static_cast<size_t>(end - begin) < text.size()) return {end, std::errc::value_too_large};
-    std::memcpy(begin, text.data(), text.size());
-    return {begin + text.size(), std::errc()};
+    // Like the standard's, the text is not terminated.
+    return {std::copy(text.begin(), text.end(), begin), std::errc()};
 }
 
 template <class Real>
@@ -172,8 +172,8 @@ std::to_chars_result formatReal(char* begin, char* end, Real value) {
     } else if (exponent + 1 == count) {
         fixed = digits;
     } else {
-        fixed = digits.substr(0, static_cast<size_t>(exponent + 1)) + "." +
-            digits.substr(static_cast<size_t>(exponent + 1));
+        const size_t whole = static_cast<size_t>(exponent) + 1;
+        fixed = digits.substr(0, whole) + "." + digits.substr(whole);
     }
     return put(begin, end, sign + (fixed.size() <= scientific.size() ? fixed : scientific));
 }

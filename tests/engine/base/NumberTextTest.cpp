@@ -169,7 +169,11 @@ void expectFallbackAgrees(std::uint64_t seed) {
         const std::from_chars_result b = engine::number_text::parse(text.data(), text.data() + text.size(), fallback);
         ASSERT_EQ(b.ptr, a.ptr) << text;
         ASSERT_EQ(b.ec, a.ec) << text;
-        ASSERT_EQ(std::memcmp(&fallback, &standard, sizeof standard), 0) << text;
+        // The same bits, so a negative zero stays negative.
+        Bits standardBits = 0, fallbackBits = 0;
+        std::memcpy(&standardBits, &standard, sizeof standard);
+        std::memcpy(&fallbackBits, &fallback, sizeof fallback);
+        ASSERT_EQ(fallbackBits, standardBits) << text;
     }
 }
 
