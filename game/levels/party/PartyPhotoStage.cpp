@@ -180,6 +180,22 @@ float PartyPhotoStage::zoomOf(Node* game) {
     return photo ? photo->getZoom() : -1;
 }
 
+engine::Node* PartyPhotoStage::buildGameScreen(SaveFaceView* game, const std::string& room, ALIGNTYPE roomAlignment,
+                                               SCALETYPE roomScale, const std::string& layout) {
+    Node* background = ReaderManager::getNodeFromStudio(room, roomAlignment, roomScale, ScreenScale::DESIGN_WIDTH,
+                                                        ScreenScale::DESIGN_HEIGHT);
+    game->setUIBgNode(background);
+    game->addChild(background, -3);
+    Node* front = ReaderManager::getNodeFromStudio(layout, ALIGN_BOTTOM_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
+                                                   ScreenScale::DESIGN_HEIGHT);
+    game->setUINode(front);
+    game->addChild(front);
+    if (Node* bubbles = front->getChildByName(DuiHuaBubbles::ROOT_NAME))
+        for (Node* bubble : bubbles->getChildren()) bubble->setVisible(false);
+    if (Node* camera = nodesteps::find(front, CAMERA_BUTTON)) camera->setVisible(false);
+    return front;
+}
+
 void PartyPhotoStage::begin(SaveFaceView* game, Game which) {
     EffectManager::getInstance()->addZhuanChang();
     game->runAction(engine::Sequence::create({

@@ -3,6 +3,8 @@
 // the friend picker. Each game keeps its own decoration, looked up by the game.
 #pragma once
 
+#include "game/framework/BaseView.h"
+
 #include "engine/math/Vec2.h"
 
 #include <string>
@@ -35,6 +37,12 @@ public:
     static constexpr float FRIEND_AFTER = 0.5f;
     static constexpr float LINE_AFTER = 0.5f;
     static constexpr float WALK_SECONDS = 0.5f;
+
+    // A party game's screen, as every game builds it: the room behind (z −3) and the game's
+    // layout in front, with the speech bubbles and the camera button hidden until their time.
+    // Returns the game's layout.
+    static engine::Node* buildGameScreen(SaveFaceView* game, const std::string& room, ALIGNTYPE roomAlignment,
+                                         SCALETYPE roomScale, const std::string& layout);
 
     // The whole hand-over from a game: its result has closed ("end_over").
     static void begin(SaveFaceView* game, Game which);

@@ -49,17 +49,7 @@ float PopOutGame::aimAngle(const Node* from, const Vec2& worldPoint) {
 }
 
 void PopOutGame::buildScreen(const char* background, SCALETYPE backgroundScale, const char* layout) {
-    Node* room = ReaderManager::getNodeFromStudio(background, ALIGN_BOTTOM_CENTER, backgroundScale,
-                                                  ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
-    setUIBgNode(room);
-    addChild(room, -3);
-    Node* game = ReaderManager::getNodeFromStudio(layout, ALIGN_BOTTOM_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                  ScreenScale::DESIGN_HEIGHT);
-    setUINode(game);
-    addChild(game);
-    if (Node* bubbles = game->getChildByName(DuiHuaBubbles::ROOT_NAME))
-        for (Node* bubble : bubbles->getChildren()) bubble->setVisible(false);
-    if (Node* camera = find(game, PartyPhotoStage::CAMERA_BUTTON)) camera->setVisible(false);
+    PartyPhotoStage::buildGameScreen(this, background, ALIGN_BOTTOM_CENTER, backgroundScale, layout);
 
     clockLayout = ReaderManager::getNodeFromStudio(CLOCK_LAYOUT, ALIGN_TOP_CENTER, SCALE_SMALL,
                                                    ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);

@@ -5,8 +5,6 @@
 #include "game/effects/HeadManager.h"
 #include "game/effects/NodeSteps.h"
 #include "game/effects/ParManager.h"
-#include "game/framework/ReaderManager.h"
-#include "game/framework/ScreenScale.h"
 #include "game/levels/DuiHuaBubbles.h"
 #include "game/levels/RoomLights.h"
 #include "game/levels/party/GameActionView.h"
@@ -56,17 +54,8 @@ Vec2 cellPosition(int row, int column) {
 QIRAGAMEButterFlyView* QIRAGAMEButterFlyView::create() { return engine::createAutoreleased<QIRAGAMEButterFlyView>(); }
 
 void QIRAGAMEButterFlyView::onRun() {
-    Node* background = ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGN_CENTER, SCALE_BIG,
-                                                        ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
-    setUIBgNode(background);
-    addChild(background, -3);
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                    ScreenScale::DESIGN_HEIGHT);
-    setUINode(layout);
-    addChild(layout);
-    if (Node* bubbles = layout->getChildByName(DuiHuaBubbles::ROOT_NAME))
-        for (Node* bubble : bubbles->getChildren()) bubble->setVisible(false);
-    if (Node* camera = find(layout, CAMERA_BUTTON)) camera->setVisible(false);
+    Node* layout = PartyPhotoStage::buildGameScreen(this, BACKGROUND_LAYOUT, ALIGN_CENTER, SCALE_BIG, LAYOUT);
+    Node* background = getUIBgNode();
     dressFromSavedLook();
 
     RoomLights::takeTurns(background);

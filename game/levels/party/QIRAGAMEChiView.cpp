@@ -7,8 +7,6 @@
 #include "game/effects/HeadManager.h"
 #include "game/effects/NodeSteps.h"
 #include "game/effects/ParManager.h"
-#include "game/framework/ReaderManager.h"
-#include "game/framework/ScreenScale.h"
 #include "game/levels/DuiHuaBubbles.h"
 #include "game/levels/party/GameActionView.h"
 #include "game/levels/party/PartyPhotoStage.h"
@@ -95,14 +93,7 @@ Node* QIRAGAMEChiView::piece(int plateTag, int tag) {
 }
 
 void QIRAGAMEChiView::onRun() {
-    Node* background = ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGN_CENTER, SCALE_BIG,
-                                                        ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
-    setUIBgNode(background);
-    addChild(background, -3);
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                    ScreenScale::DESIGN_HEIGHT);
-    setUINode(layout);
-    addChild(layout);
+    Node* layout = PartyPhotoStage::buildGameScreen(this, BACKGROUND_LAYOUT, ALIGN_CENTER, SCALE_BIG, LAYOUT);
     drag = engine::createAutoreleased<DropView>();
     addChild(drag);
 
@@ -128,10 +119,7 @@ void QIRAGAMEChiView::onRun() {
         }
     }
     dressFromSavedLook();
-    if (Node* bubbles = layout->getChildByName(DuiHuaBubbles::ROOT_NAME)) {
-        bubbles->setLocalZOrder(INT_MAX);
-        for (Node* bubble : bubbles->getChildren()) bubble->setVisible(false);
-    }
+    if (Node* bubbles = layout->getChildByName(DuiHuaBubbles::ROOT_NAME)) bubbles->setLocalZOrder(INT_MAX);
     if (QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView()) overlay->setUIVisible(false);
 
     friendTag = 1 + int(lrand48() % FRIENDS);
