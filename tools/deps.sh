@@ -7,6 +7,7 @@ ps_packages=(
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless
   libegl1 libegl-mesa0 libgl1 libglx-mesa0 libgl1-mesa-dri
   fonts-wqy-microhei fonts-kacst-one fonts-tlwg-loma-ttf
+  unicode-data # the bidi conformance cases the text tests check the line order against
   clang libclang-rt-14-dev
 )
 

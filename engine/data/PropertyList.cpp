@@ -6,10 +6,13 @@
 
 #include <pugixml.hpp>
 
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -22,6 +25,77 @@ bool isBlank(const char* text) {
     }
     return true;
 }
+
+// A character XML lets a document hold.
+bool isXmlCharacter(std::uint32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+        (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+void appendUtf8(std::uint32_t c, std::string& out) {
+    if (c < 0x80) {
+        out += char(c);
+        return;
+    }
+    const int continuations = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+    static const unsigned char leads[] = {0, 0xC0, 0xE0, 0xF0};
+    out += char(leads[continuations] | (c >> (6 * continuations)));
+    for (int k = continuations - 1; k >= 0; --k) out += char(0x80 | ((c >> (6 * k)) & 0x3F));
+}
+
+// The character a reference between '&' and ';' names; false for a name or number XML does
+// not define without a document type of its own.
+bool resolveReference(const std::string& name, std::string& out) {
+    static const std::pair<const char*, char> predefined[] = {
+        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+    for (const auto& [entity, character] : predefined) {
+        if (name == entity) {
+            out += character;
+            return true;
+        }
+    }
+    if (name.size() < 2 || name[0] != '#') return false;
+    const bool hex = name[1] == 'x';
+    const std::string digits = name.substr(hex ? 2 : 1);
+    std::uint32_t code = 0;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+    if (result.ec != std::errc() || result.ptr != digits.data() + digits.size() || !isXmlCharacter(code)) return false;
+    appendUtf8(code, out);
+    return true;
+}
+
+// Character data with its references replaced. The parser leaves them alone, because it lets
+// through a reference without its semicolon or with an unknown name; here either, or a bare
+// '&', makes the document malformed.
+bool unescape(const char* raw, std::string& out) {
+    for (const char* at = raw; *at; ++at) {
+        if (*at != '&') {
+            out += *at;
+            continue;
+        }
+        const char* end = std::strchr(at, ';');
+        if (!end) return false;
+        if (!resolveReference(std::string(at + 1, end), out)) return false;
+        at = end;
+    }
+    return true;
+}
+
+// Attribute values follow the same rules, though the reader never uses them.
+class AttributeCheck : public pugi::xml_tree_walker {
+public:
+    bool for_each(pugi::xml_node& node) override {
+        std::string ignored;
+        for (pugi::xml_attribute attribute : node.attributes()) {
+            if (!unescape(attribute.value(), ignored)) {
+                malformed = node;
+                return false;
+            }
+        }
+        return true;
+    }
+    pugi::xml_node malformed;
+};
 
 std::string trimmed(const std::string& text) {
     size_t begin = 0;
@@ -118,7 +192,12 @@ public:
     }
 
     // The one value inside the one <plist>, or a null node after reporting why there is none.
-    pugi::xml_node top(const pugi::xml_document& document) {
+    pugi::xml_node top(pugi::xml_document& document) {
+        AttributeCheck attributes;
+        if (!document.traverse(attributes)) {
+            fail(attributes.malformed, "a malformed reference in an attribute");
+            return {};
+        }
         pugi::xml_node root;
         for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling()) {
             if (!isElement(child)) {
@@ -166,7 +245,9 @@ private:
         out.clear();
         for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
             if (isElement(child)) return fail(child, "an element inside a leaf");
-            if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) out += child.value();
+            if (child.type() == pugi::node_cdata) out += child.value();
+            if (child.type() == pugi::node_pcdata && !unescape(child.value(), out))
+                return fail(node, "a malformed reference");
         }
         return true;
     }
@@ -185,9 +266,10 @@ private:
 
 bool load(pugi::xml_document& document, const void* bytes, size_t size, const std::string& source) {
     // Whitespace-only text is kept where it is an element's only content, so <string> </string>
-    // keeps its space; the DOCTYPE line is skipped and no entity is ever fetched.
-    const pugi::xml_parse_result result =
-        document.load_buffer(bytes, size, pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_auto);
+    // keeps its space; the DOCTYPE line is skipped and no entity is ever fetched. References
+    // are replaced by the reader, which rejects the malformed ones.
+    const unsigned options = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata_single;
+    const pugi::xml_parse_result result = document.load_buffer(bytes, size, options, pugi::encoding_auto);
     if (!result) {
         diagnostic("property list %s: %s at byte %lld", source.c_str(), result.description(),
                    static_cast<long long>(result.offset));

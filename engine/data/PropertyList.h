@@ -15,7 +15,8 @@ public:
     // The value inside <plist>; null for malformed input. Accepted elements: dict (key, value
     // pairs), array, string, integer (64-bit decimal), real, true, false, data (base64) and
     // date (kept as written). Leading and trailing spaces around numbers and dates are allowed;
-    // anything else unexpected rejects the whole document.
+    // text may hold the five predefined entities and character references. Anything else
+    // unexpected rejects the whole document.
     static Value parse(const std::string& text);
     static Value parse(const void* bytes, std::size_t size);
 

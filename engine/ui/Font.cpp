@@ -39,17 +39,26 @@ std::vector<FriBidiChar> bidiCharacters(const std::string& text) {
     return std::vector<FriBidiChar>(points.begin(), points.end());
 }
 
+FriBidiParType fribidiDirection(ParagraphDirection direction) {
+    switch (direction) {
+    case ParagraphDirection::LEFT_TO_RIGHT: return FRIBIDI_PAR_LTR;
+    case ParagraphDirection::RIGHT_TO_LEFT: return FRIBIDI_PAR_RTL;
+    case ParagraphDirection::AUTO: break;
+    }
+    return FRIBIDI_PAR_ON;
+}
+
 // The embedding level of every character (odd: right to left) under the paragraph direction.
-std::vector<FriBidiLevel> embeddingLevels(const std::vector<FriBidiChar>& text, bool rightToLeft) {
+std::vector<FriBidiLevel> embeddingLevels(const std::vector<FriBidiChar>& text, ParagraphDirection paragraph) {
     const auto n = FriBidiStrIndex(text.size());
     std::vector<FriBidiCharType> types(text.size());
     std::vector<FriBidiBracketType> brackets(text.size());
-    std::vector<FriBidiLevel> levels(text.size(), rightToLeft ? 1 : 0);
+    std::vector<FriBidiLevel> levels(text.size(), 0);
     fribidi_get_bidi_types(text.data(), n, types.data());
     fribidi_get_bracket_types(text.data(), n, types.data(), brackets.data());
-    FriBidiParType direction = rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+    FriBidiParType direction = fribidiDirection(paragraph);
     if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, levels.data()) == 0)
-        std::fill(levels.begin(), levels.end(), rightToLeft ? 1 : 0);
+        std::fill(levels.begin(), levels.end(), paragraph == ParagraphDirection::RIGHT_TO_LEFT ? 1 : 0);
     return levels;
 }
 
@@ -134,10 +143,9 @@ bool Font::isRightToLeft(const std::string& paragraph) {
     return fribidi_get_par_direction(types.data(), FriBidiStrIndex(text.size())) == FRIBIDI_PAR_RTL;
 }
 
-std::vector<Font::Run> Font::visualRuns(const std::string& line, bool rightToLeftParagraph) {
+std::vector<Font::Run> Font::visualRuns(const std::string& line, ParagraphDirection direction) {
     const std::vector<std::string> characters = utf8::characters(line);
-    const std::vector<FriBidiLevel> levels =
-        embeddingLevels(bidiCharacters(line), rightToLeftParagraph || isRightToLeft(line));
+    const std::vector<FriBidiLevel> levels = embeddingLevels(bidiCharacters(line), direction);
     struct Stretch {
         std::string text;
         FriBidiLevel level;
@@ -202,7 +210,7 @@ size_t Font::countProvided(const std::u32string& characters) const {
 }
 
 Image* Font::render(const std::string& line, const Color4& color, int outlineWidth, const Color4& outlineColor,
-                    bool rightToLeftParagraph) const {
+                    ParagraphDirection direction) const {
     if (!_handle || line.empty()) return nullptr;
     const int outline = std::clamp(outlineWidth, 0, 64);
     struct Piece {
@@ -210,7 +218,7 @@ Image* Font::render(const std::string& line, const Color4& color, int outlineWid
     };
     std::vector<Piece> pieces;
     int width = 2 * outline, height = 0;
-    for (const Run& run : visualRuns(line, rightToLeftParagraph)) {
+    for (const Run& run : visualRuns(line, direction)) {
         shapeFor(run.text, run.rightToLeft);
         Piece piece;
         piece.inner = coverageOf(_handle->font, run.text);
@@ -243,12 +251,12 @@ Image* Font::render(const std::string& line, const Color4& color, int outlineWid
     return image;
 }
 
-Size Font::measure(const std::string& line) const {
+Size Font::measure(const std::string& line, ParagraphDirection direction) const {
     if (line.empty()) return {0, _lineHeight};
     if (_handle) {
         Size extent(0, 0);
         bool measured = true;
-        for (const Run& run : visualRuns(line)) {
+        for (const Run& run : visualRuns(line, direction)) {
             shapeFor(run.text, run.rightToLeft);
             int w = 0, h = 0;
             if (TTF_SizeUTF8(_handle->font, run.text.c_str(), &w, &h) != 0) {
@@ -263,7 +271,7 @@ Size Font::measure(const std::string& line) const {
     return {ESTIMATE_WIDTH * _size * float(utf8::length(line)), _lineHeight};
 }
 
-size_t Font::fit(const std::string& line, float width) const {
+size_t Font::fit(const std::string& line, float width, ParagraphDirection direction) const {
     // Character boundaries, then the longest prefix that fits by bisection: widths grow with
     // the prefix (kerning aside), and a line is measured a handful of times, not per glyph.
     std::vector<size_t> ends;
@@ -274,7 +282,7 @@ size_t Font::fit(const std::string& line, float width) const {
     size_t lo = 0, hi = ends.size(); // lo characters fit; more than hi do not
     while (lo < hi) {
         const size_t mid = (lo + hi + 1) / 2;
-        if (measure(line.substr(0, ends[mid - 1])).width <= width)
+        if (measure(line.substr(0, ends[mid - 1]), direction).width <= width)
             lo = mid;
         else
             hi = mid - 1;

@@ -17,6 +17,11 @@ namespace engine {
 
 class Image;
 
+// The way the paragraph a line belongs to reads. Every line of a wrapped paragraph takes the
+// paragraph's; AUTO makes the line a paragraph of its own, read the way its first letter with
+// a direction reads.
+enum class ParagraphDirection { AUTO, LEFT_TO_RIGHT, RIGHT_TO_LEFT };
+
 class Font {
 public:
     ~Font();
@@ -29,19 +34,18 @@ public:
     bool isEstimate() const { return !_handle; }
 
     // The extent of one line (no line breaks inside); an empty line is 0 wide.
-    Size measure(const std::string& line) const;
+    Size measure(const std::string& line, ParagraphDirection direction = ParagraphDirection::AUTO) const;
     // Height of one line of glyphs, and the distance from one baseline to the next.
     float getLineHeight() const { return _lineHeight; }
     float getLineSkip() const { return _lineSkip; }
     // Bytes of the longest prefix of `line`, in whole characters, no wider than `width`.
-    size_t fit(const std::string& line, float width) const;
+    size_t fit(const std::string& line, float width, ParagraphDirection direction = ParagraphDirection::AUTO) const;
 
     // The glyphs of one line in `color`, ringed by an outline `outlineWidth` pixels wide in
     // `outlineColor` (0: none): a straight-alpha picture about measure(line) plus twice the
-    // outline in size, autoreleased. Null for an empty line or the estimate. A line of a
-    // right-to-left paragraph is ordered as such even when it starts with a Latin word.
+    // outline in size, autoreleased. Null for an empty line or the estimate.
     Image* render(const std::string& line, const Color4& color, int outlineWidth, const Color4& outlineColor,
-                  bool rightToLeftParagraph = false) const;
+                  ParagraphDirection direction = ParagraphDirection::AUTO) const;
 
     // A stretch of a line that runs one way.
     struct Run {
@@ -49,8 +53,9 @@ public:
         bool rightToLeft;
     };
     // The runs of a line from left to right as they are seen, each holding its characters in
-    // reading order. The paragraph's direction is the line's own unless `rightToLeftParagraph`.
-    static std::vector<Run> visualRuns(const std::string& line, bool rightToLeftParagraph = false);
+    // reading order.
+    static std::vector<Run> visualRuns(const std::string& line,
+                                       ParagraphDirection direction = ParagraphDirection::AUTO);
     // Whether a paragraph reads right to left: its first letter with a direction is Arabic (or
     // of another right-to-left script).
     static bool isRightToLeft(const std::string& paragraph);

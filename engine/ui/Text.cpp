@@ -14,11 +14,17 @@
 namespace engine {
 namespace {
 
+// Every line of a paragraph reads the paragraph's way, whatever letter it starts with.
+ParagraphDirection directionOf(bool rightToLeftParagraph) {
+    return rightToLeftParagraph ? ParagraphDirection::RIGHT_TO_LEFT : ParagraphDirection::LEFT_TO_RIGHT;
+}
+
 // Splits one paragraph into lines no wider than `width`: at the last space that fits, or
 // between characters when a word (or a script without spaces) is longer than a line.
-void wrap(const Font& font, std::string rest, float width, std::vector<std::string>& lines) {
+void wrap(const Font& font, std::string rest, float width, ParagraphDirection direction,
+          std::vector<std::string>& lines) {
     while (true) {
-        const size_t fits = font.fit(rest, width);
+        const size_t fits = font.fit(rest, width, direction);
         if (fits >= rest.size()) {
             lines.push_back(rest);
             return;
@@ -130,7 +136,7 @@ void Text::relayout() {
             std::string paragraph = _text.substr(start, end == std::string::npos ? std::string::npos : end - start);
             const bool rightToLeft = Font::isRightToLeft(paragraph);
             if (wraps)
-                wrap(font, std::move(paragraph), width, _lines);
+                wrap(font, std::move(paragraph), width, directionOf(rightToLeft), _lines);
             else
                 _lines.push_back(std::move(paragraph));
             _rightToLeft.resize(_lines.size(), rightToLeft);
@@ -140,7 +146,8 @@ void Text::relayout() {
     }
 
     float widest = 0;
-    for (const std::string& line : _lines) widest = std::max(widest, font.measure(line).width);
+    for (size_t i = 0; i < _lines.size(); ++i)
+        widest = std::max(widest, font.measure(_lines[i], directionOf(_rightToLeft[i])).width);
     const float height = _lines.empty() ? 0 : font.getLineHeight() + float(_lines.size() - 1) * font.getLineSkip();
     _textSize = _lines.empty() ? Size::ZERO : Size(widest + outline, height + outline);
     Node::setContentSize(_ignoreSize ? _textSize : _customSize);
@@ -164,7 +171,7 @@ Texture2D* Text::getRenderedTexture() {
     bool inked = false;
     for (size_t i = 0; i < _lines.size(); ++i) {
         const bool rightToLeft = _rightToLeft[i];
-        RefPtr<Image> line(font.render(_lines[i], _textColor, _outlineWidth, _outlineColor, rightToLeft));
+        RefPtr<Image> line(font.render(_lines[i], _textColor, _outlineWidth, _outlineColor, directionOf(rightToLeft)));
         if (!line) continue;
         const int top = int(std::lround(float(i) * font.getLineSkip()));
         const int rows = std::min(line->getHeight(), height - top);

@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Utf8.h"
 
 #include <algorithm>
 
@@ -24,18 +25,6 @@ constexpr float SKIP_GROW_SECONDS = 0.5f;
 constexpr float SKIP_PULSE_SECONDS = 0.75f;
 constexpr float SKIP_PULSE = 1.05f;
 const Vec2 SKIP_ANCHOR(1.05f, -0.05f);
-
-// The length of the character a lead byte starts, by the widest reading of the old UTF-8
-// forms, so a stray byte still moves the walk on.
-size_t characterLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead < 0xE0) return 2;
-    if (lead < 0xF0) return 3;
-    if (lead < 0xF8) return 4;
-    if (lead < 0xFC) return 5;
-    if (lead < 0xFE) return 6;
-    return 7;
-}
 
 void setString(Node* textNode, const std::string& text) {
     if (auto* label = dynamic_cast<engine::Text*>(textNode)) label->setString(text);
@@ -102,14 +91,11 @@ void DuiHuaHelp::addSkipButton(Node* textNode, bool visible) {
     skip->setVisible(visible);
 }
 
+// A malformed byte is a character of its own, so it neither splits the characters after it
+// nor swallows the rest of the line.
 std::vector<std::string> DuiHuaHelp::parseUTF8(const std::string& s) {
-    std::vector<std::string> characters;
-    for (size_t at = 0; at < s.size();) {
-        const size_t length = characterLength(static_cast<unsigned char>(s[at]));
-        characters.push_back(s.substr(at, length));
-        at += length;
-        ++_charCount;
-    }
+    std::vector<std::string> characters = engine::utf8::characters(s);
+    _charCount += int(characters.size());
     return characters;
 }
 

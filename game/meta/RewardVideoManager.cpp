@@ -120,20 +120,32 @@ void RewardVideoManager::setCurrentOpen(const std::string& name, int number) {
         if (entry.name == name && entry.number == number) entry.open = true;
 }
 
-// A video closed early unlocks nothing; the item stays chosen until another video tap.
+// Only the video started for the held item can reward it: once that video has started, any
+// other video (the play-again video of a result, or one started when the platform never told
+// how the last one ended) lets the item go.
+void RewardVideoManager::onRewardVideoShow() {
+    setRewardVideoSuccess(false);
+    if (_openLockPlaying) setOpenLock(nullptr);
+    _openLockPlaying = getOpenLock() != nullptr;
+}
+
+// The item is let go whichever way its video ended: a video closed early unlocks nothing, and
+// a later video must not unlock it either.
 void RewardVideoManager::onRewardVideoClose(bool rewarded) {
     UiLayer::getInstance()->removeChildByName(LOADING_POPUP_NAME, true);
-    if (!getOpenLock() || !rewarded) return;
-    engine::Node* item = getOpenLock();
+    engine::RefPtr<engine::Node> item(getOpenLock());
+    setOpenLock(nullptr);
+    if (!item || !rewarded) return;
     // An item that has left the screen cannot run the delayed step, but the child has watched
     // the video: the unlock is granted at once.
     if (!item->isRunning()) {
-        unlock(item);
+        unlock(item.get());
         return;
     }
     // The step names its item: a tap on another item within the delay must not be unlocked.
-    item->runAction(engine::Sequence::create(
-        {engine::Delay::create(UNLOCK_DELAY), engine::CallBack::create([this, item] { unlock(item); })}));
+    engine::Node* target = item.get();
+    target->runAction(engine::Sequence::create(
+        {engine::Delay::create(UNLOCK_DELAY), engine::CallBack::create([this, target] { unlock(target); })}));
 }
 
 void RewardVideoManager::unlock(engine::Node* item) {
@@ -145,5 +157,4 @@ void RewardVideoManager::unlock(engine::Node* item) {
         setCurrentOpen(item->getName(), item->getTag());
     // An item that has left the screen has no place for the sparkle.
     if (item->isRunning()) ParManager::getInstance()->addChuXianParticle(item);
-    if (getOpenLock() == item) setOpenLock(nullptr);
 }

@@ -25,7 +25,11 @@ public:
     static void destroyInstance();
 
     virtual engine::Node* getOpenLock() const { return OpenLock.get(); }
-    virtual void setOpenLock(engine::Node* node) { OpenLock = node; }
+    // A newly held item waits for its video to start.
+    virtual void setOpenLock(engine::Node* node) {
+        OpenLock = node;
+        _openLockPlaying = false;
+    }
     virtual bool getRewardVideoSuccess() const { return RewardVideoSuccess; }
     virtual void setRewardVideoSuccess(bool value) { RewardVideoSuccess = value; }
 
@@ -46,6 +50,8 @@ public:
     // In memory only.
     void setCurrentOpen(const std::string& name, int number);
 
+    // A video starts, for the held item or for no item (the play-again video of a result).
+    void onRewardVideoShow();
     // The platform has closed the video; `rewarded` when it was watched to the end.
     void onRewardVideoClose(bool rewarded);
 
@@ -64,6 +70,8 @@ private:
     // Held with a reference for the length of a video, so an item that leaves the screen
     // meanwhile is never reached through a freed pointer.
     engine::RefPtr<engine::Node> OpenLock;
+    // Its video has started: any later video is not for it.
+    bool _openLockPlaying = false;
     bool RewardVideoSuccess = false;
     std::vector<REWARDVIDEO_TYPE> _lockList;
 };

@@ -115,7 +115,7 @@ void SDKManager::addRewardVideo() { callPlatform("addRewardVideo", VOID_CALL); }
 
 void SDKManager::showRewardVideo() {
     SoundManager::getInstance()->stopBgSoundAD();
-    RewardVideoManager::getInstance()->setRewardVideoSuccess(false);
+    RewardVideoManager::getInstance()->onRewardVideoShow();
     callPlatform("showRewardVideo", VOID_CALL);
 }
 

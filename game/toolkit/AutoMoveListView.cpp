@@ -125,35 +125,50 @@ void AutoMoveListView::moveIcons(float delta) {
     }
 }
 
+// One pass wraps an icon only once its neighbour is back inside: icons carried past the end
+// by one long step go one per pass against the child order (scrolled down or right), so the
+// pass repeats until none is left there.
 void AutoMoveListView::sort(AUTOMOVETOUCH_DIRECTION direction) {
     const bool horizontalTravel = direction == AUTOMOVETOUCH_LEFT || direction == AUTOMOVETOUCH_RIGHT;
     if (horizontalTravel != isHorizontal()) return;
+    while (wrapPass(direction)) {}
+}
+
+bool AutoMoveListView::wrapPass(AUTOMOVETOUCH_DIRECTION direction) {
     const std::vector<ListIconView*> icons = iconsInRegion();
     const size_t n = icons.size();
-    if (n == 0) return;
+    if (n == 0) return false;
     const float belt = getCurrentSize();
     const float top = findPart(REGION_NAME)->getContentSize().height;
+    bool wrapped = false;
     for (size_t i = 0; i < n; ++i) {
         ListIconView* icon = icons[i];
         const ListIconView* previous = icons[(i + n - 1) % n];
         const ListIconView* next = icons[(i + 1) % n];
         const float half = extentOf(icon) / 2;
         const Vec2 at = icon->getPosition();
+        bool past = false;
         switch (direction) {
         case AUTOMOVETOUCH_LEFT:
-            if (at.x < -half) icon->setPositionX(previous->getPositionX() + half + extentOf(previous) / 2);
+            past = at.x < -half;
+            if (past) icon->setPositionX(previous->getPositionX() + half + extentOf(previous) / 2);
             break;
         case AUTOMOVETOUCH_RIGHT:
-            if (at.x > belt - half) icon->setPositionX(next->getPositionX() - (half + extentOf(next) / 2));
+            past = at.x > belt - half;
+            if (past) icon->setPositionX(next->getPositionX() - (half + extentOf(next) / 2));
             break;
         case AUTOMOVETOUCH_UP:
-            if (at.y > top + half) icon->setPositionY(previous->getPositionY() - (half + extentOf(previous) / 2));
+            past = at.y > top + half;
+            if (past) icon->setPositionY(previous->getPositionY() - (half + extentOf(previous) / 2));
             break;
         case AUTOMOVETOUCH_DOWN:
-            if (at.y < top - belt + half) icon->setPositionY(next->getPositionY() + half + extentOf(next) / 2);
+            past = at.y < top - belt + half;
+            if (past) icon->setPositionY(next->getPositionY() + half + extentOf(next) / 2);
             break;
         }
+        wrapped = wrapped || past;
     }
+    return wrapped;
 }
 
 void AutoMoveListView::pressConfirm() {

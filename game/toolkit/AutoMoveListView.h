@@ -74,6 +74,8 @@ protected:
 
 private:
     bool beginTouch(engine::Touch* touch);
+    // Whether any icon was past the end of the travel.
+    bool wrapPass(AUTOMOVETOUCH_DIRECTION direction);
     bool isHorizontal() const { return _direction == AUTOMOVELIST_HORIZONTAL; }
     void releaseIcons();
     void pressConfirm();

@@ -45,6 +45,7 @@ TEST(PropertyList, ReadsEveryValueType) {
     const Value parsed = PropertyList::parse(plist(R"(
         <dict>
             <key>name</key><string>Fish &amp; Chips</string>
+            <key>references</key><string>&lt;&gt;&quot;&apos; caf&#233; caf&#xE9; &#0000065;&#x1F600;</string>
             <key>space</key><string> </string>
             <key>empty</key><string/>
             <key>cdata</key><string><![CDATA[<b>bold</b>]]></string>
@@ -75,6 +76,7 @@ TEST(PropertyList, ReadsEveryValueType) {
 
     const Value expected(ValueMap{
         {"name", Value("Fish & Chips")},
+        {"references", Value("<>\"' caf\xC3\xA9 caf\xC3\xA9 A\xF0\x9F\x98\x80")},
         {"space", Value(" ")},
         {"empty", Value("")},
         {"cdata", Value("<b>bold</b>")},
@@ -189,6 +191,8 @@ TEST(PropertyList, MalformedDocumentsGiveAnEmptyValue) {
         {"an empty plist", plist("")},
         {"two values in the plist", plist("<dict/><array/>")},
         {"text in the plist", plist("hello<dict/>")},
+        {"an entity without its semicolon in an attribute",
+         std::string(kHeader) + "<plist version=\"1&amp\"><dict/></plist>"},
     };
     testsupport::TempDir dir;
     for (const Case& c : cases) {
@@ -226,6 +230,17 @@ TEST(PropertyList, AMalformedValueAnywhereGivesAnEmptyValue) {
         {"base64 of impossible length", "<data>SGVsb</data>"},
         {"base64 after padding", "<data>SG==Vs</data>"},
         {"base64 over-padded", "<data>SGVsbA===</data>"},
+        {"an entity without its semicolon", "<string>Fish &amp Chips</string>"},
+        {"an entity without its semicolon in a key", "<dict><key>a&amp</key><string>x</string></dict>"},
+        {"an entity without its semicolon at the end", "<string>Fish &amp</string>"},
+        {"a bare ampersand", "<string>Fish & Chips</string>"},
+        {"an unknown entity", "<string>a&nbsp;b</string>"},
+        {"an entity with spaces", "<string>a&amp ;b</string>"},
+        {"a character reference without digits", "<string>&#x;</string>"},
+        {"a character reference with other letters", "<string>&#12a;</string>"},
+        {"a reference to a character XML forbids", "<string>&#0;</string>"},
+        {"a reference to a surrogate", "<string>&#xD800;</string>"},
+        {"a reference past the last character", "<string>&#x110000;</string>"},
         {"deep nesting", nested("<array>", "</array>", 100000)},
         {"deep nesting of dictionaries",
          nested("<dict><key>k</key>", "</dict>", 2000).replace(size_t{2000} * 18, 0, "<string>x</string>")},

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -144,4 +145,39 @@ TEST_F(BidiTextTest, CentredLinesSitInTheMiddleOfTheBoxOrOfTheWidestLine) {
             EXPECT_NEAR(left, right, 4) << c.what << ", line " << line;
         }
     }
+}
+
+// The paragraph's direction rules its lines: a wrapped line that happens to start with an
+// Arabic word still reads left to right, the word at the left and the name after it.
+TEST_F(BidiTextTest, AWrappedLineOfALeftToRightParagraphStartingWithArabicReadsLeftToRight) {
+    const std::string word = HELLO.substr(0, HELLO.size() - 1); // أهلا without its space
+    const std::string paragraph = "Party time " + word + " Anna";
+    Font* font = FontLibrary::getInstance()->fontFor("", 28, paragraph);
+    ASSERT_FALSE(font->isEstimate());
+    Text* text = Text::create(paragraph, "", 28);
+    text->ignoreContentAdaptWithSize(false);
+    text->setContentSize({font->measure("Party time").width + 4, 200});
+    ASSERT_EQ(text->getLines(), (std::vector<std::string>{"Party time", word + " Anna"}));
+    EXPECT_EQ(text->getLineDirections(), (std::vector<bool>{false, false}));
+
+    const std::vector<Font::Run> runs = Font::visualRuns(word + " Anna", ParagraphDirection::LEFT_TO_RIGHT);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].text, word);
+    EXPECT_TRUE(runs[0].rightToLeft);
+    EXPECT_EQ(runs[1].text, " Anna");
+
+    // The second line begins at the left edge with the Arabic word, pixel for pixel as it is
+    // drawn alone.
+    const Image& picture = *text->getRenderedTexture()->getImage();
+    RefPtr<Image> alone(font->render(word, Color4::WHITE, 0, Color4::BLACK));
+    ASSERT_TRUE(alone);
+    const int top = int(std::lround(font->getLineSkip()));
+    const int rows = std::min(alone->getHeight(), picture.getHeight() - top);
+    ASSERT_GT(rows, alone->getHeight() / 2);
+    size_t differing = 0;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < alone->getWidth(); ++x)
+            differing += picture.getData()[(size_t(top + y) * size_t(picture.getWidth()) + size_t(x)) * 4 + 3] !=
+                alone->getData()[(size_t(y) * size_t(alone->getWidth()) + size_t(x)) * 4 + 3];
+    EXPECT_EQ(differing, 0u);
 }

@@ -90,14 +90,32 @@ TEST_F(Typewriter, ThreeCharactersShowOneATickAndTheLineIsDoneAtTheFifthTick) {
     EXPECT_EQ(screen->messages.size(), 1u) << "the typing stops";
 }
 
-TEST_F(Typewriter, MultiByteCharactersAreNeverCut) {
-    const std::string line = "é中😀!ß";
-    type(line);
-    EXPECT_EQ(DuiHuaHelp::getInstance()->getCharCount(), 5);
-    const std::vector<std::string> prefixes = {"é", "é中", "é中😀", "é中😀!", line};
-    for (const std::string& prefix : prefixes) {
-        bed.advance(TICK);
-        EXPECT_EQ(text->getString(), prefix);
+TEST_F(Typewriter, EveryCharacterShowsWholeAndAStrayByteIsOneCharacterOfItsOwn) {
+    struct Line {
+        const char* what;
+        std::vector<std::string> characters;
+    };
+    const Line lines[] = {
+        {"one of each length", {"é", "中", "😀", "!", "ß"}},
+        {"stray continuation byte before a three-byte character", {"a", "\x80", "中", "b"}},
+        {"invalid lead byte", {"\xFF", "é", "中"}},
+        {"three-byte character cut short", {"\xE4\xB8", "b", "中"}},
+        {"four-byte lead before a two-byte character", {"\xF0", "é", "x"}},
+    };
+    for (const Line& line : lines) {
+        SCOPED_TRACE(line.what);
+        std::string whole;
+        for (const std::string& character : line.characters) whole += character;
+        type(whole);
+        EXPECT_EQ(DuiHuaHelp::getInstance()->getCharCount(), int(line.characters.size()));
+        std::string shown;
+        for (const std::string& character : line.characters) {
+            shown += character;
+            bed.advance(TICK);
+            EXPECT_EQ(text->getString(), shown);
+        }
+        bed.advance(3 * TICK);
+        EXPECT_EQ(text->getOpacity(), DuiHuaHelp::READY_OPACITY);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/scene/Sprite.h"
 
 #include <climits>
+#include <utility>
 
 using namespace lockstest;
 
@@ -73,6 +74,27 @@ TEST_F(LocksTest, AVideoClosedEarlyOpensNothing) {
     tapIcon(VIDEO_HAIR);
     EXPECT_TRUE(taps.empty());
     EXPECT_NE(failurePopup(), nullptr) << "the video was used up";
+}
+
+// The play-again video of a party result is started for no item: watched to the end, it must
+// not open the item of an earlier video, whether that one was closed early or never heard of.
+TEST_F(LocksTest, AVideoStartedForNoItemOpensNoEarlierItem) {
+    const std::pair<const char*, void (*)()> endings[] = {{"closed early", videoClosedEarly}, {"no answer", [] {}}};
+    for (const auto& [ending, endFirstVideo] : endings) {
+        SCOPED_TRACE(ending);
+        launch(0, {VIDEO_HAIR});
+        videoLoaded();
+        tapIcon(VIDEO_HAIR);
+        endFirstVideo();
+        videoLoaded();
+        SDKManager::getInstance()->showRewardVideo();
+        videoWatched();
+        bed.advance(1);
+        EXPECT_TRUE(hasBadge(list->icon(VIDEO_HAIR)));
+        EXPECT_TRUE(RewardVideoManager::getInstance()->getIconIsLock(list->icon(VIDEO_HAIR)));
+        EXPECT_EQ(RewardVideoManager::getInstance()->getOpenLock(), nullptr);
+        UiLayer::getInstance()->removeAllChildren();
+    }
 }
 
 TEST_F(LocksTest, TheWaitingPopupSwallowsEveryOtherTap) {

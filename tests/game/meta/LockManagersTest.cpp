@@ -165,7 +165,7 @@ TEST_F(VideoClose, AVideoWatchedToTheEndUnlocksExactlyItsItemAfterAFifthOfASecon
     EXPECT_TRUE(videoLocks()->getNodeIsLock(item(P + "toushi", 10)));
 }
 
-TEST_F(VideoClose, AVideoClosedEarlyUnlocksNothingAndKeepsTheItem) {
+TEST_F(VideoClose, AVideoClosedEarlyUnlocksNothingAndLetsTheItemGo) {
     engine::Node* lashes = onScreen(P + "jiemao", 6);
     videoLocks()->setOpenLock(lashes);
     videoLocks()->onRewardVideoClose(false);
@@ -173,7 +173,7 @@ TEST_F(VideoClose, AVideoClosedEarlyUnlocksNothingAndKeepsTheItem) {
     bed.advance(1.0f);
     EXPECT_TRUE(hasBadge(lashes));
     EXPECT_TRUE(videoLocks()->getNodeIsLock(lashes));
-    EXPECT_EQ(videoLocks()->getOpenLock(), lashes);
+    EXPECT_EQ(videoLocks()->getOpenLock(), nullptr);
 }
 
 TEST_F(VideoClose, AnItemThatLeftTheScreenDuringTheVideoIsStillUnlocked) {

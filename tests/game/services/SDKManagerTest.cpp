@@ -341,7 +341,7 @@ TEST_P(VideoClosed, ResumesTheMusicAndUnlocksOnlyAVideoWatchedToTheEnd) {
     bed.advance(0.3f);
     EXPECT_EQ(dress->getChildByName("lock_rewardvideo") == nullptr, GetParam().unlocks);
     EXPECT_EQ(videos->getNodeIsLock(dress), !GetParam().unlocks);
-    EXPECT_EQ(videos->getOpenLock(), GetParam().unlocks ? nullptr : dress);
+    EXPECT_EQ(videos->getOpenLock(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -390,6 +390,7 @@ TEST_F(Bridge, NativeMethodsOfBothCallbackClassesAreBoundToTheEntryPoints) {
     enter(videoView, "onRewardVideoClose");
     bed.advance(0.3f);
     EXPECT_TRUE(RewardVideoManager::getInstance()->getNodeIsLock(shoes));
+    RewardVideoManager::getInstance()->setOpenLock(shoes);
     enter(videoView, "onRewardVideoCloseComplete");
     bed.advance(0.3f);
     EXPECT_FALSE(RewardVideoManager::getInstance()->getNodeIsLock(shoes));

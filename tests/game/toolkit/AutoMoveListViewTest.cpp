@@ -166,6 +166,43 @@ TEST_F(AutoMoveListViewTest, TheStripWrapsAroundWithoutAGapInEveryDirection) {
     }
 }
 
+// One quick move of the finger carries several icons past the end at once; every one of them
+// wraps in that move, so the strip still fills the region from its start.
+TEST_F(AutoMoveListViewTest, AQuickSwipeWrapsEveryIconItCarriesPastTheEnd) {
+    const struct {
+        const char* name;
+        AUTOMOVELIST_DIRECTION direction;
+        Vec2 swipe;
+    } cases[] = {
+        {"down", AUTOMOVELIST_VERTICAL, {0, -330}},
+        {"up", AUTOMOVELIST_VERTICAL, {0, 330}},
+        {"right", AUTOMOVELIST_HORIZONTAL, {330, 0}},
+        {"left", AUTOMOVELIST_HORIZONTAL, {-330, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.direction, SIX_SMALL);
+        const Vec2 start = centreOf(icon(2));
+        const Vec2 toward = c.swipe * (1 / c.swipe.length());
+        press(start);
+        moveTo(start + toward * 50); // from here on the finger scrolls
+        moveTo(start + toward * 50 + c.swipe);
+        lift(start + toward * 50 + c.swipe);
+        const std::vector<float> now = places();
+        expectClosedRing(now);
+        // Six icons of 100 on a region 500 long: the strip runs from the region's start.
+        const auto [lowest, highest] = std::minmax_element(now.begin(), now.end());
+        if (c.direction == AUTOMOVELIST_VERTICAL) {
+            EXPECT_GE(*highest, COLUMN.height - 50);
+            EXPECT_LE(*highest, COLUMN.height + 50);
+        } else {
+            EXPECT_LE(*lowest, 50);
+            EXPECT_GE(*lowest, -50);
+        }
+        list->removeFromParent();
+    }
+}
+
 TEST_F(AutoMoveListViewTest, AnIconWrapsOnlyOnceFullyPastTheFrontOfTheDrift) {
     open(AUTOMOVELIST_HORIZONTAL, SIX_SMALL);
     list->setAutoEnable(true);
