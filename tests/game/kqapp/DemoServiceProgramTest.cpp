@@ -85,7 +85,7 @@ TEST(DemoServiceProgram, AnswersOversizedWhenAskedTo) {
         const char* mode;
         std::function<bool(const std::string&)> holds;
     } cases[] = {
-        {"huge-name", [](const std::string& body) { return body.size() > 1000 * 1000; }},
+        {"huge-name", [](const std::string& body) { return body.size() > size_t{1000} * 1000; }},
         {"many-apps", [](const std::string& body) { return body.find("\"App 20000\"") != std::string::npos; }},
         {"huge-icon",
          [](const std::string& body) { return body.find("/icons/plain_4096x4096.png") != std::string::npos; }},
