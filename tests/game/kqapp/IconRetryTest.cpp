@@ -30,7 +30,7 @@ size_t actionsIn(Node* node) {
     return count;
 }
 
-bool retryScheduledOn(Node* slot) {
+bool iconRetryOn(Node* slot) {
     return engine::Director::getInstance()->getScheduler()->isScheduled(KQAppBaseView::ICON_RETRY, slot);
 }
 
@@ -68,23 +68,37 @@ protected:
     KQAppBaseView* view = nullptr;
 };
 
-// Refilled every five seconds while its icon cannot come, the badge still has one retry on its
-// slot, and the work it leaves running does not grow with the time spent on the map.
-TEST_F(IconRetries, TheMapBadgeKeepsOneRetryOnItsSlotHoweverLongTheIconFails) {
+// Refilled every five seconds while its icon, or the whole catalogue, cannot come, the badge
+// still has one retry on its slot (or its grid), and the work it leaves running does not grow
+// with the time spent on the map.
+TEST_F(IconRetries, TheMapBadgeKeepsOneRetryHoweverLongTheServiceFails) {
     engine::setDiagnosticsEnabled(false);
-    catalogue({sampleApp("A1", "", "missing1.png"), sampleApp("A2", "", "missing2.png")});
-    KQAppDiTuView* badge = KQAppDiTuView::create();
-    bed.scene()->addChild(badge);
-    Node* slot = badge->getUINode()->getChildByName("app")->getChildren().at(0);
-    bed.advance(1);
-    const size_t running = actionsIn(badge);
-    for (int refill = 0; refill < 12; ++refill) {
-        bed.advance(KQAppDiTuView::REFILL_SECONDS);
-        EXPECT_EQ(actionsIn(badge), running) << "after " << refill + 1 << " refills";
-        EXPECT_TRUE(retryScheduledOn(slot));
+    for (const bool catalogueComes : {true, false}) {
+        SCOPED_TRACE(catalogueComes ? "icons missing" : "no catalogue");
+        restartFresh();
+        startService({sampleApp("A1", "", "missing1.png"), sampleApp("A2", "", "missing2.png")},
+                     catalogueComes ? service::FailMode::NONE : service::FailMode::STATUS_500);
+        apps()->onLoadAppHttp();
+        ASSERT_TRUE(catalogueAnswered());
+        KQAppDiTuView* badge = KQAppDiTuView::create();
+        bed.scene()->addChild(badge);
+        Node* grid = badge->getUINode()->getChildByName("app");
+        Node* slot = grid->getChildren().at(0);
+        Node* waiting = catalogueComes ? slot : grid;
+        const char* retry = catalogueComes ? KQAppBaseView::ICON_RETRY : KQAppBaseView::FILL_RETRY;
+        const auto scheduled = [waiting, retry] {
+            return engine::Director::getInstance()->getScheduler()->isScheduled(retry, waiting);
+        };
+        bed.advance(1);
+        const size_t running = actionsIn(badge);
+        for (int refill = 0; refill < 12; ++refill) {
+            bed.advance(KQAppDiTuView::REFILL_SECONDS);
+            EXPECT_EQ(actionsIn(badge), running) << "after " << refill + 1 << " refills";
+            EXPECT_TRUE(scheduled());
+        }
+        badge->removeFromParent();
+        EXPECT_FALSE(scheduled()) << "gone with the badge";
     }
-    badge->removeFromParent();
-    EXPECT_FALSE(retryScheduledOn(slot)) << "gone with the badge";
 }
 
 // The slot showed app 1, waiting for its icon, and now shows app 2 with the icon it already had:
@@ -133,8 +147,7 @@ TEST_F(IconRetries, EachKindOfFailureIsNamedOnceAndAHopelessSlotStopsAsking) {
     EXPECT_EQ(linesWith("600 x 600"), 1u);
     EXPECT_EQ(linesWith("HTTP request to"), 2u) << "once for each address that fails";
     EXPECT_EQ(requestsTo("/icons/plain_600x600.png"), 1u) << "a refused picture is not asked for again";
-    for (Node* slot : container->getChildren())
-        EXPECT_EQ(retryScheduledOn(slot), slot->getTag() <= 2) << slot->getTag();
+    for (Node* slot : container->getChildren()) EXPECT_EQ(iconRetryOn(slot), slot->getTag() <= 2) << slot->getTag();
 }
 
 } // namespace
