@@ -5,7 +5,34 @@
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
 
+#include <string>
+#include <unordered_set>
+
 namespace engine {
+namespace {
+
+// Addresses whose last request failed: a service that stays down, asked again and again, is
+// named once and not at every retry. Forgotten wholesale when too many pile up.
+constexpr size_t MOST_FAILING_ADDRESSES = 256;
+
+std::unordered_set<std::string>& failingAddresses() {
+    static auto* addresses = new std::unordered_set<std::string>();
+    return *addresses;
+}
+
+void noteOutcome(const HttpRequest* request, const HttpAnswer& answer) {
+    std::unordered_set<std::string>& failing = failingAddresses();
+    if (answer.succeed) {
+        failing.erase(request->getUrl());
+        return;
+    }
+    if (failing.size() >= MOST_FAILING_ADDRESSES) failing.clear();
+    if (!failing.insert(request->getUrl()).second) return;
+    diagnostic("HTTP request to \"%s\" failed: %s (its next failures are not named until it answers)",
+               request->getUrl().c_str(), answer.error.c_str());
+}
+
+} // namespace
 
 HttpClient* HttpClient::getInstance() {
     static HttpClient* client = new HttpClient();
@@ -33,9 +60,7 @@ void deliverHttpAnswer(HttpClient* client, unsigned generation, HttpAnswer& answ
         request->release();
         return;
     }
-    if (!answer.succeed) {
-        diagnostic("HTTP request to \"%s\" failed: %s", request->getUrl().c_str(), answer.error.c_str());
-    }
+    noteOutcome(request, answer);
     auto* response =
         new HttpResponse(request, answer.succeed, answer.responseCode, std::move(answer.data), std::move(answer.error));
     request->release(); // the response holds it now

@@ -5,6 +5,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -147,6 +149,21 @@ bool validSize(int width, int height) {
 
 Image* Image::create() { return createAutoreleased<Image>(); }
 
+bool Image::readPngSize(const uint8_t* data, size_t length, int& width, int& height) {
+    // The signature, then the header chunk first of all: its length, "IHDR", width, height.
+    constexpr size_t SIGNATURE = 8, WIDTH_AT = 16, HEIGHT_AT = 20, HEADER_END = 24;
+    if (!data || length < HEADER_END || png_sig_cmp(data, 0, SIGNATURE) != 0) return false;
+    if (std::memcmp(data + SIGNATURE + 4, "IHDR", 4) != 0) return false;
+    const auto bigEndian = [data](size_t at) {
+        return uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 | data[at + 3];
+    };
+    const uint32_t w = bigEndian(WIDTH_AT), h = bigEndian(HEIGHT_AT);
+    // The format allows 31 bits; anything above reads as the largest int, which every limit refuses.
+    width = int(std::min<uint32_t>(w, uint32_t(INT32_MAX)));
+    height = int(std::min<uint32_t>(h, uint32_t(INT32_MAX)));
+    return true;
+}
+
 Image* Image::createWithImageFile(const std::string& filename) {
     auto* image = new Image();
     if (!image->initWithImageFile(filename)) {
@@ -176,14 +193,27 @@ bool Image::initWithImageData(const uint8_t* data, size_t length) {
     return decodePng(data, length, "data in memory");
 }
 
-bool Image::decodePng(const uint8_t* data, size_t length, const char* source) {
-    if (!data || length < 8 || png_sig_cmp(data, 0, 8) != 0) {
-        diagnostic("Image: %s is not a PNG", source);
+bool Image::initWithImageData(const uint8_t* data, size_t length, std::string& whyNot) {
+    clear();
+    return decodePng(data, length, "data in memory", &whyNot);
+}
+
+bool Image::decodePng(const uint8_t* data, size_t length, const char* source, std::string* whyNot) {
+    char why[ERROR_TEXT_SIZE + 96];
+    const auto fail = [&why, whyNot] {
+        if (whyNot)
+            *whyNot = why;
+        else
+            diagnostic("Image: %s", why);
         return false;
+    };
+    if (!data || length < 8 || png_sig_cmp(data, 0, 8) != 0) {
+        std::snprintf(why, sizeof why, "%s is not a PNG", source);
+        return fail();
     }
     if (!chunksLieWithin(data, length)) {
-        diagnostic("Image: %s has a chunk that runs past its end", source);
-        return false;
+        std::snprintf(why, sizeof why, "%s has a chunk that runs past its end", source);
+        return fail();
     }
     PngReader reader;
     reader.data = data;
@@ -197,8 +227,8 @@ bool Image::decodePng(const uint8_t* data, size_t length, const char* source) {
     reader.info = png_create_info_struct(reader.png);
 
     if (!reader.info || !readHeader(&reader)) {
-        diagnostic("Image: cannot read %s: %s", source, reader.error);
-        return false;
+        std::snprintf(why, sizeof why, "cannot read %s: %s", source, reader.error);
+        return fail();
     }
     const size_t rowBytes = size_t(reader.width) * 4;
     std::unique_ptr<uint8_t[]> pixels;
@@ -207,13 +237,14 @@ bool Image::decodePng(const uint8_t* data, size_t length, const char* source) {
         pixels.reset(new uint8_t[rowBytes * reader.height]);
         rows.resize(reader.height);
     } catch (const std::bad_alloc&) {
-        diagnostic("Image: no memory for %s (%ux%u)", source, unsigned(reader.width), unsigned(reader.height));
-        return false;
+        std::snprintf(why, sizeof why, "no memory for %s (%ux%u)", source, unsigned(reader.width),
+                      unsigned(reader.height));
+        return fail();
     }
     for (size_t row = 0; row < rows.size(); ++row) rows[row] = pixels.get() + row * rowBytes;
     if (!readRows(&reader, rows.data())) {
-        diagnostic("Image: cannot decode %s: %s", source, reader.error);
-        return false;
+        std::snprintf(why, sizeof why, "cannot decode %s: %s", source, reader.error);
+        return fail();
     }
     _data = std::move(pixels);
     _dataLen = rowBytes * reader.height;

@@ -29,11 +29,19 @@ public:
     static Image* createWithImageFile(const std::string& filename);
     bool init() { return true; }
 
+    // The size a PNG's header declares, read from its first bytes without decoding anything, so
+    // that a picture too large for its use is refused before it costs time or memory. False
+    // when the data does not start like a PNG.
+    static bool readPngSize(const uint8_t* data, size_t length, int& width, int& height);
+
     // Every init replaces the whole content; when it returns false the image is empty
     // (width and height 0, no data).
     // The name is resolved through FileUtils.
     bool initWithImageFile(const std::string& filename);
     bool initWithImageData(const uint8_t* data, size_t length);
+    // Says why it failed in `whyNot` instead of logging it, so that a worker thread may decode
+    // into an image that no other thread sees yet.
+    bool initWithImageData(const uint8_t* data, size_t length, std::string& whyNot);
     // Copies width * height * 4 bytes of RGBA8888, top row first.
     bool initWithRawData(const uint8_t* data, int width, int height);
 
@@ -63,7 +71,8 @@ public:
 
 private:
     void clear();
-    bool decodePng(const uint8_t* data, size_t length, const char* source);
+    // Logs why it failed unless `whyNot` takes the reason.
+    bool decodePng(const uint8_t* data, size_t length, const char* source, std::string* whyNot = nullptr);
 
     // Not a vector: a big picture is allocated without zeroing, so a header that promises more
     // than the data holds costs no memory before decoding fails.

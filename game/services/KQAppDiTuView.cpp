@@ -45,12 +45,18 @@ bool KQAppDiTuView::onTouchBegan(engine::Touch* touch, engine::Event*) {
     engine::Node* slot = firstSlot();
     if (!slot || !slot->isVisible() || !getIsClickNode(slot, touch->getLocation())) return false;
     setClickNode(grid());
+    // The app it shows now: a refill while the finger is down makes the tap count for nothing.
+    pressSlot(touch, slot);
     return true;
 }
 
-void KQAppDiTuView::onTouchEnded(engine::Touch*, engine::Event*) {
+void KQAppDiTuView::onTouchMoved(engine::Touch* touch, engine::Event*) { followSlotPress(touch); }
+
+void KQAppDiTuView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     if (!getClickNode()) return;
     setClickNode(nullptr);
+    const int app = releaseSlotPress(touch);
+    if (!app) return;
     SoundManager::getInstance()->playClickToolDouDou();
-    if (engine::Node* slot = firstSlot()) KQAppManager::getInstance()->clickApp(slot->getTag());
+    KQAppManager::getInstance()->clickApp(app);
 }

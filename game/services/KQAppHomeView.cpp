@@ -118,18 +118,28 @@ Node* KQAppHomeView::slotAt(const engine::Vec2& p) const {
 
 bool KQAppHomeView::onTouchBegan(engine::Touch* touch, engine::Event*) {
     Node* pressed = buttonAt(touch->getLocation());
-    if (!pressed) pressed = slotAt(touch->getLocation());
+    if (!pressed) {
+        pressed = slotAt(touch->getLocation());
+        pressSlot(touch, pressed);
+    }
     setClickNode(pressed);
     return pressed != nullptr;
 }
 
-void KQAppHomeView::onTouchEnded(engine::Touch*, engine::Event*) {
+void KQAppHomeView::onTouchMoved(engine::Touch* touch, engine::Event*) { followSlotPress(touch); }
+
+void KQAppHomeView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     Node* pressed = getClickNode();
     if (!pressed) return;
     setClickNode(nullptr);
-    SoundManager::getInstance()->playClickToolDouDou();
-    if (pressed->getName() == BUTTON)
+    if (pressed->getName() == BUTTON) {
+        if (!getIsClickNode(pressed, touch->getLocation())) return;
+        SoundManager::getInstance()->playClickToolDouDou();
         KQAppView::open();
-    else
-        KQAppManager::getInstance()->clickApp(pressed->getTag());
+        return;
+    }
+    const int app = releaseSlotPress(touch);
+    if (!app) return;
+    SoundManager::getInstance()->playClickToolDouDou();
+    KQAppManager::getInstance()->clickApp(app);
 }

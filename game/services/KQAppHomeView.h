@@ -1,6 +1,6 @@
 // The home screen's more-apps corner: a grid of apps drawn at random that unfolds shortly after
 // the screen opens, one app at a time giving a wiggle, and a button ringed by chasing lights that
-// opens the full list. A tap on an app opens its link.
+// opens the full list. A tap on an app opens its link; a swipe across the corner opens nothing.
 #pragma once
 
 #include "game/services/KQAppBaseNoSUIView.h"
@@ -20,6 +20,7 @@ public:
 
     void onRun() override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
 protected:

@@ -109,25 +109,37 @@ bool KQAppTuiChuView::onTouchBegan(engine::Touch* touch, engine::Event*) {
             return true;
         }
     }
-    setClickNode(slotAt(p));
+    engine::Node* slot = slotAt(p);
+    pressSlot(touch, slot);
+    setClickNode(slot);
     return true;
 }
 
-void KQAppTuiChuView::onTouchEnded(engine::Touch*, engine::Event*) {
+void KQAppTuiChuView::onTouchMoved(engine::Touch* touch, engine::Event*) { followSlotPress(touch); }
+
+void KQAppTuiChuView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     engine::Node* pressed = getClickNode();
     setClickNode(nullptr);
     if (!pressed || getOpacity() != RESTING_OPACITY) return;
-    SoundManager::getInstance()->playClickToolDouDou();
     const std::string& name = pressed->getName();
+    const bool button = pressed->getParent() == frame() && (name == CLOSE || name == MORE_GAMES || name == QUIT);
+    if (!button) {
+        const int app = releaseSlotPress(touch);
+        if (!app) return;
+        SoundManager::getInstance()->playClickToolDouDou();
+        KQAppManager::getInstance()->clickApp(app);
+        return;
+    }
+    // A finger that slides off a button has not chosen it, above all not to quit.
+    if (!getIsClickNode(pressed, touch->getLocation())) return;
+    SoundManager::getInstance()->playClickToolDouDou();
     if (name == CLOSE) {
         EffectManager::getInstance()->playToFlatToInit(pressed, 1, 1);
         exit();
     } else if (name == MORE_GAMES) {
         KQAppView::open();
-    } else if (name == QUIT) {
-        quit();
     } else {
-        KQAppManager::getInstance()->clickApp(pressed->getTag());
+        quit();
     }
 }
 

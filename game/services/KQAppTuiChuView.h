@@ -21,6 +21,7 @@ public:
     void onExit() override;
     void onRun() override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
     // Slides out and removes itself.

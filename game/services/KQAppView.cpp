@@ -125,8 +125,7 @@ void KQAppView::addScrollView(float topInset) {
 
 void KQAppView::buildGrid() {
     KQAppManager* manager = KQAppManager::getInstance();
-    Node* grid = nodesteps::find(getUINode(), GRID);
-    if (!grid) return;
+    if (!nodesteps::find(getUINode(), GRID)) return;
     if (!manager->isLoadAnswered() || manager->getApps().empty()) {
         if (manager->isLoadAnswered()) manager->onLoadAppHttp();
         later(RETRY_SECONDS, [this] { buildGrid(); });
@@ -134,14 +133,44 @@ void KQAppView::buildGrid() {
     }
     const int count = int(manager->getApps().size());
     _rows = (count - 1) / APPS_PER_ROW + 1;
-    for (int r = 0; r < _rows; ++r) {
-        Node* row = ReaderManager::getNodeFromStudio(ROW_LAYOUT, ALIGN_NONE, SCALE_NONE, ScreenScale::DESIGN_WIDTH,
-                                                     ScreenScale::DESIGN_HEIGHT);
-        row->setPosition(0, FIRST_ROW_Y - ROW_STEP * float(r));
-        grid->addChild(row);
-        addApp(row->getChildByName(GRID), false, APPS_PER_ROW * r);
-    }
+    _rowBuilt.assign(size_t(_rows), false);
     fitScrollToRows();
+    buildRowsInSight();
+    if (_rowsBuilt < _rows) scheduleUpdate();
+}
+
+void KQAppView::update(float) {
+    buildRowsInSight();
+    if (_rowsBuilt == _rows) unscheduleUpdate();
+}
+
+void KQAppView::buildRowsInSight() {
+    Node* grid = nodesteps::find(getUINode(), GRID);
+    if (!grid || _rows == 0) return;
+    // Row r reaches from −200·r down to −200·(r + 1) in the grid's space.
+    const auto rowAt = [this, grid](float viewY) {
+        const float y = grid->convertToNodeSpace(_scroll->convertToWorldSpace({0, viewY})).y;
+        return std::clamp(int(std::floor(-y / ROW_STEP)), 0, _rows - 1);
+    };
+    const float viewHeight = _scroll->getContentSize().height;
+    for (int r = rowAt(viewHeight); r <= rowAt(0); ++r) buildRow(r);
+    for (int r = rowAt(2 * viewHeight); r <= rowAt(-viewHeight); ++r) {
+        if (!_rowBuilt[size_t(r)]) {
+            buildRow(r);
+            break;
+        }
+    }
+}
+
+void KQAppView::buildRow(int r) {
+    if (_rowBuilt[size_t(r)]) return;
+    _rowBuilt[size_t(r)] = true;
+    ++_rowsBuilt;
+    Node* row = ReaderManager::getNodeFromStudio(ROW_LAYOUT, ALIGN_NONE, SCALE_NONE, ScreenScale::DESIGN_WIDTH,
+                                                 ScreenScale::DESIGN_HEIGHT);
+    row->setPosition(0, FIRST_ROW_Y - ROW_STEP * float(r));
+    nodesteps::find(getUINode(), GRID)->addChild(row);
+    addApp(row->getChildByName(GRID), false, APPS_PER_ROW * r);
 }
 
 // The content reaches from the layout's top down to 20 points under the last row, and never
@@ -201,13 +230,16 @@ bool KQAppView::onTouchBegan(engine::Touch* touch, engine::Event*) {
         return true;
     }
     _touchInList = _scroll->onTouchBegan(touch);
-    _touchStart = touch->getLocation();
+    _dragged = false;
     setClickNode(this);
     return true;
 }
 
 void KQAppView::onTouchMoved(engine::Touch* touch, engine::Event*) {
-    if (touch->getId() == _touchId && getClickNode() == this) _scroll->onTouchMoved(touch);
+    if (touch->getId() != _touchId || getClickNode() != this) return;
+    _scroll->onTouchMoved(touch);
+    // Out and back again is a drag all the same.
+    if (!travelledNoFurtherThanATap(touch)) _dragged = true;
 }
 
 void KQAppView::onTouchEnded(engine::Touch* touch, engine::Event*) {
@@ -218,7 +250,7 @@ void KQAppView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     const Vec2 p = touch->getLocation();
     if (pressed == this) {
         _scroll->onTouchEnded(touch);
-        const bool tap = std::fabs(p.x - _touchStart.x) <= TAP_SLOP && std::fabs(p.y - _touchStart.y) <= TAP_SLOP;
+        const bool tap = !_dragged && travelledNoFurtherThanATap(touch);
         Node* slot = tap && _touchInList ? slotAt(p) : nullptr;
         if (!slot) return;
         SoundManager::getInstance()->playClickToolDouDou();

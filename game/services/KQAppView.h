@@ -1,9 +1,12 @@
 // The full list of the maker's apps: a screen-wide popup that slides in from the left over the
 // game, rows of four apps in catalogue order on a vertical scroll, and a back button under the
 // notch. A finger that travels more than 20 points either way scrolls; a shorter one is a tap.
+// Rows are built as they come into sight, so a long catalogue opens as fast as a short one.
 #pragma once
 
 #include "game/services/KQAppBaseView.h"
+
+#include <vector>
 
 namespace engine {
 class ScrollView;
@@ -12,7 +15,6 @@ class ScrollView;
 class KQAppView : public KQAppBaseView {
 public:
     static constexpr float SLIDE_SECONDS = 0.3f;
-    static constexpr float TAP_SLOP = 20;
     static constexpr int APPS_PER_ROW = 4;
     static constexpr const char* BACK_NAME = "fanhui";
     static constexpr const char* SCROLL_NAME = "scroll_view";
@@ -28,6 +30,7 @@ public:
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
     void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
+    void update(float dt) override;
 
     // Slides out to the left, then goes.
     void exit();
@@ -35,12 +38,17 @@ public:
     engine::ScrollView* getScrollView() const { return _scroll; }
     // The grid's rows once the catalogue is there; none before.
     int getRowCount() const { return _rows; }
+    // Those of them built so far.
+    int getBuiltRowCount() const { return _rowsBuilt; }
 
 private:
     void addBackButton(float topInset);
     void addScrollView(float topInset);
     // Retried every second until the catalogue has come.
     void buildGrid();
+    // The rows on screen at once, and one more a frame up to a page beyond either edge.
+    void buildRowsInSight();
+    void buildRow(int r);
     void fitScrollToRows();
     engine::Node* backButton() const;
     engine::Node* slotAt(const engine::Vec2& p) const;
@@ -48,10 +56,12 @@ private:
 
     engine::ScrollView* _scroll = nullptr;
     int _rows = 0;
+    std::vector<bool> _rowBuilt;
+    int _rowsBuilt = 0;
     bool _bannerWasShown = false;
-    // The finger that came down on the list, and where.
+    // The finger that came down on the list, and whether it has travelled beyond a tap.
     int _touchId = -1;
-    engine::Vec2 _touchStart;
+    bool _dragged = false;
     // Down inside the list's window, not on the strip above it.
     bool _touchInList = false;
 };

@@ -20,6 +20,9 @@ const char* const PANEL = "bg";
 const char* const CONFIRM = "queren";
 const char* const CANCEL = "quxiao";
 const char* const CLOSE = "close";
+// A popup on its way out takes no second tap.
+constexpr uint8_t READY = 255;
+constexpr uint8_t LEAVING = 254;
 
 struct Picture {
     const char* node;
@@ -53,6 +56,7 @@ void PingFenView::onRun() {
 
 bool PingFenView::onTouchBegan(engine::Touch* touch, engine::Event*) {
     setClickNode(nullptr);
+    if (getOpacity() != READY) return true;
     for (const char* name : {CONFIRM, CANCEL, CLOSE}) {
         engine::Node* node = button(name);
         if (node && getIsClickNode(node, touch->getLocation())) {
@@ -63,10 +67,12 @@ bool PingFenView::onTouchBegan(engine::Touch* touch, engine::Event*) {
     return true;
 }
 
-void PingFenView::onTouchEnded(engine::Touch*, engine::Event*) {
+void PingFenView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     engine::Node* pressed = getClickNode();
-    if (!pressed) return;
     setClickNode(nullptr);
+    // Confirm opens the store: a finger that slides off a button has not chosen it.
+    if (!pressed || !getIsClickNode(pressed, touch->getLocation())) return;
+    setOpacity(LEAVING);
     SoundManager::getInstance()->playClickToolDouDou();
     EffectManager::getInstance()->playToFlatToInit(pressed, 1, 1);
     if (pressed->getName() == CONFIRM) {

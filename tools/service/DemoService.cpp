@@ -6,6 +6,8 @@
 
 #include "service/DemoService.h"
 
+#include <zlib.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -17,6 +19,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <regex>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -70,6 +73,9 @@ std::optional<FailMode> parseFailMode(const std::string& text) {
         {"huge-body", FailMode::HUGE_BODY},
         {"slow-drip", FailMode::SLOW_DRIP},
         {"redirect-loop", FailMode::REDIRECT_LOOP},
+        {"huge-name", FailMode::HUGE_NAME},
+        {"many-apps", FailMode::MANY_APPS},
+        {"huge-icon", FailMode::HUGE_ICON},
     };
     const auto found = modes.find(text);
     if (found == modes.end()) return std::nullopt;
@@ -93,6 +99,78 @@ std::vector<SampleApp> sampleCatalogue(const std::string& ownPackage) {
     return apps;
 }
 
+namespace {
+
+void putBigEndian32(std::string& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xff);
+}
+
+void putChunk(std::string& png, const char* type, const std::string& data) {
+    putBigEndian32(png, static_cast<uint32_t>(data.size()));
+    const std::string typed = std::string(type, 4) + data;
+    png += typed;
+    putBigEndian32(
+        png,
+        static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+}
+
+// The size the name of a plain picture asks for, if it is one.
+bool plainSize(const std::string& file, int& width, int& height) {
+    static const std::regex pattern(R"(plain_(\d{1,5})x(\d{1,5})\.png)");
+    std::smatch match;
+    if (!std::regex_match(file, match, pattern)) return false;
+    width = std::stoi(match[1]);
+    height = std::stoi(match[2]);
+    return width > 0 && height > 0 && width <= DemoService::LARGEST_PLAIN_SIDE &&
+        height <= DemoService::LARGEST_PLAIN_SIDE;
+}
+
+// Whole copies of a phrase with a letter beyond ASCII, up to `bytes`.
+std::string hugeName(size_t bytes) {
+    const std::string phrase = "Prinzessin \xc3\x9c"
+                               "berall ";
+    std::string name;
+    name.reserve(bytes);
+    while (name.size() + phrase.size() <= bytes) name += phrase;
+    return name;
+}
+
+std::vector<SampleApp> manyApps(int count) {
+    std::vector<SampleApp> apps;
+    apps.reserve(static_cast<size_t>(count));
+    for (int i = 1; i <= count; ++i) {
+        char icon[16];
+        std::snprintf(icon, sizeof icon, "app%02d.png", (i - 1) % 12 + 1);
+        const std::string package = "org.partysalon.demo.many" + std::to_string(i);
+        apps.push_back({"App " + std::to_string(i), "market://details?id=" + package, package, icon});
+    }
+    return apps;
+}
+
+} // namespace
+
+std::string plainPng(int width, int height) {
+    // One bit a pixel, every pixel the palette's one colour; each row starts with filter 0.
+    const size_t rowBytes = 1 + (static_cast<size_t>(width) + 7) / 8;
+    const std::string rows(rowBytes * static_cast<size_t>(height), '\0');
+    uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+    std::string packed(packedSize, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(rows.data()),
+              static_cast<uLong>(rows.size()), Z_BEST_COMPRESSION);
+    packed.resize(packedSize);
+
+    std::string header;
+    putBigEndian32(header, static_cast<uint32_t>(width));
+    putBigEndian32(header, static_cast<uint32_t>(height));
+    header += std::string("\x01\x03\x00\x00\x00", 5); // bit depth 1, palette, no interlace
+    std::string png = "\x89PNG\r\n\x1a\n";
+    putChunk(png, "IHDR", header);
+    putChunk(png, "PLTE", "\xf4\x9a\xc1");
+    putChunk(png, "IDAT", packed);
+    putChunk(png, "IEND", "");
+    return png;
+}
+
 struct DemoService::Impl {
     std::vector<SampleApp> apps;
     std::string iconFolder;
@@ -103,6 +181,16 @@ struct DemoService::Impl {
     std::atomic<bool> stopping{false};
     mutable std::mutex mutex;
     std::vector<std::pair<std::string, std::string>> received;
+
+    // Drawn once per size.
+    std::map<std::pair<int, int>, std::string> plainPictures;
+
+    std::string plainPicture(int width, int height) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        std::string& picture = plainPictures[{width, height}];
+        if (picture.empty()) picture = plainPng(width, height);
+        return picture;
+    }
 
     void record(const httplib::Request& request) {
         const std::lock_guard<std::mutex> lock(mutex);
@@ -127,7 +215,10 @@ struct DemoService::Impl {
     bool fail(const httplib::Request& request, httplib::Response& response, bool isCatalogue) {
         switch (mode) {
         case FailMode::NONE:
-        case FailMode::REFUSED: return false;
+        case FailMode::REFUSED:
+        case FailMode::HUGE_NAME:
+        case FailMode::MANY_APPS:
+        case FailMode::HUGE_ICON: return false;
         case FailMode::DOWN: response.status = 503; return true;
         case FailMode::STATUS_500: response.status = 500; return true;
         case FailMode::MALFORMED_JSON:
@@ -159,6 +250,11 @@ DemoService::DemoService(std::vector<SampleApp> apps, std::string iconFolder, Fa
     _impl->iconFolder = std::move(iconFolder);
     _impl->mode = mode;
     Impl& impl = *_impl;
+    if (mode == FailMode::MANY_APPS) impl.apps = manyApps(MANY_APPS_COUNT);
+    if (mode == FailMode::HUGE_NAME && !impl.apps.empty()) impl.apps.front().name = hugeName(HUGE_NAME_BYTES);
+    if (mode == FailMode::HUGE_ICON)
+        for (SampleApp& app : impl.apps)
+            app.icon = "plain_" + std::to_string(HUGE_ICON_SIDE) + "x" + std::to_string(HUGE_ICON_SIDE) + ".png";
     // Any page may call it, so the game played in a browser reaches it from its own origin.
     impl.server.set_default_headers({{"Access-Control-Allow-Origin", "*"}, {"Access-Control-Allow-Headers", "*"}});
     impl.server.Options(".*", [](const httplib::Request&, httplib::Response& response) { response.status = 204; });
@@ -175,6 +271,11 @@ DemoService::DemoService(std::vector<SampleApp> apps, std::string iconFolder, Fa
                     [&impl](const httplib::Request& request, httplib::Response& response) {
                         impl.record(request);
                         if (impl.fail(request, response, false)) return;
+                        int width = 0, height = 0;
+                        if (plainSize(request.matches[1].str(), width, height)) {
+                            response.set_content(impl.plainPicture(width, height), "image/png");
+                            return;
+                        }
                         std::ifstream file(impl.iconFolder + "/" + request.matches[1].str(), std::ios::binary);
                         if (!file) {
                             response.status = 404;

@@ -1,6 +1,7 @@
 // A stand-in for the maker's web service on this machine: the catalogue of sample apps with
-// their icons, the click reports written down, and failures on request, so that the game's
-// side of the conversation can be tried against a real server. It listens on 127.0.0.1 only.
+// their icons, the click reports written down, and failures and oversized answers on request,
+// so that the game's side of the conversation can be tried against a real server. It listens
+// on 127.0.0.1 only.
 #pragma once
 
 #include <memory>
@@ -20,25 +21,38 @@ enum class FailMode {
     HUGE_BODY,      // every answer is far longer than any client should take
     SLOW_DRIP,      // every answer trickles out a byte at a time and never ends
     REDIRECT_LOOP,  // every path redirects to itself
+    HUGE_NAME,      // the first app's name is HUGE_NAME_BYTES long
+    MANY_APPS,      // the catalogue holds MANY_APPS_COUNT apps
+    HUGE_ICON,      // every icon is a plain picture of HUGE_ICON_SIDE x HUGE_ICON_SIDE pixels
 };
 
 // The spellings of --fail: "down", "refused", "500", "malformed-json", "wrong-types", "huge-body",
-// "slow-drip", "redirect-loop".
+// "slow-drip", "redirect-loop", "huge-name", "many-apps", "huge-icon".
 std::optional<FailMode> parseFailMode(const std::string& text);
 
 struct SampleApp {
     std::string name;
     std::string url;
     std::string package;
-    std::string icon; // file name in the icon folder, or a whole address; "" for none
+    // A file name in the icon folder, "plain_<width>x<height>.png" for a plain picture of that
+    // size drawn by the service, or a whole address; "" for none.
+    std::string icon;
 };
 
 // A dozen apps, the third of them with `ownPackage`.
 std::vector<SampleApp> sampleCatalogue(const std::string& ownPackage);
 
+// A PNG of one colour, palette-coded, so that even a huge one is only a few kilobytes.
+std::string plainPng(int width, int height);
+
 class DemoService {
 public:
     static constexpr int HUGE_BODY_BYTES = 8 * 1024 * 1024;
+    static constexpr int HUGE_NAME_BYTES = 1024 * 1024;
+    static constexpr int MANY_APPS_COUNT = 20000;
+    static constexpr int HUGE_ICON_SIDE = 4096;
+    // Plain pictures are drawn up to this size either way.
+    static constexpr int LARGEST_PLAIN_SIDE = 8192;
 
     // Icons are read from `iconFolder` (the content pack's pictures).
     DemoService(std::vector<SampleApp> apps, std::string iconFolder, FailMode mode = FailMode::NONE);

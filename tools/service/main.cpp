@@ -15,7 +15,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: partysalon-service [--port N] [--fail MODE] [--icons DIR] [--package ID]\n"
                  "  MODE: down, refused, 500, malformed-json, wrong-types, huge-body, slow-drip, "
-                 "redirect-loop\n");
+                 "redirect-loop, huge-name, many-apps, huge-icon\n");
     return 2;
 }
 

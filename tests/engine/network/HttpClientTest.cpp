@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/network/HttpClient.h"
 #include "engine/network/HttpRequest.h"
@@ -18,6 +19,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -107,6 +109,8 @@ protected:
             res.set_content("status " + std::string(req.matches[1]), "text/plain");
         });
         server.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+        server.Get("/flaky",
+                   [this](const httplib::Request&, httplib::Response& res) { res.status = flakyUp ? 200 : 503; });
         server.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
         server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.method + " " + req.body, "text/plain");
@@ -194,6 +198,7 @@ protected:
     std::thread serverThread;
     int port = 0;
 
+    std::atomic<bool> flakyUp{false};
     std::mutex slowMutex;
     std::condition_variable slowChanged;
     int slowEntered = 0;
@@ -231,6 +236,34 @@ TEST_F(HttpClientTest, OnlyACompletedTransferWithA2xxStatusSucceeds) {
         }
         EXPECT_EQ(answer.error.empty(), c.succeed) << answer.error;
     }
+}
+
+// A service that stays down while the game keeps asking is named once, not at every retry; once
+// it has answered, its next failure is named again.
+TEST_F(HttpClientTest, AFailingAddressIsNamedOnceUntilItAnswersAgain) {
+    std::vector<std::string> lines;
+    const bool diagnosticsWereOn = engine::diagnosticsEnabled();
+    engine::setDiagnosticsEnabled(true);
+    engine::setDiagnosticSink([&lines](const std::string& line) { lines.push_back(line); });
+    const auto named = [&lines](const std::string& path) {
+        size_t count = 0;
+        for (const std::string& line : lines) count += line.find(path + "\" failed") != std::string::npos;
+        return count;
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        fetch(HttpRequest::Type::GET, url("/flaky"));
+        fetch(HttpRequest::Type::GET, url("/status/500"));
+    }
+    EXPECT_EQ(named("/flaky"), 1u);
+    EXPECT_EQ(named("/status/500"), 1u) << "each address once";
+
+    flakyUp = true;
+    EXPECT_TRUE(fetch(HttpRequest::Type::GET, url("/flaky")).succeed);
+    flakyUp = false;
+    fetch(HttpRequest::Type::GET, url("/flaky"));
+    EXPECT_EQ(named("/flaky"), 2u);
+    engine::setDiagnosticSink(nullptr);
+    engine::setDiagnosticsEnabled(diagnosticsWereOn);
 }
 
 TEST_F(HttpClientTest, PlainHttpFollowsRedirectsToOtherHttpServers) {

@@ -120,6 +120,56 @@ TEST_F(AppList, ADragOfTwentyFivePointsScrollsAndATapOfFifteenOpensTheApp) {
     EXPECT_EQ(bed.timesPlayed("doudou.mp3"), 1u);
 }
 
+TEST_F(AppList, AFingerThatScrollsAndComesBackOpensNothing) {
+    openWith(30);
+    const Vec2 at = centreOf(slotOf(1, 2));
+    bed.touchDown(at);
+    for (float y : {30.0f, 60.0f, 30.0f, 4.0f}) bed.touchMove(at + Vec2(0, y));
+    bed.touchUp(at + Vec2(0, 4));
+    EXPECT_TRUE(linksOpened().empty());
+}
+
+// Rows are built as they come into sight: a thousand entries open with the rows of one screen,
+// and the others follow the scroll.
+TEST_F(AppList, AThousandEntriesBuildOnlyTheRowsInSightAndTheRestAsItScrolls) {
+    bed.scene();
+    startService({}, service::FailMode::MANY_APPS);
+    apps()->onLoadAppHttp();
+    ASSERT_TRUE(catalogueAnswered());
+    list = KQAppView::open();
+    const int screenRows = int(1920 / (200 * ScreenScale::smallScale())) + 2;
+    EXPECT_EQ(list->getRowCount(), 250);
+    EXPECT_LE(list->getBuiltRowCount(), screenRows) << "opened with one screen of rows";
+    EXPECT_EQ(int(rows().size()), list->getBuiltRowCount());
+    bed.advance(5);
+    EXPECT_LE(list->getBuiltRowCount(), 3 * screenRows) << "and no more than a screen ahead";
+
+    list->getScrollView()->jumpToBottom();
+    bed.frame();
+    Node* last = nullptr;
+    for (Node* row : rows())
+        if (shownIn(row) == std::vector<int>{997, 998, 999, 1000}) last = row;
+    ASSERT_NE(last, nullptr) << "the last row, built as soon as it shows";
+    EXPECT_GT(last->convertToWorldSpace(Vec2::ZERO).y, 0.0f);
+    EXPECT_LT(list->getBuiltRowCount(), list->getRowCount());
+
+    list->getScrollView()->jumpToTop();
+    for (int drag = 0; drag < 3; ++drag) {
+        const Vec2 from(540, 400);
+        bed.drag(from, from + Vec2(0, 900), 0.3f);
+    }
+    bed.advance(3);
+    EXPECT_GT(list->getBuiltRowCount(), screenRows) << "the scroll brought more";
+    // Every height of the screen shows a built row: the list never scrolls into emptiness.
+    for (float y = 50; y < 1920; y += 150) {
+        bool covered = false;
+        for (Node* row : rows())
+            covered =
+                covered || (row->convertToWorldSpace({0, -100}).y <= y && y <= row->convertToWorldSpace({0, 100}).y);
+        EXPECT_TRUE(covered) << y;
+    }
+}
+
 TEST_F(AppList, TakesNoTapWhileItSlidesInOrOut) {
     openWith(4, 0.1f);
     bed.tap(centreOf(slotOf(0, 0)));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
@@ -76,6 +77,34 @@ TEST(DemoServiceProgram, PrintsItsPortFirstAndWritesTheReportsWhenStopped) {
     EXPECT_EQ(readLine(service.out), "moreClick country=en-US&app_code=partysalon");
     std::fclose(service.out);
     EXPECT_EQ(exitCodeOf(service.pid), 0);
+}
+
+// The oversized answers a developer asks for on the command line, to try the game by hand.
+TEST(DemoServiceProgram, AnswersOversizedWhenAskedTo) {
+    const struct {
+        const char* mode;
+        std::function<bool(const std::string&)> holds;
+    } cases[] = {
+        {"huge-name", [](const std::string& body) { return body.size() > size_t{1000} * 1000; }},
+        {"many-apps", [](const std::string& body) { return body.find("\"App 20000\"") != std::string::npos; }},
+        {"huge-icon",
+         [](const std::string& body) { return body.find("/icons/plain_4096x4096.png") != std::string::npos; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Started service = startProgram({"--fail", c.mode});
+        ASSERT_NE(service.out, nullptr);
+        httplib::Client client("127.0.0.1", std::stoi(readLine(service.out)));
+        const auto catalogue = client.Post("/v1/api/appList", "id=10&country=en-US&limit=1000", "text/plain");
+        ASSERT_TRUE(catalogue);
+        EXPECT_TRUE(c.holds(catalogue->body));
+        const auto icon = client.Get("/icons/plain_4096x4096.png");
+        ASSERT_TRUE(icon);
+        EXPECT_LT(icon->body.size(), 100u * 1024) << "a huge picture in a small file";
+        ::kill(service.pid, SIGTERM);
+        std::fclose(service.out);
+        EXPECT_EQ(exitCodeOf(service.pid), 0);
+    }
 }
 
 TEST(DemoServiceProgram, RefusesAnUnknownFailureOrPort) {

@@ -157,21 +157,34 @@ TEST_F(Icons, ArriveOneAtATimeAsPictures) {
     EXPECT_TRUE(apps()->getApp(2).icon);
 }
 
+// A service that does not answer holds up every icon for the back-off; a picture missing from a
+// service that answers holds up only itself, so broken icons never keep the others from coming.
 TEST_F(Icons, AFailedDownloadBacksOffAndIsTriedAgain) {
     engine::setDiagnosticsEnabled(false);
-    startService({sampleApp("A1", "", "missing.png"), sampleApp("A2", "", "app02.png")});
-    apps()->onLoadAppHttp();
-    ASSERT_TRUE(catalogueAnswered());
+    for (const auto& [icon, holdsUpOthers] : std::vector<std::pair<std::string, bool>>{
+             {"http://127.0.0.1:1/nobody-listens.png", true}, {"missing.png", false}}) {
+        SCOPED_TRACE(icon);
+        restartFresh();
+        startService({sampleApp("A1", "", icon), sampleApp("A2", "", "app02.png")});
+        apps()->onLoadAppHttp();
+        ASSERT_TRUE(catalogueAnswered());
 
-    apps()->onDownAppHttp(1);
-    ASSERT_TRUE(framesUntil([this] { return !apps()->isDownloading(); }));
-    EXPECT_FALSE(apps()->getApp(1).icon);
-    apps()->onDownAppHttp(2);
-    EXPECT_FALSE(apps()->isDownloading()) << "sent during the back-off";
-    bed.advance(1 + 2 * FRAME);
-    apps()->onDownAppHttp(2);
-    ASSERT_TRUE(framesUntil([this] { return !apps()->isDownloading(); }));
-    EXPECT_TRUE(apps()->getApp(2).icon);
+        apps()->onDownAppHttp(1);
+        ASSERT_TRUE(framesUntil([this] { return !apps()->isDownloading(); }));
+        EXPECT_FALSE(apps()->getApp(1).icon);
+        apps()->onDownAppHttp(1);
+        EXPECT_FALSE(apps()->isDownloading()) << "itself, during the back-off";
+        apps()->onDownAppHttp(2);
+        EXPECT_EQ(apps()->isDownloading(), !holdsUpOthers) << "another";
+        ASSERT_TRUE(framesUntil([this] { return !apps()->isDownloading(); }));
+        bed.advance(1 + 2 * FRAME);
+        apps()->onDownAppHttp(2);
+        ASSERT_TRUE(framesUntil([this] { return !apps()->isDownloading(); }));
+        EXPECT_TRUE(apps()->getApp(2).icon);
+        apps()->onDownAppHttp(1);
+        EXPECT_TRUE(apps()->isDownloading()) << "tried again after the back-off";
+        ASSERT_TRUE(framesUntil([this] { return !apps()->isDownloading(); }));
+    }
 }
 
 // libcurl would read a file:// address from the device itself.

@@ -82,6 +82,30 @@ TEST_F(RatingOffer, ConfirmationOpensTheRatingPageAndEndsTheOffersForGood) {
     EXPECT_EQ(offersOver(6), std::vector<int>{}) << "after a restart";
 }
 
+// The store page opens once for one choice: not again for a tap during the pop-out, and not for
+// a finger that slides off the button.
+TEST_F(RatingOffer, ConfirmOpensTheRatingPageOnceAndOnlyForAFingerThatLiftsOnIt) {
+    EXPECT_EQ(offersOver(2), std::vector<int>{});
+    ASSERT_TRUE(PingFenManager::getInstance()->check_add_pingfen());
+    bed.advance(1);
+    engine::Node* confirm = popup()->getUINode()->getChildByName("bg")->getChildByName("queren");
+    const engine::Vec2 at = centreOf(confirm);
+    bed.touchDown(at);
+    bed.touchMove(at + engine::Vec2(0, -400));
+    bed.touchUp(at + engine::Vec2(0, -400));
+    EXPECT_TRUE(bed.platform().callsTo("onCommon").empty()) << "slid off";
+    ASSERT_TRUE(popup());
+
+    bed.tap(at);
+    bed.advance(0.1f);
+    ASSERT_TRUE(popup()) << "on its way out";
+    bed.tap(at);
+    bed.tap(centreOf(popup()->getUINode()->getChildByName("bg")->getChildByName("quxiao")));
+    bed.advance(1);
+    EXPECT_FALSE(popup());
+    EXPECT_EQ(bed.platform().callsTo("onCommon").size(), 1u);
+}
+
 TEST_F(RatingOffer, SpeaksEnglishUnlessTheGameIsInChinese) {
     for (LANGUAGE_TYPE language : {LANGUAGE_CHINESE, LANGUAGE_ENGLISH, LANGUAGE_ARABIC}) {
         LanguageManager::getInstance()->setCurrentLanguage(language);
