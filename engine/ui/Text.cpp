@@ -20,21 +20,32 @@ ParagraphDirection directionOf(bool rightToLeftParagraph) {
     return rightToLeftParagraph ? ParagraphDirection::RIGHT_TO_LEFT : ParagraphDirection::LEFT_TO_RIGHT;
 }
 
-// Marks drawn on the letter before them: accents, Arabic vowel signs, Thai vowels and tone
-// marks above and below, variation selectors, skin tones.
-bool isMark(char32_t c) {
+// Marks drawn on the letter before them (accents, Arabic vowel signs, Thai vowels and tone
+// marks above and below, variation selectors, skin tones), and the Thai vowels written after
+// their consonant, which never begin a syllable.
+bool joinsPrevious(char32_t c) {
     return (c >= 0x0300 && c <= 0x036F) || (c >= 0x0483 && c <= 0x0489) || (c >= 0x0591 && c <= 0x05C7) ||
         (c >= 0x0610 && c <= 0x061A) || (c >= 0x064B && c <= 0x065F) || c == 0x0670 ||
         (c >= 0x06D6 && c <= 0x06ED && c != 0x06DD && c != 0x06DE && c != 0x06E5 && c != 0x06E6 && c != 0x06E9) ||
-        c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) || (c >= 0x0E47 && c <= 0x0E4E) || (c >= 0x1AB0 && c <= 0x1AFF) ||
-        (c >= 0x1DC0 && c <= 0x1DFF) || c == 0x200D || (c >= 0x20D0 && c <= 0x20FF) || (c >= 0x3099 && c <= 0x309A) ||
-        (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F) || (c >= 0x1F3FB && c <= 0x1F3FF) ||
-        (c >= 0xE0100 && c <= 0xE01EF);
+        c == 0x0E30 || (c >= 0x0E31 && c <= 0x0E3A) || c == 0x0E45 || (c >= 0x0E47 && c <= 0x0E4E) ||
+        (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) || c == 0x200D || (c >= 0x20D0 && c <= 0x20FF) ||
+        (c >= 0x3099 && c <= 0x309A) || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F) ||
+        (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0100 && c <= 0xE01EF);
 }
 
 // Characters that belong with the one after them: a joiner, and the Thai vowels written
 // before the consonant they follow in speech.
 bool holdsNext(char32_t c) { return c == 0x200D || (c >= 0x0E40 && c <= 0x0E44); }
+
+// Chinese and Japanese closing punctuation, the long-vowel mark and the small kana, which a
+// line of those scripts never starts with.
+bool neverBeginsLine(char32_t c) {
+    static const std::u32string closers = U"\u3001\u3002\uFF0C\uFF0E\uFF01\uFF1F\uFF1A\uFF1B\uFF09\u300D\u300F"
+                                          U"\u3011\u3009\u300B\u3015\u30FC\u3041\u3043\u3045\u3047\u3049"
+                                          U"\u3063\u3083\u3085\u3087\u308E\u30A1\u30A3\u30A5\u30A7\u30A9"
+                                          U"\u30C3\u30E3\u30E5\u30E7\u30EE\u30F5\u30F6";
+    return closers.find(c) != std::u32string::npos;
+}
 
 // Scripts written without spaces between words, which may break between any two letters.
 bool breaksAnywhere(char32_t c) {
@@ -51,29 +62,31 @@ struct Characters {
     size_t indexAt(size_t offset) const {
         return size_t(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
     }
-    // Whether a cut before character `i` (0 … count) leaves every letter with its marks.
-    bool isBoundary(size_t i) const {
-        return i == 0 || i >= points.size() || !(isMark(points[i]) || holdsNext(points[i - 1]));
+    // Whether the text may be cut before character `i` (0 … count): every letter keeps its
+    // marks, and a line that would begin there begins as its script allows.
+    bool canCut(size_t i, bool lineBreak) const {
+        if (i == 0 || i >= points.size()) return true;
+        return !joinsPrevious(points[i]) && !holdsNext(points[i - 1]) && !(lineBreak && neverBeginsLine(points[i]));
     }
     std::u32string points;
     std::vector<size_t> starts;
 };
 
-// The last place at or before `offset` where `text` can be cut without parting a letter from
-// its marks; 0 when there is none.
-size_t cutAtOrBefore(const std::string& text, size_t offset) {
+// The last place at or before `offset` where `text` may be cut (to end with an ellipsis, or to
+// break a line); 0 when there is none.
+size_t cutAtOrBefore(const std::string& text, size_t offset, bool lineBreak = false) {
     if (offset >= text.size()) return text.size();
     const Characters characters(text);
     size_t i = characters.indexAt(offset);
-    while (!characters.isBoundary(i)) --i;
+    while (!characters.canCut(i, lineBreak)) --i;
     return characters.starts[i];
 }
 
-// Where the first letter of `text`, with its marks, ends.
-size_t firstCluster(const std::string& text) {
+// The first place after the start where a line of `text` may break: the least a line holds.
+size_t firstLineBreak(const std::string& text) {
     const Characters characters(text);
     size_t i = 1;
-    while (i < characters.points.size() && !characters.isBoundary(i)) ++i;
+    while (i < characters.points.size() && !characters.canCut(i, true)) ++i;
     return i < characters.starts.size() ? characters.starts[i] : text.size();
 }
 
@@ -94,8 +107,8 @@ bool wrap(const Font& font, std::string rest, float width, ParagraphDirection di
         if (space != std::string::npos && space > 0) {
             cut = space;
         } else {
-            cut = cutAtOrBefore(rest, fits);
-            if (cut == 0) cut = firstCluster(rest); // a line holds at least one letter
+            cut = cutAtOrBefore(rest, fits, true);
+            if (cut == 0) cut = firstLineBreak(rest);
             if (cut < rest.size()) {
                 const Characters characters(rest);
                 const size_t after = characters.indexAt(cut);
@@ -125,7 +138,8 @@ std::string withEllipsis(const Font& font, const std::string& line, float width,
 struct Layout {
     std::vector<std::string> lines;
     std::vector<bool> rightToLeft;
-    Size extent; // outline included
+    std::vector<size_t> paragraph; // per line, the paragraph it was wrapped from
+    Size extent;                   // outline included
     bool brokeWord = false;
 };
 
@@ -142,7 +156,7 @@ Size extentOf(const Font& font, const Layout& layout, float outline) {
 Layout layOut(const Font& font, const std::string& text, float width, float outline) {
     Layout layout;
     if (!text.empty()) {
-        size_t start = 0;
+        size_t start = 0, paragraphs = 0;
         while (true) {
             const size_t end = text.find('\n', start);
             std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
@@ -152,6 +166,7 @@ Layout layOut(const Font& font, const std::string& text, float width, float outl
             else
                 layout.lines.push_back(std::move(paragraph));
             layout.rightToLeft.resize(layout.lines.size(), rightToLeft);
+            layout.paragraph.resize(layout.lines.size(), paragraphs++);
             if (end == std::string::npos) break;
             start = end + 1;
         }
@@ -168,10 +183,14 @@ bool cutToBox(const Font& font, TextFit fit, const Size& box, float outline, Lay
     const bool tooWide = fit == TextFit::LINE && layout.extent.width > box.width;
     if (layout.lines.size() <= shown && !tooWide) return false;
     const size_t kept = std::min(shown, layout.lines.size());
+    // The last line shown is filled with as much of the rest of its paragraph as fits.
+    std::string last = layout.lines[kept - 1];
+    for (size_t i = kept; i < layout.lines.size() && layout.paragraph[i] == layout.paragraph[kept - 1]; ++i)
+        last += " " + layout.lines[i];
     layout.lines.resize(kept);
     layout.rightToLeft.resize(kept);
-    layout.lines.back() =
-        withEllipsis(font, layout.lines.back(), box.width - outline, directionOf(layout.rightToLeft.back()));
+    layout.paragraph.resize(kept);
+    layout.lines.back() = withEllipsis(font, last, box.width - outline, directionOf(layout.rightToLeft.back()));
     layout.extent = extentOf(font, layout, outline);
     return true;
 }

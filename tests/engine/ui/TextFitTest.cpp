@@ -36,6 +36,16 @@ const std::string THAI = "\xE0\xB8\xAA\xE0\xB8\xA7\xE0\xB8\xB1\xE0\xB8\xAA\xE0\x
 // "Cafe" and "delicious" with their accents written as marks after the letters.
 const std::string DECOMPOSED = "Cafe\xCC\x81 de\xCC\x81licieux, cre\xCC\x80me bru\xCC\x82le\xCC\x81"
                                "e et the\xCC\x81 glace\xCC\x81 pour la fe\xCC\x82te";
+// "Not enough stars yet! A party needs 10 stars. Play in the salon and collect more!", in
+// Japanese: closing marks, long vowels and small kana that no line may begin with.
+const std::string JAPANESE = "\xE6\x98\x9F\xE3\x81\x8C\xE3\x81\xBE\xE3\x81\xA0\xE8\xB6\xB3\xE3\x82\x8A"
+                             "\xE3\x81\xAA\xE3\x81\x84\xE3\x82\x88\xEF\xBC\x81\xE3\x83\x91\xE3\x83\xBC"
+                             "\xE3\x83\x86\xE3\x82\xA3\xE3\x83\xBC\xE3\x81\xAB\xE3\x81\xAF\xE6\x98\x9F"
+                             "\xE3\x81\x8C"
+                             "10\xE3\x81\x93\xE5\xBF\x85\xE8\xA6\x81\xE3\x81\xA0\xE3\x82\x88"
+                             "\xE3\x80\x82\xE3\x82\xB5\xE3\x83\xAD\xE3\x83\xB3\xE3\x81\xA7\xE9\x81\x8A"
+                             "\xE3\x82\x93\xE3\x81\xA7\xE3\x80\x81\xE3\x82\x82\xE3\x81\xA3\xE3\x81\xA8"
+                             "\xE9\x9B\x86\xE3\x82\x81\xE3\x82\x88\xE3\x81\x86\xEF\xBC\x81";
 // "Welcome to the garden party! Let me see your outfit!", in Arabic.
 const std::string ARABIC = "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD9\x83 \xD9\x81\xD9\x8A "
                            "\xD8\xAD\xD9\x81\xD9\x84\xD8\xA9 \xD8\xA7\xD9\x84\xD8\xAD\xD8\xAF\xD9\x8A\xD9\x82"
@@ -79,7 +89,7 @@ bool isWholeLetterCut(const std::string& text, size_t offset) {
     if (offset >= text.size()) return true;
     const char32_t next = utf8::codePoints(text.substr(offset, utf8::characterLength(text, offset)))[0];
     const std::u32string before = utf8::codePoints(text.substr(0, offset));
-    const bool mark = (next >= 0x0300 && next <= 0x036F) || next == 0x0E31 || (next >= 0x0E34 && next <= 0x0E3A) ||
+    const bool mark = (next >= 0x0300 && next <= 0x036F) || (next >= 0x0E30 && next <= 0x0E3A) || next == 0x0E45 ||
         (next >= 0x0E47 && next <= 0x0E4E);
     const bool leadingVowel = !before.empty() && before.back() >= 0x0E40 && before.back() <= 0x0E44;
     return !mark && !leadingVowel;
@@ -259,6 +269,20 @@ TEST_F(TextFitTest, CutsAndLineBreaksNeverPartALetterFromItsMarks) {
                 }
             }
         }
+    }
+}
+
+TEST_F(TextFitTest, NoLineOfJapaneseBeginsWithAClosingMarkALongVowelOrASmallKana) {
+    const std::u32string closers = U"\uFF01\u3002\u3001\u30FC\u3063\u30A3";
+    for (float width = 40; width <= 400; width += 9) {
+        SCOPED_TRACE(width);
+        const Text* text = wrapped(JAPANESE, 20, width);
+        std::string rejoined;
+        for (const std::string& line : text->getLines()) {
+            rejoined += line;
+            EXPECT_EQ(closers.find(utf8::codePoints(line)[0]), std::u32string::npos) << line;
+        }
+        EXPECT_EQ(rejoined, JAPANESE) << "no letter is lost";
     }
 }
 
