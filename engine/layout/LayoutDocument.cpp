@@ -204,17 +204,21 @@ bool Reader::kindFields(const Json& v, const std::string& where, NodeDesc& out) 
         return true;
     case Kind::Text: {
         TextDesc& t = out.text;
-        std::string align = "start";
+        std::string align = "start", fit = "none";
         if (!member(v, "text", where, t.text, &Reader::string) || !member(v, "font", where, t.font, &Reader::string) ||
             !member(v, "fontSize", where, t.fontSize, &Reader::number) ||
             !member(v, "textColor", where, t.textColor, &Reader::color4) ||
             !member(v, "outlineColor", where, t.outlineColor, &Reader::color4) ||
             !member(v, "outlineSize", where, t.outlineSize, &Reader::anyInt) ||
             !member(v, "ignoreSize", where, t.ignoreSize, &Reader::boolean) ||
-            !member(v, "align", where, align, &Reader::string))
+            !member(v, "align", where, align, &Reader::string) || !member(v, "fit", where, fit, &Reader::string))
             return false;
         if (align != "start" && align != "center") return fail(where + ".align", "neither start nor center");
         t.centred = align == "center";
+        if (fit != "none" && fit != "box" && fit != "line") return fail(where + ".fit", "neither none, box nor line");
+        t.fit = fit == "box" ? TextFitting::Box : fit == "line" ? TextFitting::Line : TextFitting::None;
+        if (t.fit != TextFitting::None && !(out.size && out.size->width > 0 && out.size->height > 0))
+            return fail(where + ".size", "a fitted text needs a width and a height");
         if (t.fontSize <= 0) return fail(where + ".fontSize", "not positive");
         if (t.outlineSize < 0 || t.outlineSize > 100) return fail(where + ".outlineSize", "not within 0 to 100");
         return true;

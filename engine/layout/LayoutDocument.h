@@ -17,6 +17,9 @@ namespace layout {
 
 enum class Kind { Node, Sprite, Text, LoadingBar, Panel, ScrollView, Particle, Layout };
 
+// How a text meets its size: not at all, wrapped to it, or on one line.
+enum class TextFitting { None, Box, Line };
+
 struct TextDesc {
     std::string text;
     std::string font;
@@ -26,6 +29,7 @@ struct TextDesc {
     int outlineSize = 0; // 0: no outline
     bool ignoreSize = true;
     bool centred = false;
+    TextFitting fit = TextFitting::None; // anything but None needs a size
 };
 
 struct LoadingBarDesc {

@@ -118,12 +118,16 @@ void applyPanel(Panel* panel, const layout::PanelDesc& desc) {
     if (desc.backgroundColor) panel->setBackgroundColor(*desc.backgroundColor, desc.backgroundOpacity);
 }
 
-Node* createText(const layout::TextDesc& desc) {
+Node* createText(const NodeDesc& node) {
+    const layout::TextDesc& desc = node.text;
     Text* text = Text::create(desc.text, desc.font, desc.fontSize);
     text->setTextColor(desc.textColor);
     if (desc.outlineSize > 0) text->enableOutline(desc.outlineColor, desc.outlineSize);
-    text->ignoreContentAdaptWithSize(desc.ignoreSize);
     if (desc.centred) text->setAlignment(TextAlignment::CENTER);
+    if (desc.fit != layout::TextFitting::None && node.size)
+        text->setFitBox(*node.size, desc.fit == layout::TextFitting::Line ? TextFit::LINE : TextFit::BOX);
+    else
+        text->ignoreContentAdaptWithSize(desc.ignoreSize);
     return text;
 }
 
@@ -133,7 +137,7 @@ Node* Builder::create(const NodeDesc& desc) {
     case Kind::Sprite: return desc.file.empty() ? Sprite::create() : Sprite::create(desc.file);
     case Kind::Particle: return ParticleSystem::create(desc.file);
     case Kind::Layout: return nested(desc);
-    case Kind::Text: return createText(desc.text);
+    case Kind::Text: return createText(desc);
     case Kind::LoadingBar:
         return LoadingBar::create(desc.file,
                                   desc.bar.rightToLeft ? LoadingBar::Direction::RIGHT : LoadingBar::Direction::LEFT,

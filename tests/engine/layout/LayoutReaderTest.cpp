@@ -186,6 +186,34 @@ TEST_F(LayoutReaderTest, ATextNodeIsATextWidgetWithItsFontColourOutlineAndSizing
     EXPECT_EQ(plain->getContentSize(), plain->getTextSize()) << "the size follows the text";
 }
 
+TEST_F(LayoutReaderTest, AFittedTextTakesItsSizeAsTheBoxItFitsInto) {
+    const std::string tip = "Tap a group of three or more butterflies of the same colour!";
+    Node* root = load(layoutWithRoot(R"({"children": [
+        {"kind": "text", "name": "tip", "text": ")" +
+                                     tip + R"(", "fontSize": 38, "size": [340, 72],
+         "fit": "box", "align": "center"},
+        {"kind": "text", "name": "app", "text": "Tiny Train Town", "fontSize": 19, "size": [100, 26], "fit": "line"},
+        {"kind": "text", "name": "loose", "text": "hello", "fit": "none"}]})"));
+    auto* box = dynamic_cast<engine::Text*>(root->getChildByName("tip"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getFit(), engine::TextFit::BOX);
+    EXPECT_EQ(box->getContentSize(), engine::Size(340, 72));
+    EXPECT_LT(box->getFitScale(), 1.0f) << "too long for the box at its size";
+    EXPECT_GE(box->getFitScale(), engine::Text::MIN_FIT_SCALE);
+    EXPECT_LE(box->getTextSize().height, 72);
+
+    auto* line = dynamic_cast<engine::Text*>(root->getChildByName("app"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->getFit(), engine::TextFit::LINE);
+    EXPECT_EQ(line->getLines().size(), 1u);
+    EXPECT_LE(line->getTextSize().width, 100);
+
+    auto* loose = dynamic_cast<engine::Text*>(root->getChildByName("loose"));
+    ASSERT_NE(loose, nullptr);
+    EXPECT_EQ(loose->getFit(), engine::TextFit::NONE);
+    EXPECT_EQ(loose->getContentSize(), loose->getTextSize());
+}
+
 TEST_F(LayoutReaderTest, ALoadingBarShowsItsPictureAtItsPercentFromItsEdge) {
     writePicture("jdt.png");
     Node* root = load(layoutWithRoot(R"({"children": [
@@ -413,6 +441,9 @@ const Malformed malformedInputs[] = {
     {"font size of zero", layoutWithRoot(R"({"kind": "text", "fontSize": 0})")},
     {"negative outline", layoutWithRoot(R"({"kind": "text", "outlineSize": -2})")},
     {"unknown text alignment", layoutWithRoot(R"({"kind": "text", "align": "justify"})")},
+    {"unknown text fit", layoutWithRoot(R"({"kind": "text", "fit": "shrink", "size": [100, 20]})")},
+    {"fitted text without a size", layoutWithRoot(R"({"kind": "text", "fit": "box"})")},
+    {"fitted text without a height", layoutWithRoot(R"({"kind": "text", "fit": "line", "size": [100, 0]})")},
     {"text colour of five channels", layoutWithRoot(R"({"kind": "text", "textColor": [1, 2, 3, 4, 5]})")},
     {"percent above 100", layoutWithRoot(R"({"kind": "loadingBar", "percent": 150})")},
     {"unknown bar direction", layoutWithRoot(R"({"kind": "loadingBar", "direction": "up"})")},
