@@ -38,9 +38,8 @@ namespace {
 // Leaving a party game is an action of those screens only, rare enough that many games are
 // played to their photo stage.
 constexpr std::array<int, 10> WEIGHTS = {45, 14, 14, 2, 3, 8, 7, 5, 30, 1};
-const char* const ACTION_NAMES[] = {"node taps",    "taps",        "drags",          "back keys",
-                                    "banner loads", "video loads", "videos watched", "videos closed",
-                                    "leads followed", "games left"};
+const char* const ACTION_NAMES[] = {"node taps",   "taps",           "drags",         "back keys",      "banner loads",
+                                    "video loads", "videos watched", "videos closed", "leads followed", "games left"};
 static_assert(WEIGHTS.size() == std::size(ACTION_NAMES), "one weight and one name for each action");
 
 // What a child follows to go on: the hand pointing at what to do, the home screen's start
@@ -59,7 +58,8 @@ constexpr float LEAD_DRAG_SECONDS = 0.1f;
 
 template <size_t N>
 bool namedAs(const engine::Node* node, const char* const (&names)[N]) {
-    return std::any_of(std::begin(names), std::end(names), [node](const char* name) { return node->getName() == name; });
+    return std::any_of(std::begin(names), std::end(names),
+                       [node](const char* name) { return node->getName() == name; });
 }
 
 // The bar's buttons that leave a game: the map button stays out under the settings button, the
@@ -190,8 +190,9 @@ void Monkey::followLead() {
         return node->getName() == ROOM && node->getTag() == _favouriteRoom;
     };
     if (!wayOut && _favouriteRoom != 0 && std::any_of(leads.begin(), leads.end(), favourite) && below(2) == 0)
-        leads.erase(std::remove_if(leads.begin(), leads.end(), [&](const engine::Node* node) { return !favourite(node); }),
-                    leads.end());
+        leads.erase(
+            std::remove_if(leads.begin(), leads.end(), [&](const engine::Node* node) { return !favourite(node); }),
+            leads.end());
     const engine::Node* lead = wayOut ? wayOut : leads[size_t(below(leads.size()))];
     const engine::Vec2 centre = worldBoundingBox(lead).center();
     remember(centre);
@@ -300,8 +301,8 @@ std::string Monkey::summary() const {
     for (const std::string& view : _views) line << " " << view;
     line << ", popups";
     for (const std::string& popup : _popups) line << " " << popup;
-    line << ", " << _inPartyGames << " actions in party games (" << _gamesEntered << " games entered, "
-         << _photoStages << " photo stages)";
+    line << ", " << _inPartyGames << " actions in party games (" << _gamesEntered << " games entered, " << _photoStages
+         << " photo stages)";
     line << ", digest " << std::hex << _digest;
     if (_relaunches > 0) line << ", " << std::dec << _relaunches << " relaunches after quitting";
     return line.str();
