@@ -31,6 +31,7 @@ public:
         if (_pid == 0) {
             if (!std::freopen(_out.c_str(), "w", stdout) || !std::freopen(_err.c_str(), "w", stderr)) _exit(127);
             std::vector<char*> argv;
+            argv.reserve(arguments.size() + 1);
             for (std::string& argument : arguments) argv.push_back(argument.data());
             argv.push_back(nullptr);
             execv(argv[0], argv.data());
@@ -81,7 +82,7 @@ class OneRunnerPerDataFolder : public ::testing::Test {
 protected:
     // An empty pack: every picture is missing, which headless play survives.
     OneRunnerPerDataFolder() {
-        std::ofstream(content.file("manifest.txt"));
+        std::ofstream manifest(content.file("manifest.txt"));
         std::ofstream(dir.file("state.script")) << "state\n";
     }
     std::vector<std::string> on(const std::string& data, std::vector<std::string> play) const {

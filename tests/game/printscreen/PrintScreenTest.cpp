@@ -65,8 +65,7 @@ public:
     engine::CallResult callStaticString(const std::string& classPath, const std::string& method,
                                         const std::string& signature,
                                         const std::vector<std::string>& args = {}) override {
-        const engine::CallResult recorded =
-            RecordingPlatformBridge::callStaticString(classPath, method, signature, args);
+        engine::CallResult recorded = RecordingPlatformBridge::callStaticString(classPath, method, signature, args);
         if (method != "getSDPictures") return recorded;
         return {engine::CallStatus::Ok, _names[std::min(_next++, _names.size() - 1)]};
     }
