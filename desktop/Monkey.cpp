@@ -5,12 +5,26 @@
 #include "desktop/Session.h"
 #include "desktop/StateReport.h"
 
+#include "game/app/ButtonLayer.h"
+#include "game/app/MainLayer.h"
 #include "game/app/ScreenManager.h"
+#include "game/app/UiLayer.h"
+#include "game/effects/HeadManager.h"
+#include "game/levels/party/PartyPhotoStage.h"
+#include "game/levels/party/QIRAGAMEButterFlyEndView.h"
+#include "game/levels/party/QIRAGAMEZhenTouView.h"
+#include "game/levels/salon/QIRAGAMECheckSuccessView.h"
+#include "game/meta/QIRAGAMEUIView.h"
+#include "game/services/KQAppTuiChuView.h"
+#include "game/state/DataManager.h"
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <optional>
 #include <sstream>
 
 namespace desktop {
@@ -18,11 +32,45 @@ namespace desktop {
 namespace {
 
 // How often each action comes, out of the total. Most taps go to nodes, which is where a
-// child's finger lands and what moves the game on; the ad networks answer now and then.
-constexpr std::array<int, 8> WEIGHTS = {45, 14, 14, 4, 3, 8, 7, 5};
-static_assert(WEIGHTS.size() == 8, "one weight for each action");
-const char* const ACTION_NAMES[] = {"node taps",    "taps",        "drags",          "back keys",
-                                    "banner loads", "video loads", "videos watched", "videos closed"};
+// child's finger lands and what moves the game on; the ad networks answer now and then. About
+// one action in four follows the game's lead: with fewer, the curtains, popups and quits in
+// between keep a run from the party games, and with many more it plays only the way through.
+// Leaving a party game is an action of those screens only, rare enough that many games are
+// played to their photo stage.
+constexpr std::array<int, 10> WEIGHTS = {45, 14, 14, 2, 3, 8, 7, 5, 30, 1};
+const char* const ACTION_NAMES[] = {"node taps",   "taps",           "drags",         "back keys",      "banner loads",
+                                    "video loads", "videos watched", "videos closed", "leads followed", "games left"};
+static_assert(WEIGHTS.size() == std::size(ACTION_NAMES), "one weight and one name for each action");
+
+// What a child follows to go on: the hand pointing at what to do, the home screen's start
+// button, the map's rooms, the check's go-on button, the bar's next button.
+const char* const ROOM = "step";
+const char* const LEADS[] = {HeadManager::CLICK_HEAD_NAME, "kaishi", ROOM, QIRAGAMECheckSuccessView::START_BUTTON,
+                             "mainbtn_next"};
+// The ways out of what covers the game, which come first: the close buttons of the popups, the
+// full list of apps' back button, a failed check's way to the map, a party result's way back.
+const char* const WAYS_OUT[] = {"close", "fanhui_btn", "map", QIRAGAMEButterFlyEndView::BACK_BUTTON};
+
+// The hand that moves shows a drag: in the pillow fight, the pillow onto a friend's head.
+const char* const DRAG_FROM = QIRAGAMEZhenTouView::PILLOW;
+const char* const DRAG_TO = "head";
+constexpr float LEAD_DRAG_SECONDS = 0.1f;
+
+template <size_t N>
+bool namedAs(const engine::Node* node, const char* const (&names)[N]) {
+    return std::any_of(std::begin(names), std::end(names),
+                       [node](const char* name) { return node->getName() == name; });
+}
+
+// The bar's buttons that leave a game: the map button stays out under the settings button, the
+// home button is in the fan the settings button opens.
+const char* const MAP_BUTTON = "mainbtn_map";
+const char* const HOME_BUTTON = "mainbtn_home";
+const char* const SETTINGS_BUTTON = "mainbtn_set_on";
+// Long enough for the fan and the exit popup to come out.
+constexpr int SLIDE_FRAMES = 30;
+
+bool isPartyGame(CURRENTSCENE scene) { return scene >= SCENE_BUTTERFLY && scene <= SCENE_ZHENTOU; }
 
 constexpr uint64_t FNV_OFFSET = 14695981039346656037ull;
 constexpr uint64_t FNV_PRIME = 1099511628211ull;
@@ -41,6 +89,8 @@ long Monkey::play(long actions) {
             _session.relaunch();
             noteWhatIsShown();
         }
+        _inPartyGame = isPartyGame(ScreenManager::getInstance()->curScene);
+        if (_inPartyGame) ++_inPartyGames;
         const Action action = choose();
         perform(action);
         ++_played[action];
@@ -53,19 +103,35 @@ long Monkey::play(long actions) {
 }
 
 void Monkey::noteWhatIsShown() {
-    _screens.insert(int(ScreenManager::getInstance()->curScene));
+    const CURRENTSCENE scene = ScreenManager::getInstance()->curScene;
+    _screens.insert(int(scene));
     const std::string view = mainViewName();
     if (!view.empty()) _views.insert(view);
     for (const std::string& popup : openPopupNames()) _popups.insert(popup);
+
+    const bool inPartyGame = isPartyGame(scene) && !view.empty();
+    if (inPartyGame && !_wasInPartyGame) {
+        ++_gamesEntered;
+        _favouriteRoom = DataManager::getInstance()->getLastRoomQIRAGAME();
+    }
+    _wasInPartyGame = inPartyGame;
+    const bool atPhotoStage =
+        inPartyGame && !PartyPhotoStage::friendsInPicture(MainLayer::getInstance()->getUINode()).empty();
+    if (atPhotoStage && !_wasAtPhotoStage) ++_photoStages;
+    _wasAtPhotoStage = atPhotoStage;
 }
 
 Monkey::Action Monkey::choose() {
+    static_assert(WEIGHTS.size() == ACTIONS, "one weight for each action");
+    const auto weightOf = [this](int action) {
+        return action == LEAVE_GAME && !_inPartyGame ? 0 : WEIGHTS[size_t(action)];
+    };
     int total = 0;
-    for (int weight : WEIGHTS) total += weight;
+    for (int action = 0; action < ACTIONS; ++action) total += weightOf(action);
     int pick = int(below(uint64_t(total)));
     for (int action = 0; action < ACTIONS; ++action) {
-        if (pick < WEIGHTS[size_t(action)]) return Action(action);
-        pick -= WEIGHTS[size_t(action)];
+        if (pick < weightOf(action)) return Action(action);
+        pick -= weightOf(action);
     }
     return TAP;
 }
@@ -86,8 +152,78 @@ void Monkey::perform(Action action) {
     case VIDEO_LOADED: platform.videoLoaded(); break;
     case VIDEO_COMPLETE: platform.videoWatched(); break;
     case VIDEO_CLOSED: platform.videoClosed(); break;
+    case FOLLOW_LEAD: followLead(); break;
+    case LEAVE_GAME: leaveGame(); break;
     case ACTIONS: break;
     }
+}
+
+// The top-most way out when something covers the game, else the drag the moving hand shows,
+// else one of the leads that show, else any node.
+void Monkey::followLead() {
+    std::vector<const engine::Node*> leads;
+    std::vector<const engine::Node*> dragTargets;
+    const engine::Node* wayOut = nullptr;
+    const engine::Node* dragStart = nullptr;
+    bool handMoves = false;
+    for (const engine::Node* node : reachableNodes(true)) {
+        if (namedAs(node, WAYS_OUT)) wayOut = node;
+        if (namedAs(node, LEADS)) leads.push_back(node);
+        if (node->getName() == HeadManager::MOVE_HEAD_NAME) handMoves = true;
+        if (node->getName() == DRAG_FROM) dragStart = node;
+        if (node->getName() == DRAG_TO) dragTargets.push_back(node);
+    }
+    if (!wayOut && handMoves && dragStart && !dragTargets.empty()) {
+        const engine::Vec2 from = worldBoundingBox(dragStart).center();
+        const engine::Vec2 to = worldBoundingBox(dragTargets[size_t(below(dragTargets.size()))]).center();
+        remember(from);
+        remember(to);
+        drag(_session, from, to, LEAD_DRAG_SECONDS);
+        return;
+    }
+    if (!wayOut && leads.empty()) {
+        tap(_session, anyNodeOrPoint());
+        return;
+    }
+    // Back on the map, half the time she goes to the party whose game she played last.
+    const auto favourite = [this](const engine::Node* node) {
+        return node->getName() == ROOM && node->getTag() == _favouriteRoom;
+    };
+    if (!wayOut && _favouriteRoom != 0 && std::any_of(leads.begin(), leads.end(), favourite) && below(2) == 0)
+        leads.erase(
+            std::remove_if(leads.begin(), leads.end(), [&](const engine::Node* node) { return !favourite(node); }),
+            leads.end());
+    const engine::Node* lead = wayOut ? wayOut : leads[size_t(below(leads.size()))];
+    const engine::Vec2 centre = worldBoundingBox(lead).center();
+    remember(centre);
+    tap(_session, centre);
+}
+
+// As a child gives up in the middle of a game: the map button, the home button in the fan, or
+// the back key and the exit popup's quit, whatever is in flight at that moment.
+void Monkey::leaveGame() {
+    const uint64_t way = below(3);
+    remember(way);
+    if (way == 0) {
+        tapNamed(MAP_BUTTON);
+    } else if (way == 1) {
+        if (tapNamed(SETTINGS_BUTTON)) playFrames(_session, SLIDE_FRAMES);
+        tapNamed(HOME_BUTTON);
+    } else {
+        pressBack(_session);
+        playFrames(_session, SLIDE_FRAMES);
+        tapNamed(KQAppTuiChuView::QUIT);
+    }
+}
+
+bool Monkey::tapNamed(const char* name) {
+    engine::Node* node = findTopMostVisible(engine::Director::getInstance()->getRunningScene(), {name, std::nullopt});
+    remember(uint64_t(node != nullptr));
+    if (!node) return false;
+    const engine::Vec2 centre = worldBoundingBox(node).center();
+    remember(centre);
+    tap(_session, centre);
+    return true;
 }
 
 // Mostly a few frames, sometimes long enough for a curtain or an animation to finish.
@@ -106,17 +242,31 @@ engine::Vec2 Monkey::anyPoint() {
 }
 
 engine::Vec2 Monkey::anyNodeOrPoint() {
-    const engine::Size& screen = _session.platform().screen();
-    const engine::Rect onScreen(0, 0, screen.width, screen.height);
-    std::vector<engine::Vec2> centres;
-    for (const engine::Node* node : visibleNamedNodes(engine::Director::getInstance()->getRunningScene())) {
-        const engine::Vec2 centre = worldBoundingBox(node).center();
-        if (onScreen.containsPoint(centre)) centres.push_back(centre);
-    }
-    if (centres.empty()) return anyPoint();
-    const engine::Vec2 centre = centres[size_t(below(centres.size()))];
+    const std::vector<const engine::Node*> nodes = reachableNodes(!_inPartyGame);
+    if (nodes.empty()) return anyPoint();
+    const engine::Node* picked = nodes[size_t(below(nodes.size()))];
+    const engine::Vec2 centre = worldBoundingBox(picked).center();
     remember(centre);
     return centre;
+}
+
+// In a party game the bar and the overlay are left out unless asked for: the child's finger is
+// on the game, and leaving it is an action of its own.
+std::vector<const engine::Node*> Monkey::reachableNodes(bool withBarAndOverlay) const {
+    const engine::Size& screen = _session.platform().screen();
+    const engine::Rect onScreen(0, 0, screen.width, screen.height);
+    const engine::Node* bar = ButtonLayer::getInstance();
+    const engine::Node* overlay = UiLayer::getInstance()->getChildByName(QIRAGAMEUIView::NODE_NAME);
+    const auto outside = [bar, overlay](const engine::Node* node) {
+        for (; node; node = node->getParent())
+            if (node == bar || node == overlay) return false;
+        return true;
+    };
+    std::vector<const engine::Node*> nodes;
+    for (const engine::Node* node : visibleNamedNodes(engine::Director::getInstance()->getRunningScene()))
+        if (onScreen.containsPoint(worldBoundingBox(node).center()) && (withBarAndOverlay || outside(node)))
+            nodes.push_back(node);
+    return nodes;
 }
 
 uint64_t Monkey::below(uint64_t n) { return n == 0 ? 0 : _random() % n; }
@@ -151,6 +301,8 @@ std::string Monkey::summary() const {
     for (const std::string& view : _views) line << " " << view;
     line << ", popups";
     for (const std::string& popup : _popups) line << " " << popup;
+    line << ", " << _inPartyGames << " actions in party games (" << _gamesEntered << " games entered, " << _photoStages
+         << " photo stages)";
     line << ", digest " << std::hex << _digest;
     if (_relaunches > 0) line << ", " << std::dec << _relaunches << " relaunches after quitting";
     return line.str();

@@ -2,6 +2,7 @@
 
 #include "desktop/BoundedInput.h"
 #include "desktop/ContentLocation.h"
+#include "desktop/DataFolderLock.h"
 #include "desktop/Monkey.h"
 #include "desktop/Options.h"
 #include "desktop/Screen.h"
@@ -15,6 +16,7 @@
 #include "engine/base/Log.h"
 
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <system_error>
@@ -43,6 +45,21 @@ bool usableFolder(const std::string& path) {
     std::error_code error;
     std::filesystem::create_directories(path, error);
     return std::filesystem::is_directory(path, error);
+}
+
+// Takes the data folder for this run. Another runner on it refuses this one; a folder that cannot
+// be locked (a read-only one, say) is played unlocked, since nothing there can be overwritten.
+bool lockDataFolder(const std::string& folder, std::unique_ptr<DataFolderLock>& lock, std::ostream& err) {
+    DataFolderLock::Result result = DataFolderLock::acquire(folder);
+    if (result.outcome == DataFolderLock::Outcome::HELD_ELSEWHERE) {
+        err << "partysalon: another partysalon is playing on the data directory " << folder
+            << "; close it first, or give this one another --data\n";
+        return false;
+    }
+    if (result.outcome == DataFolderLock::Outcome::UNLOCKABLE)
+        engine::diagnostic("partysalon: cannot lock the data directory (%s); playing unlocked", result.reason.c_str());
+    lock = std::move(result.lock);
+    return true;
 }
 
 } // namespace
@@ -120,6 +137,8 @@ int runPartysalon(const std::vector<std::string>& arguments, std::ostream& out, 
     }
 
     Session session(config);
+    std::unique_ptr<DataFolderLock> dataLock;
+    if (!lockDataFolder(session.dataDir(), dataLock, err)) return UNREADABLE;
     std::string screenError;
     std::unique_ptr<Screen> screen =
         Screen::open(options.headless ? Screen::Kind::OFFSCREEN : Screen::Kind::WINDOW, options.size, screenError);

@@ -10,7 +10,8 @@ namespace desktop {
 
 // Exit codes: 0 played to the end with every expectation held; 1 an expectation failed or the
 // game could not be played (no window, a step of the script could not be done); 2 the command
-// line, the settings file or the script could not be read.
+// line, the settings file or the script could not be read, or another runner plays on the data
+// folder.
 int runPartysalon(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 } // namespace desktop

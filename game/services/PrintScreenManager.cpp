@@ -10,6 +10,8 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -69,21 +71,40 @@ void PrintScreenManager::sendEmailPrintScreen() {
 }
 
 bool PrintScreenManager::writeCapture() {
-    const std::string path = SDKManager::getInstance()->getSDPictures();
-    if (path.empty()) {
-        engine::diagnostic("screenshot: the platform names no file to write");
-        return false;
-    }
-    // The render texture would take a relative path in the game's own folder.
-    if (path.front() != '/') {
-        engine::diagnostic("screenshot: \"%s\" is not an absolute path", path.c_str());
-        return false;
-    }
-    if (!renderTexture || !renderTexture->saveToFile(path, true)) {
+    for (int name = 0; name < NAMES_TRIED; ++name) {
+        const std::string path = SDKManager::getInstance()->getSDPictures();
+        if (path.empty()) {
+            engine::diagnostic("screenshot: the platform names no file to write");
+            return false;
+        }
+        // The render texture would take a relative path in the game's own folder.
+        if (path.front() != '/') {
+            engine::diagnostic("screenshot: \"%s\" is not an absolute path", path.c_str());
+            return false;
+        }
+        const Claim claim = claimFile(path);
+        if (claim == Claim::TAKEN) {
+            engine::diagnostic("screenshot: \"%s\" is another picture; asking for another name", path.c_str());
+            continue;
+        }
+        if (claim == Claim::CLAIMED && renderTexture && renderTexture->saveToFile(path, true)) return true;
+        // The empty file claimed for the picture is not left behind.
+        if (claim == Claim::CLAIMED) std::remove(path.c_str());
         engine::diagnostic("screenshot: \"%s\" cannot be written", path.c_str());
         return false;
     }
-    return true;
+    engine::diagnostic("screenshot: every name the platform gave is another picture's");
+    return false;
+}
+
+// Created empty and exclusively, so no other writer can take the name; the picture then
+// replaces only this empty file, whole, through the engine's atomic write.
+PrintScreenManager::Claim PrintScreenManager::claimFile(const std::string& path) {
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "wx");
+    if (!file) return errno == EEXIST ? Claim::TAKEN : Claim::UNWRITABLE;
+    std::fclose(file);
+    return Claim::CLAIMED;
 }
 
 void PrintScreenManager::beginSavePrintScreen() {

@@ -1,9 +1,12 @@
 // Screenshots the child keeps: a capture of the current screen and its overlay (not the button
-// bar, the effects, the banner or the lids of a blink), written once per capture as a PNG to the
-// file the platform names, and handed to the platform for the gallery or an e-mail a moment later.
+// bar, the effects, the banner or the lids of a blink), written once per capture as a PNG to a new
+// file the platform names (never over another picture), and handed to the platform for the
+// gallery or an e-mail a moment later.
 #pragma once
 
 #include "engine/base/Ref.h"
+
+#include <string>
 
 namespace engine {
 class RenderTexture;
@@ -14,6 +17,8 @@ public:
     enum Mode { MODE_GALLERY = 1, MODE_EMAIL = 2 };
     // From a request to the platform's call, so the file is surely written first.
     static constexpr float CALL_AFTER = 0.3f;
+    // Names asked of the platform for one capture while each is another picture's.
+    static constexpr int NAMES_TRIED = 4;
 
     static PrintScreenManager* getInstance();
     // Tests only, to play several launches in one process: the next getInstance() starts afresh,
@@ -31,9 +36,12 @@ public:
 
 private:
     PrintScreenManager() = default;
-    // The platform's file path for this capture; false (with a diagnostic) when there is none
-    // that can be written.
+    // Writes the capture to a new file at the platform's path; false (with a diagnostic) when
+    // there is none that can be written. A picture already there is never replaced: the platform
+    // is asked again, as it then names the next free file, a few times.
     bool writeCapture();
+    enum class Claim { CLAIMED, TAKEN, UNWRITABLE };
+    static Claim claimFile(const std::string& path);
 
     engine::RefPtr<engine::RenderTexture> renderTexture;
     bool saved = false;

@@ -1,6 +1,7 @@
 // Screenshots on the pack's layouts: the bar's save button opening the preview, one file
 // written per capture to the platform's path with each platform call 0.3 s after its tap,
-// paths that cannot be written, and the close that runs once.
+// paths that cannot be written, pictures already there that are never replaced, and the close
+// that runs once.
 #include "party/PartyTestBed.h"
 
 #include "support/Files.h"
@@ -16,8 +17,13 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 using engine::Node;
 using partytest::PartyTest;
@@ -48,6 +54,49 @@ protected:
     void tapButton(PrintScreenView* view, const char* name) { tapOn(find(view->getUINode(), name)); }
 
     testsupport::TempDir pictures;
+};
+
+// A platform that names the files of its pictures folder in turn, the last one again and again,
+// as one does that takes the next free name each time it is asked.
+class NamingPlatform : public engine::RecordingPlatformBridge {
+public:
+    explicit NamingPlatform(std::vector<std::string> names) : _names(std::move(names)) {}
+
+    engine::CallResult callStaticString(const std::string& classPath, const std::string& method,
+                                        const std::string& signature,
+                                        const std::vector<std::string>& args = {}) override {
+        engine::CallResult recorded = RecordingPlatformBridge::callStaticString(classPath, method, signature, args);
+        if (method != "getSDPictures") return recorded;
+        return {engine::CallStatus::Ok, _names[std::min(_next++, _names.size() - 1)]};
+    }
+
+private:
+    std::vector<std::string> _names;
+    size_t _next = 0;
+};
+
+// Another picture already holds the first name the platform gives, as when another program
+// wrote it between the platform's choice and the write.
+class PictureAlreadyThere : public Screenshot {
+protected:
+    void SetUp() override {
+        Screenshot::SetUp();
+        testsupport::writeFile(taken, OTHER_PICTURE);
+    }
+    std::shared_ptr<NamingPlatform> namingPlatform(std::vector<std::string> names) {
+        auto platform = std::make_shared<NamingPlatform>(std::move(names));
+        engine::PlatformBridge::setCurrent(platform);
+        return platform;
+    }
+    static std::string contentOf(const std::string& path) {
+        std::ostringstream text;
+        text << std::ifstream(path, std::ios::binary).rdbuf();
+        return text.str();
+    }
+
+    static constexpr const char* OTHER_PICTURE = "another picture";
+    const std::string taken = pictures.path() + "picture-1.png";
+    const std::string free = pictures.path() + "picture-2.png";
 };
 
 } // namespace
@@ -108,6 +157,32 @@ TEST_F(Screenshot, APathThatCannotBeWrittenMakesNoFileAndNoCallAndTheChildMayTap
     }
     EXPECT_FALSE(std::filesystem::exists(pictures.path() + "missing"));
     EXPECT_FALSE(std::filesystem::exists(engine::FileUtils::getInstance()->getWritablePath() + "picture-1.png"));
+}
+
+TEST_F(PictureAlreadyThere, IsKeptAndTheCaptureGoesToTheNextNameThePlatformGives) {
+    const auto platform = namingPlatform({taken, free});
+    PrintScreenView* view = openPreview();
+    ASSERT_NE(view, nullptr);
+    tapButton(view, PrintScreenView::GALLERY);
+    EXPECT_TRUE(contentOf(taken) == OTHER_PICTURE) << "never replaced";
+    EXPECT_TRUE(contentOf(free).compare(0, 4, "\x89PNG") == 0) << "the capture is the next file";
+    EXPECT_EQ(platform->callsTo("getSDPictures").size(), 2u);
+    bed.advance(0.35f);
+    EXPECT_EQ(platform->callsTo("savePrintScreen").size(), 1u);
+    EXPECT_TRUE(PrintScreenManager::getInstance()->isSaved());
+}
+
+TEST_F(PictureAlreadyThere, WhenEveryNameIsTakenNothingIsWrittenNoCallIsMadeAndTheChildMayTapAgain) {
+    const auto platform = namingPlatform({taken});
+    PrintScreenView* view = openPreview();
+    ASSERT_NE(view, nullptr);
+    tapButton(view, PrintScreenView::GALLERY);
+    bed.advance(0.5f);
+    EXPECT_TRUE(contentOf(taken) == OTHER_PICTURE) << "never replaced";
+    EXPECT_EQ(platform->callsTo("getSDPictures").size(), size_t(PrintScreenManager::NAMES_TRIED));
+    EXPECT_EQ(platform->callsTo("savePrintScreen").size(), 0u) << "no success notice";
+    EXPECT_FALSE(PrintScreenManager::getInstance()->isSaved());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pictures.path()), {}), 1) << "no leftover file";
 }
 
 // Draws 1 and 0 of the generator pick the turning exit and the plain one.
