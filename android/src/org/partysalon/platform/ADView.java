@@ -45,8 +45,13 @@ public final class ADView {
     public static void onYinSiZhengCe() {}
 
     /** Where the next screenshot is written. */
-    public static String getSDPictures() {
-        return new File(System.getProperty("java.io.tmpdir"), "partysalon_photo.png").getPath();
+    // A fresh name at every call: the game creates the picture exclusively and asks again when
+    // the name is taken, so one fixed name would keep only the first photo.
+    private static int picturesNamed = 0;
+
+    public static synchronized String getSDPictures() {
+        String name = "partysalon_photo_" + System.currentTimeMillis() + "_" + (picturesNamed++) + ".png";
+        return new File(System.getProperty("java.io.tmpdir"), name).getPath();
     }
 
     public static void savePrintScreen() {}
