@@ -26,7 +26,8 @@ struct Box {
 };
 
 // Where a screen shows the made-up face on the 1080 x 1920 picture, rows counted from the top:
-// the lips, how many of their pixels must show the painted colour, and the whites of both eyes.
+// the lips, how many of their pixels must show the painted colour, and the whites of both eyes
+// (big irises leave slivers of white and the highlights; closed lids leave none).
 struct Placement {
     const char* screen;
     Box lips;
@@ -37,10 +38,10 @@ struct Placement {
 
 // The dress-up face stands at (340, 880) of the design, scaled 0.4; the check's girl at
 // (330, 17) scaled 0.7, her face 880 up and scaled 0.4 within her. The lips are 150 face
-// pixels below the face's centre, the eyes 31.
+// pixels below the face's centre, the eyes 14.
 constexpr Placement PLACEMENTS[] = {
-    {"dressup", {510, 604, 571, 635}, 100, {430, 528, 650, 562}, 500},
-    {"check", {503, 972, 546, 993}, 100, {462, 918, 584, 942}, 300},
+    {"dressup", {510, 604, 571, 635}, 100, {430, 517, 650, 551}, 100},
+    {"check", {503, 972, 546, 993}, 100, {462, 911, 584, 935}, 60},
 };
 
 int distance(const engine::Color4& c, const Rgb (&shades)[3]) {

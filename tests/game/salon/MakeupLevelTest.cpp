@@ -17,6 +17,7 @@
 #include "engine/ui/MenuItemImage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 
 using namespace salontest;
@@ -99,9 +100,9 @@ protected:
 };
 
 const std::string FOLDER = "w_huanzhuangguan/w_huazhuang/";
-// Along the left lid of the eye band, 20 rows from its top.
-const Vec2 LID_FROM(40, 50), LID_TO(110, 50);
-constexpr int LID_X = 75, LID_ROW = 20;
+// Along the left lid of the eye band, above the eye, 6 rows from its top.
+const Vec2 LID_FROM(40, 64), LID_TO(110, 64);
+constexpr int LID_X = 75, LID_ROW = 6;
 // Across the lips.
 const Vec2 LIPS_FROM(35, 30), LIPS_TO(105, 30);
 
@@ -201,6 +202,33 @@ TEST_F(Makeup, TheLastStepsOfAStrokeShowOnceTheBrushIsPutDown) {
     EXPECT_TRUE(samePixel(canvasPixel("kouhong", x, row), pixelOf(FOLDER + "w_hykh_3.png", x, row)));
     EXPECT_FALSE(samePixel(pixelOf(FOLDER + "w_hykh_1.png", x, row), pixelOf(FOLDER + "w_hykh_3.png", x, row)))
         << "the lips change colour there";
+}
+
+// A blink shows the closed lids over the whole eye: no part of any lens may peek out below or
+// beside them.
+TEST_F(Makeup, TheClosedLidsCoverEveryLens) {
+    auto* lids = dynamic_cast<engine::Sprite*>(find(level, "biyan"));
+    auto* lens = dynamic_cast<engine::Sprite*>(find(level, "tongkong"));
+    ASSERT_NE(lids, nullptr);
+    ASSERT_NE(lens, nullptr);
+    const engine::Image* lid = lids->getTexture()->getImage();
+    const int lidWidth = lid->getWidth(), lidHeight = lid->getHeight();
+    for (int n = 1; n <= 16; ++n) {
+        const engine::Image* eye =
+            engine::Sprite::create(FOLDER + "w_hymt_" + std::to_string(n) + ".png")->getTexture()->getImage();
+        int uncovered = 0;
+        for (int row = 0; row < eye->getHeight(); ++row) {
+            for (int x = 0; x < eye->getWidth(); ++x) {
+                if (eye->getPixel(x, row).a < 40) continue;
+                const Vec2 world = lens->convertToWorldSpace({x + 0.5f, eye->getHeight() - row - 0.5f});
+                const Vec2 at = lids->convertToNodeSpace(world);
+                const int lx = int(std::floor(at.x)), lrow = lidHeight - 1 - int(std::floor(at.y));
+                const bool inside = lx >= 0 && lx < lidWidth && lrow >= 0 && lrow < lidHeight;
+                uncovered += !inside || lid->getPixel(lx, lrow).a < 200;
+            }
+        }
+        EXPECT_EQ(uncovered, 0) << "lens " << n;
+    }
 }
 
 struct LensPick {
