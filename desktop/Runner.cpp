@@ -13,6 +13,7 @@
 #include "desktop/WindowLoop.h"
 
 #include "engine/base/Log.h"
+#include "engine/store/UserDefault.h"
 
 #include <filesystem>
 #include <ostream>
@@ -44,6 +45,20 @@ bool usableFolder(const std::string& path) {
     std::filesystem::create_directories(path, error);
     return std::filesystem::is_directory(path, error);
 }
+
+// While it lives, the player reads on the error stream, whatever the diagnostics switch says,
+// that progress is not being kept: one line when saving starts to fail, not one per value.
+class SaveFailureLine {
+public:
+    explicit SaveFailureLine(std::ostream& err) {
+        engine::UserDefault::setSaveFailureHook([&err](engine::UserDefault::SaveFailure failure) {
+            err << "could not save progress: " << engine::UserDefault::describe(failure) << std::endl;
+        });
+    }
+    ~SaveFailureLine() { engine::UserDefault::setSaveFailureHook(nullptr); }
+    SaveFailureLine(const SaveFailureLine&) = delete;
+    SaveFailureLine& operator=(const SaveFailureLine&) = delete;
+};
 
 } // namespace
 
@@ -119,6 +134,7 @@ int runPartysalon(const std::vector<std::string>& arguments, std::ostream& out, 
         });
     }
 
+    const SaveFailureLine saveFailures(err);
     Session session(config);
     std::string screenError;
     std::unique_ptr<Screen> screen =

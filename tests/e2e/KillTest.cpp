@@ -18,6 +18,8 @@
 
 #include "engine/base/RapidJson.h"
 
+#include "RunnerLaunch.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -40,7 +42,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using e2e::Clock;
+using e2e::Launch;
 
 namespace {
 
@@ -139,86 +142,6 @@ bool anySetAside(const fs::path& data) {
         if (entry.path().filename().string().find(".corrupt-") != std::string::npos) return true;
     return false;
 }
-
-// One launch of the runner, its output read line by line as it comes.
-class Launch {
-public:
-    Launch(const std::vector<std::string>& command, const std::string& errorLog) {
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0) return;
-        _pid = fork();
-        if (_pid == 0) {
-            dup2(pipeEnds[1], STDOUT_FILENO);
-            const int log = open(errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (log >= 0) dup2(log, STDERR_FILENO);
-            close(pipeEnds[0]);
-            std::vector<char*> argv;
-            argv.reserve(command.size() + 1);
-            for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(pipeEnds[1]);
-        _out = pipeEnds[0];
-    }
-    ~Launch() {
-        if (_out >= 0) close(_out);
-    }
-
-    // When to kill the runner, from the times its lines arrived so far; nullopt while that is
-    // not known yet.
-    using KillPlan = std::function<std::optional<Clock::time_point>(const std::vector<Clock::time_point>&)>;
-
-    // Reads until the runner exits, or until the plan's moment, where it is killed; then the
-    // lines it printed before it died. Without a plan it plays to its end. Returns the exit
-    // code, or -1 when it was killed.
-    int runUntil(const KillPlan& plan) {
-        bool open = true;
-        while (open) {
-            int wait = -1;
-            if (const std::optional<Clock::time_point> deadline = plan ? plan(_arrivals) : std::nullopt) {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
-                if (left.count() <= 0) break;
-                wait = int(left.count());
-            }
-            pollfd ready{_out, POLLIN, 0};
-            if (poll(&ready, 1, wait) > 0) open = readSome();
-        }
-        int status = 0;
-        if (open) kill(_pid, SIGKILL);
-        waitpid(_pid, &status, 0);
-        while (open && readSome()) {}
-        if (open && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-    const std::vector<std::string>& lines() const { return _lines; }
-    // When each line arrived.
-    const std::vector<Clock::time_point>& arrivals() const { return _arrivals; }
-    bool started() const { return _pid > 0 && _out >= 0; }
-
-private:
-    // False at the end of the output.
-    bool readSome() {
-        char buffer[65536];
-        const ssize_t got = read(_out, buffer, sizeof buffer);
-        if (got <= 0) return false;
-        _pending.append(buffer, size_t(got));
-        for (size_t end; (end = _pending.find('\n')) != std::string::npos;) {
-            _lines.push_back(_pending.substr(0, end));
-            _arrivals.push_back(Clock::now());
-            _pending.erase(0, end + 1);
-        }
-        return true;
-    }
-
-    pid_t _pid = -1;
-    int _out = -1;
-    std::string _pending;
-    std::vector<std::string> _lines;
-    std::vector<Clock::time_point> _arrivals;
-};
 
 struct Figures {
     int kills = 0;

@@ -1,12 +1,10 @@
 // A real disk of a few pages for tests of full and read-only storage: a tmpfs mounted on a
 // fresh folder, in a mount namespace private to the test process (as root, or in a user
-// namespace of its own), so the mount goes with the process however the test ends. Tests skip
-// where the system allows neither.
+// namespace of its own), so the mount goes with the process however the test ends, and with
+// the processes it starts. Tests skip where the system allows neither.
 #pragma once
 
 #include "support/TempDir.h"
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -33,6 +31,7 @@ public:
     SmallDisk& operator=(const SmallDisk&) = delete;
 
     bool mounted() const { return _mounted; }
+    static constexpr const char* CANNOT_MOUNT = "no tmpfs can be mounted here (it needs root or user namespaces)";
     // The disk's root folder, ending in '/'.
     const std::string& path() const { return _folder.path(); }
     std::string file(const std::string& name) const { return _folder.file(name); }
@@ -88,9 +87,5 @@ private:
     std::string _options;
     bool _mounted = false;
 };
-
-// Skips the test where no small disk can be mounted.
-#define PS_NEED_SMALL_DISK(disk) \
-    if (!(disk).mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root or user namespaces)"
 
 } // namespace testsupport

@@ -19,7 +19,7 @@ namespace {
 class UnwritableStore : public ::testing::Test {
 protected:
     void SetUp() override {
-        PS_NEED_SMALL_DISK(disk);
+        if (!disk.mounted()) GTEST_SKIP() << testsupport::SmallDisk::CANNOT_MOUNT;
         UserDefault::setSaveFailureHook([this](Failure failure) { told.push_back(failure); });
     }
     void TearDown() override { UserDefault::setSaveFailureHook(nullptr); }

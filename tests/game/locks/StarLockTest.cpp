@@ -148,7 +148,7 @@ TEST_F(LocksTest, APurchaseIsOneCommitOfThePriceAndTheUnlock) {
 // The game plays on with what the disk refused, and saves it with the next commit it takes.
 TEST_F(LocksTest, APurchaseOnAFullDiskStaysInPlayAndIsSavedOnceThereIsRoom) {
     testsupport::SmallDisk disk;
-    PS_NEED_SMALL_DISK(disk);
+    if (!disk.mounted()) GTEST_SKIP() << testsupport::SmallDisk::CANNOT_MOUNT;
     engine::FileUtils::getInstance()->setWritablePath(disk.path());
     engine::UserDefault::setStorePath(disk.path());
     engine::UserDefault::getInstance()->setIntegerForKey("star_count", 20);

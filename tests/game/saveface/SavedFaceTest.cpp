@@ -276,7 +276,7 @@ TEST_F(SaveFaceTest, APictureWithoutItsAnchorIsNoSavedLook) {
 // own numbers, and is what the next screens show.
 TEST_F(SaveFaceTest, AFaceThatCannotBeWrittenKeepsTheLastPictureWithItsNumbers) {
     testsupport::SmallDisk disk(8 * 1024 * 1024);
-    PS_NEED_SMALL_DISK(disk);
+    if (!disk.mounted()) GTEST_SKIP() << testsupport::SmallDisk::CANNOT_MOUNT;
     engine::FileUtils::getInstance()->setWritablePath(disk.path());
     engine::UserDefault::setStorePath(disk.path());
     Girl makeup = closeUp();
