@@ -272,13 +272,13 @@ TEST_F(SaveFaceTest, APictureWithoutItsAnchorIsNoSavedLook) {
     expectUnchanged(dressUp.face, before);
 }
 
-// The disk full when the makeup level is left: the last face stays whole, its picture with its
-// own numbers, and is what the next screens show.
+// The pictures' disk full when the makeup level is left, while the store still takes the
+// numbers: the last face stays whole, its picture with its own numbers, and is what the next
+// screens show.
 TEST_F(SaveFaceTest, AFaceThatCannotBeWrittenKeepsTheLastPictureWithItsNumbers) {
     testsupport::SmallDisk disk(8 * 1024 * 1024);
     if (!disk.mounted()) GTEST_SKIP() << testsupport::SmallDisk::CANNOT_MOUNT;
     engine::FileUtils::getInstance()->setWritablePath(disk.path());
-    engine::UserDefault::setStorePath(disk.path());
     Girl makeup = closeUp();
     makeup.view->onSaveFaceQIRAGAME(0);
     const std::string picture = bytesOf(SaveFaceView::faceFile(0));
@@ -292,8 +292,8 @@ TEST_F(SaveFaceTest, AFaceThatCannotBeWrittenKeepsTheLastPictureWithItsNumbers) 
     EXPECT_EQ(bytesOf(SaveFaceView::faceFile(0)), picture);
     EXPECT_EQ(Vec2(stored("AnchX0"), stored("AnchY0")), anchor);
     EXPECT_EQ(stored("SizeX0"), width);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.path()), {}), 3)
-        << "the store, the picture and the filler: no temporary file is left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.path()), {}), 2)
+        << "the picture and the filler: no temporary file is left";
 
     disk.freeUp();
     Girl dressUp = fullFigure();
