@@ -410,26 +410,26 @@ void UserDefault::set(const std::string& key, Value value) {
 void UserDefault::commit() {
     Unsaved& unsaved = *_unsaved;
     if (unsaved.values.empty()) return;
-    Database* store = database();
-    if (!store && _reopenAtCommit) {
-        openFile(_filePath);
-        store = _database.get();
-    }
+    database();
+    if (_reopenAtCommit) reopen();
+    Database* store = _database.get();
     if (!store) return failed(unsaved.openFailure, "no store open");
     if (store->write(unsaved.values) != SQLITE_OK) {
         const SaveFailure failure = classify(store->failureCode, store->failureErrno);
-        const std::string why = store->failureMessage;
         // A store opened while its disk was read-only stays read-only: the next commit opens
         // it afresh. Its values are the ones this run started from, so nothing is overwritten.
-        if (failure == SaveFailure::ReadOnly) {
-            _database.reset();
-            _reopenAtCommit = true;
-        }
-        return failed(failure, why.c_str());
+        if (failure == SaveFailure::ReadOnly) _reopenAtCommit = true;
+        return failed(failure, store->failureMessage.c_str());
     }
     unsaved.values.clear();
     unsaved.reported.reset();
     if (commitHook()) commitHook()();
+}
+
+// The connection in use keeps serving gets when no other can be opened.
+void UserDefault::reopen() {
+    std::unique_ptr<Database> current = std::move(_database);
+    if (!openFile(_filePath)) _database = std::move(current);
 }
 
 void UserDefault::failed(SaveFailure failure, const char* why) {

@@ -109,6 +109,7 @@ private:
     void set(const std::string& key, Value value);
     // Writes every unsaved value in one transaction, or keeps them all for the next commit.
     void commit();
+    void reopen();
     void failed(SaveFailure failure, const char* why);
 
     std::unique_ptr<Database> _database;
@@ -116,7 +117,8 @@ private:
     std::string _filePath;
     bool _opensLazily = false; // only the shared instance
     bool _lazyOpenTried = false;
-    // No store of the player's was there to keep intact, or the open one turned read-only.
+    // The next commit opens the file again: no store of the player's was there to keep intact,
+    // or the one open was opened read-only.
     bool _reopenAtCommit = false;
 };
 

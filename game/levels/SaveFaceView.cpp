@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -160,8 +161,8 @@ std::optional<SavedPlacement> savedPlacement(int slot) {
         {LocalManager::sizeXKey(slot), window * SMALLEST_FACE_SHARE, window * LARGEST_FACE_SHARE},
         {LocalManager::sizeYKey(slot), window * SMALLEST_FACE_SHARE, window * LARGEST_FACE_SHARE},
     };
-    float values[4];
-    for (size_t i = 0; i < 4; ++i) {
+    float values[std::size(numbers)];
+    for (size_t i = 0; i < std::size(numbers); ++i) {
         values[i] = store()->getFloatForKey(numbers[i].key, missing);
         if (!plausible(numbers[i].key, values[i], numbers[i].lowest, numbers[i].highest)) return std::nullopt;
     }

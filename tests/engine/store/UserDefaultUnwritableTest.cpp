@@ -63,6 +63,7 @@ TEST_F(UnwritableStore, ValuesThatCannotBeWrittenAreKeptAndWrittenByTheNextCommi
             UserDefault earlier;
             ASSERT_TRUE(earlier.open(disk.path()));
             earlier.setIntegerForKey("star_count", 20);
+            earlier.setIntegerForKey("toufa", 4);
         }
         ASSERT_TRUE(c.spoil(disk));
 
@@ -74,6 +75,7 @@ TEST_F(UnwritableStore, ValuesThatCannotBeWrittenAreKeptAndWrittenByTheNextCommi
         store.setIntegerForKey("gk2_win_count", 1);
         EXPECT_EQ(store.getIntegerForKey("star_count", 10), 8) << "the run goes on with its values";
         EXPECT_TRUE(store.getBoolForKey("icon_QIRAGAMEHuaZhuang_toufa4"));
+        EXPECT_EQ(store.getIntegerForKey("toufa", 1), c.storeBefore ? 4 : 1) << "and with what it found";
         EXPECT_EQ(inFile("star_count"), c.storeBefore ? 20 : -2);
         EXPECT_EQ(told, std::vector<Failure>{c.failure}) << "told once, not once per value";
 
