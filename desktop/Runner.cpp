@@ -14,6 +14,7 @@
 #include "desktop/WindowLoop.h"
 
 #include "engine/base/Log.h"
+#include "engine/store/UserDefault.h"
 
 #include <filesystem>
 #include <memory>
@@ -61,6 +62,20 @@ bool lockDataFolder(const std::string& folder, std::unique_ptr<DataFolderLock>& 
     lock = std::move(result.lock);
     return true;
 }
+
+// While it lives, the player reads on the error stream, whatever the diagnostics switch says,
+// that progress is not being kept: one line when saving starts to fail, not one per value.
+class SaveFailureLine {
+public:
+    explicit SaveFailureLine(std::ostream& err) {
+        engine::UserDefault::setSaveFailureHook([&err](engine::UserDefault::SaveFailure failure) {
+            err << "could not save progress: " << engine::UserDefault::describe(failure) << std::endl;
+        });
+    }
+    ~SaveFailureLine() { engine::UserDefault::setSaveFailureHook(nullptr); }
+    SaveFailureLine(const SaveFailureLine&) = delete;
+    SaveFailureLine& operator=(const SaveFailureLine&) = delete;
+};
 
 } // namespace
 
@@ -136,6 +151,7 @@ int runPartysalon(const std::vector<std::string>& arguments, std::ostream& out, 
         });
     }
 
+    const SaveFailureLine saveFailures(err);
     Session session(config);
     std::unique_ptr<DataFolderLock> dataLock;
     if (!lockDataFolder(session.dataDir(), dataLock, err)) return UNREADABLE;

@@ -36,6 +36,9 @@ bool isRegularFile(const std::string& path) {
     return fs::is_regular_file(path, error);
 }
 
+// What a written file's temporary sibling adds to its name, before the process and a count.
+const char* const TEMPORARY_INFIX = ".tmp-";
+
 bool isAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
 
 std::string temporaryDirectory() {
@@ -180,7 +183,7 @@ bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data, const std::str
     }
     static std::atomic<unsigned> counter{0};
     // A leftover of a crashed run with the same name is garbage, so it may be truncated.
-    std::string temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    std::string temporary = path + TEMPORARY_INFIX + std::to_string(::getpid()) + "-" + std::to_string(++counter);
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         diagnostic("FileUtils: cannot create \"%s\": %s", temporary.c_str(), std::strerror(errno));
@@ -192,6 +195,20 @@ bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data, const std::str
     diagnostic("FileUtils: cannot write \"%s\": %s", path.c_str(), std::strerror(errno));
     ::unlink(temporary.c_str());
     return false;
+}
+
+void FileUtils::removeInterruptedWrites(const std::string& path) const {
+    const fs::path target(path);
+    const std::string prefix = target.filename().string() + TEMPORARY_INFIX;
+    std::error_code error;
+    for (fs::directory_iterator entry(target.parent_path().empty() ? "." : target.parent_path(), error), end;
+         !error && entry != end; entry.increment(error)) {
+        if (entry->path().filename().string().compare(0, prefix.size(), prefix) != 0) continue;
+        std::error_code removal;
+        fs::remove(entry->path(), removal);
+        diagnostic("FileUtils: \"%s\", left by an interrupted write, %s", entry->path().c_str(),
+                   removal ? "cannot be removed" : "removed");
+    }
 }
 
 void FileUtils::setApplicationName(const std::string& name) {

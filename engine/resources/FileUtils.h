@@ -46,6 +46,9 @@ public:
     // Writes a sibling temporary file, flushes it to disk and renames it over `path`, so a
     // crash leaves either the old or the new content. The directory must exist.
     bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& path) const;
+    // Removes the temporary files that writes of `path` cut short by a crash left beside it.
+    // Only for a path that no other process is writing.
+    void removeInterruptedWrites(const std::string& path) const;
 
     // The host names the application, and so the folder of the default writable path; the
     // engine serves any application. One folder name: a name with '/' (or "." or "..") is

@@ -6,11 +6,16 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <optional>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -46,8 +51,8 @@ bool pathExists(const std::string& path) {
 }
 
 // Moves a bad store out of the way without touching earlier ones, together with its journal:
-// a journal left behind would be played back into the fresh store.
-bool setAside(const std::string& file) {
+// a journal left behind would be played back into the fresh store. Returns why it could not.
+std::error_code setAside(const std::string& file) {
     std::string aside;
     for (int n = 1;; ++n) {
         aside = file + ".corrupt-" + std::to_string(n);
@@ -57,7 +62,7 @@ bool setAside(const std::string& file) {
     fs::rename(file, aside, error);
     if (error) {
         diagnostic("user defaults: cannot move %s aside: %s", file.c_str(), error.message().c_str());
-        return false;
+        return error;
     }
     diagnostic("user defaults: %s kept as %s; starting with defaults", file.c_str(), aside.c_str());
     for (const char* sidecar : {"-journal", "-wal", "-shm"}) {
@@ -66,7 +71,7 @@ bool setAside(const std::string& file) {
         fs::rename(from, aside + sidecar, error);
         if (error) fs::remove_all(from, error);
     }
-    return true;
+    return {};
 }
 
 // Only these say that the file itself holds no store of ours. Every other failure (no file
@@ -97,7 +102,27 @@ UserDefault::CommitHook& commitHook() {
     return hook;
 }
 
-void dropped(const std::string& key) { diagnostic("user defaults: no store open, \"%s\" is not saved", key.c_str()); }
+UserDefault::SaveFailureHook& saveFailureHook() {
+    static UserDefault::SaveFailureHook hook;
+    return hook;
+}
+
+UserDefault::SaveFailure classify(int code, int systemError) {
+    using SaveFailure = UserDefault::SaveFailure;
+    if ((code & 0xff) == SQLITE_FULL || systemError == ENOSPC || systemError == EDQUOT) return SaveFailure::DiskFull;
+    // A folder the process may not write in is as read-only to the player as a read-only disk.
+    if ((code & 0xff) == SQLITE_READONLY || systemError == EROFS || systemError == EACCES || systemError == EPERM)
+        return SaveFailure::ReadOnly;
+    return SaveFailure::Unavailable;
+}
+
+// Why no store could be made at `file` where SQLite gives no reason of its own.
+UserDefault::SaveFailure whyNotCreated(const std::string& file) {
+    std::string folder = fs::path(file).parent_path().string();
+    if (folder.empty()) folder = ".";
+    if (::access(folder.c_str(), W_OK) == 0) return UserDefault::SaveFailure::Unavailable;
+    return classify(SQLITE_OK, errno);
+}
 
 template <class Number>
 std::string formatNumber(Number value) {
@@ -108,10 +133,32 @@ std::string formatNumber(Number value) {
 
 } // namespace
 
+// What a key holds, as SQLite keeps it; type is SQLITE_NULL for none.
+struct UserDefault::Value {
+    int type = SQLITE_NULL;
+    std::int64_t integer = 0;
+    double real = 0.0;
+    std::string text;
+};
+
+struct UserDefault::Unsaved {
+    // By key: a value set twice before it could be written is written once, as last set.
+    std::map<std::string, Value> values;
+    int batchDepth = 0;
+    // The failure last told to the hook; none since the last commit that succeeded.
+    std::optional<SaveFailure> reported;
+    // Why the last open failed, for the commits made without a store.
+    SaveFailure openFailure = SaveFailure::Unavailable;
+};
+
 struct UserDefault::Database {
     sqlite3* db = nullptr;
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* upsert = nullptr;
+    // What the last failed open or write left: SQLite's code, the system's error, the message.
+    int failureCode = SQLITE_OK;
+    int failureErrno = 0;
+    std::string failureMessage;
 
     ~Database() {
         sqlite3_finalize(select);
@@ -119,7 +166,8 @@ struct UserDefault::Database {
         sqlite3_close_v2(db);
     }
 
-    enum class Outcome { Ok, Bad, Unavailable };
+    // NotCreated: there was no file, and none could be made.
+    enum class Outcome { Ok, Bad, Unavailable, NotCreated };
 
     // Opens the file and checks it is a readable store of ours, creating the table in a new one.
     Outcome open(const std::string& file) {
@@ -137,10 +185,18 @@ struct UserDefault::Database {
         if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, kSelect, -1, &select, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, kUpsert, -1, &upsert, nullptr);
         if (rc == SQLITE_OK) return Outcome::Ok;
+        noteFailure(rc);
         diagnostic("user defaults: cannot open %s: %s", file.c_str(), sqlite3_errstr(rc));
-        if (existed && meansBadFile(rc)) return Outcome::Bad;
-        if (existed) diagnostic("user defaults: %s left as it is; running on defaults, saving nothing", file.c_str());
+        if (!existed) return Outcome::NotCreated;
+        if (meansBadFile(rc)) return Outcome::Bad;
+        diagnostic("user defaults: %s left as it is; running on defaults, saving nothing", file.c_str());
         return Outcome::Unavailable;
+    }
+
+    void noteFailure(int rc) {
+        failureCode = rc;
+        failureErrno = db ? sqlite3_system_errno(db) : 0;
+        failureMessage = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     }
 
     // SQLITE_OK for an intact store with our one table (created if the file is new),
@@ -175,48 +231,81 @@ struct UserDefault::Database {
         return objects == 1 && ours ? SQLITE_OK : SQLITE_CORRUPT;
     }
 
-    // What a key holds, as SQLite stored it; type is SQLITE_NULL for a missing key.
-    struct Stored {
-        int type = SQLITE_NULL;
-        std::int64_t integer = 0;
-        double real = 0.0;
-        std::string text;
-    };
-
-    Stored read(const std::string& key) {
-        Stored stored;
+    Value read(const std::string& key) {
+        Value value;
         sqlite3_bind_text(select, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         const int rc = sqlite3_step(select);
         if (rc == SQLITE_ROW) {
-            stored.type = sqlite3_column_type(select, 0);
-            if (stored.type == SQLITE_INTEGER) stored.integer = sqlite3_column_int64(select, 0);
-            if (stored.type == SQLITE_FLOAT) stored.real = sqlite3_column_double(select, 0);
-            if (stored.type == SQLITE_TEXT) {
+            value.type = sqlite3_column_type(select, 0);
+            if (value.type == SQLITE_INTEGER) value.integer = sqlite3_column_int64(select, 0);
+            if (value.type == SQLITE_FLOAT) value.real = sqlite3_column_double(select, 0);
+            if (value.type == SQLITE_TEXT) {
                 const unsigned char* text = sqlite3_column_text(select, 0);
-                stored.text.assign(reinterpret_cast<const char*>(text), sqlite3_column_bytes(select, 0));
+                value.text.assign(reinterpret_cast<const char*>(text), sqlite3_column_bytes(select, 0));
             }
         } else if (rc != SQLITE_DONE) {
             diagnostic("user defaults: cannot read \"%s\": %s", key.c_str(), sqlite3_errmsg(db));
         }
         sqlite3_reset(select);
         sqlite3_clear_bindings(select);
-        return stored;
+        return value;
     }
 
-    // The statement runs alone, so SQLite commits it as its own transaction before returning.
-    template <class Bind>
-    void write(const std::string& key, Bind bindValue) {
-        sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        bindValue(upsert, 2);
-        const bool committed = sqlite3_step(upsert) == SQLITE_DONE;
-        if (!committed) diagnostic("user defaults: cannot store \"%s\": %s", key.c_str(), sqlite3_errmsg(db));
-        sqlite3_reset(upsert);
-        sqlite3_clear_bindings(upsert);
-        if (committed && commitHook()) commitHook()();
+    // All values in one transaction: SQLITE_OK, or the code of the step that failed, after
+    // which nothing of them is in the file.
+    int write(const std::map<std::string, Value>& values) {
+        int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            noteFailure(rc);
+            return rc;
+        }
+        for (auto entry = values.begin(); rc == SQLITE_OK && entry != values.end(); ++entry) {
+            const std::string& key = entry->first;
+            sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            bind(upsert, 2, entry->second);
+            rc = sqlite3_step(upsert);
+            if (rc == SQLITE_DONE) {
+                rc = SQLITE_OK;
+            } else {
+                noteFailure(rc);
+            }
+            sqlite3_reset(upsert);
+            sqlite3_clear_bindings(upsert);
+        }
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) return rc;
+            noteFailure(rc);
+        }
+        // SQLite rolls some failures back by itself; the others are rolled back here.
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc;
+    }
+
+    static void bind(sqlite3_stmt* statement, int index, const Value& value) {
+        switch (value.type) {
+        case SQLITE_INTEGER: sqlite3_bind_int64(statement, index, value.integer); break;
+        case SQLITE_FLOAT: sqlite3_bind_double(statement, index, value.real); break;
+        case SQLITE_TEXT:
+            sqlite3_bind_text(statement, index, value.text.data(), static_cast<int>(value.text.size()), SQLITE_STATIC);
+            break;
+        default: sqlite3_bind_null(statement, index); break;
+        }
     }
 };
 
 void UserDefault::setCommitHook(CommitHook hook) { commitHook() = hook; }
+
+void UserDefault::setSaveFailureHook(SaveFailureHook hook) { saveFailureHook() = std::move(hook); }
+
+const char* UserDefault::describe(SaveFailure failure) {
+    switch (failure) {
+    case SaveFailure::DiskFull: return "disk full";
+    case SaveFailure::ReadOnly: return "read-only";
+    case SaveFailure::Unavailable: break;
+    }
+    return "store unavailable";
+}
 
 UserDefault* UserDefault::getInstance() {
     static UserDefault shared;
@@ -230,42 +319,65 @@ void UserDefault::setStorePath(const std::string& directoryOrFilePath) {
     if (shared->_filePath != resolveFilePath(directoryOrFilePath)) shared->close();
 }
 
-UserDefault::UserDefault() = default;
+UserDefault::UserDefault() : _unsaved(std::make_unique<Unsaved>()) {}
 UserDefault::~UserDefault() = default;
 
 bool UserDefault::open(const std::string& directoryOrFilePath) {
     close();
+    return openFile(resolveFilePath(directoryOrFilePath));
+}
+
+bool UserDefault::openFile(const std::string& filePath) {
+    _database.reset();
     _lazyOpenTried = true;
-    _filePath = resolveFilePath(directoryOrFilePath);
+    _filePath = filePath;
+    const auto cannotSetAside = [this](const std::error_code& error) {
+        _unsaved->openFailure = classify(SQLITE_OK, error.value());
+        return false;
+    };
 
     std::error_code error;
     if (fs::is_symlink(fs::symlink_status(_filePath, error)) && !fs::exists(fs::status(_filePath, error))) {
         // Creating the store through it would put the progress wherever the link points.
         diagnostic("user defaults: %s links to nothing", _filePath.c_str());
-        if (!setAside(_filePath)) return false;
+        if (const std::error_code failed = setAside(_filePath)) return cannotSetAside(failed);
     }
     const fs::file_status status = fs::status(_filePath, error);
     if (fs::exists(status) && !fs::is_regular_file(status)) {
         diagnostic("user defaults: %s is not a file", _filePath.c_str());
-        if (!setAside(_filePath)) return false;
+        if (const std::error_code failed = setAside(_filePath)) return cannotSetAside(failed);
     }
 
     auto database = std::make_unique<Database>();
     Database::Outcome outcome = database->open(_filePath);
     if (outcome == Database::Outcome::Bad) {
         database.reset();
-        if (!setAside(_filePath)) return false;
+        if (const std::error_code failed = setAside(_filePath)) return cannotSetAside(failed);
         database = std::make_unique<Database>();
         outcome = database->open(_filePath);
     }
-    if (outcome != Database::Outcome::Ok) return false;
+    if (outcome != Database::Outcome::Ok) {
+        SaveFailure failure = classify(database->failureCode, database->failureErrno);
+        if (outcome == Database::Outcome::NotCreated) {
+            if (failure == SaveFailure::Unavailable) failure = whyNotCreated(_filePath);
+            // Nothing of the player's can be overwritten where there was no store.
+            _reopenAtCommit = true;
+        }
+        _unsaved->openFailure = failure;
+        return false;
+    }
     _database = std::move(database);
+    _reopenAtCommit = false;
     return true;
 }
 
 void UserDefault::close() {
     _database.reset();
     _lazyOpenTried = false;
+    _reopenAtCommit = false;
+    _unsaved->values.clear();
+    _unsaved->reported.reset();
+    _unsaved->openFailure = SaveFailure::Unavailable;
 }
 
 bool UserDefault::isOpen() const { return _database != nullptr; }
@@ -277,42 +389,90 @@ UserDefault::Database* UserDefault::database() {
         const std::string wanted =
             resolveFilePath(storePath().empty() ? FileUtils::getInstance()->getWritablePath() : storePath());
         if (wanted != _filePath) close();
-        if (!_database && !_lazyOpenTried) open(wanted);
+        if (!_database && !_lazyOpenTried) openFile(wanted);
     }
     return _database.get();
 }
 
-bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) {
+UserDefault::Value UserDefault::lookup(const std::string& key) {
     Database* store = database();
-    if (!store) return defaultValue;
-    const Database::Stored stored = store->read(key);
-    switch (stored.type) {
-    case SQLITE_INTEGER: return stored.integer != 0;
-    case SQLITE_FLOAT: return stored.real != 0.0;
+    const auto unsaved = _unsaved->values.find(key);
+    if (unsaved != _unsaved->values.end()) return unsaved->second;
+    return store ? store->read(key) : Value();
+}
+
+void UserDefault::set(const std::string& key, Value value) {
+    database(); // a change of the store path drops what was meant for the old store first
+    _unsaved->values[key] = std::move(value);
+    if (_unsaved->batchDepth == 0) commit();
+}
+
+void UserDefault::commit() {
+    Unsaved& unsaved = *_unsaved;
+    if (unsaved.values.empty()) return;
+    database();
+    if (_reopenAtCommit) reopen();
+    Database* store = _database.get();
+    if (!store) return failed(unsaved.openFailure, "no store open");
+    if (store->write(unsaved.values) != SQLITE_OK) {
+        const SaveFailure failure = classify(store->failureCode, store->failureErrno);
+        // A store opened while its disk was read-only stays read-only: the next commit opens
+        // it afresh. Its values are the ones this run started from, so nothing is overwritten.
+        if (failure == SaveFailure::ReadOnly) _reopenAtCommit = true;
+        return failed(failure, store->failureMessage.c_str());
+    }
+    unsaved.values.clear();
+    unsaved.reported.reset();
+    if (commitHook()) commitHook()();
+}
+
+// The connection in use keeps serving gets when no other can be opened.
+void UserDefault::reopen() {
+    std::unique_ptr<Database> current = std::move(_database);
+    if (!openFile(_filePath)) _database = std::move(current);
+}
+
+void UserDefault::failed(SaveFailure failure, const char* why) {
+    diagnostic("user defaults: %zu value(s) kept for a later commit (%s): %s", _unsaved->values.size(),
+               describe(failure), why);
+    if (_unsaved->reported == failure) return;
+    _unsaved->reported = failure;
+    if (saveFailureHook()) saveFailureHook()(failure);
+}
+
+UserDefault::Batch::Batch(UserDefault* store) : _store(store) { ++_store->_unsaved->batchDepth; }
+
+UserDefault::Batch::~Batch() {
+    if (--_store->_unsaved->batchDepth == 0) _store->commit();
+}
+
+bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) {
+    const Value value = lookup(key);
+    switch (value.type) {
+    case SQLITE_INTEGER: return value.integer != 0;
+    case SQLITE_FLOAT: return value.real != 0.0;
     case SQLITE_TEXT: {
-        if (stored.text == "true") return true;
-        if (stored.text == "false") return false;
+        if (value.text == "true") return true;
+        if (value.text == "false") return false;
         double number = 0.0;
-        return parseReal(stored.text, number) ? number != 0.0 : defaultValue;
+        return parseReal(value.text, number) ? number != 0.0 : defaultValue;
     }
     default: return defaultValue;
     }
 }
 
 int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
-    Database* store = database();
-    if (!store) return defaultValue;
-    const Database::Stored stored = store->read(key);
+    const Value value = lookup(key);
     std::int64_t number = 0;
-    switch (stored.type) {
-    case SQLITE_INTEGER: number = stored.integer; break;
+    switch (value.type) {
+    case SQLITE_INTEGER: number = value.integer; break;
     case SQLITE_FLOAT:
         // Checked as a double first: converting an out-of-range double to an integer is undefined.
-        if (!(std::fabs(stored.real) < 4294967296.0)) return defaultValue;
-        number = static_cast<std::int64_t>(stored.real);
+        if (!(std::fabs(value.real) < 4294967296.0)) return defaultValue;
+        number = static_cast<std::int64_t>(value.real);
         break;
     case SQLITE_TEXT:
-        if (!parseInteger(stored.text, number)) return defaultValue;
+        if (!parseInteger(value.text, number)) return defaultValue;
         break;
     default: return defaultValue;
     }
@@ -321,15 +481,13 @@ int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
 }
 
 float UserDefault::getFloatForKey(const std::string& key, float defaultValue) {
-    Database* store = database();
-    if (!store) return defaultValue;
-    const Database::Stored stored = store->read(key);
+    const Value value = lookup(key);
     double number = 0.0;
-    switch (stored.type) {
-    case SQLITE_INTEGER: return static_cast<float>(stored.integer);
-    case SQLITE_FLOAT: number = stored.real; break;
+    switch (value.type) {
+    case SQLITE_INTEGER: return static_cast<float>(value.integer);
+    case SQLITE_FLOAT: number = value.real; break;
     case SQLITE_TEXT:
-        if (!parseReal(stored.text, number)) return defaultValue;
+        if (!parseReal(value.text, number)) return defaultValue;
         break;
     default: return defaultValue;
     }
@@ -338,44 +496,43 @@ float UserDefault::getFloatForKey(const std::string& key, float defaultValue) {
 }
 
 std::string UserDefault::getStringForKey(const std::string& key, const std::string& defaultValue) {
-    Database* store = database();
-    if (!store) return defaultValue;
-    Database::Stored stored = store->read(key);
-    switch (stored.type) {
-    case SQLITE_TEXT: return std::move(stored.text);
-    case SQLITE_INTEGER: return formatNumber(stored.integer);
+    Value value = lookup(key);
+    switch (value.type) {
+    case SQLITE_TEXT: return std::move(value.text);
+    case SQLITE_INTEGER: return formatNumber(value.integer);
     case SQLITE_FLOAT:
         // Reals come from setFloatForKey, so the float's shortest spelling is the exact one.
-        return formatNumber(static_cast<float>(stored.real));
+        return formatNumber(static_cast<float>(value.real));
     default: return defaultValue;
     }
 }
 
 void UserDefault::setBoolForKey(const std::string& key, bool value) {
-    Database* store = database();
-    if (!store) return dropped(key);
-    store->write(key,
-                 [value](sqlite3_stmt* statement, int index) { sqlite3_bind_int(statement, index, value ? 1 : 0); });
+    Value stored;
+    stored.type = SQLITE_INTEGER;
+    stored.integer = value ? 1 : 0;
+    set(key, std::move(stored));
 }
 
 void UserDefault::setIntegerForKey(const std::string& key, int value) {
-    Database* store = database();
-    if (!store) return dropped(key);
-    store->write(key, [value](sqlite3_stmt* statement, int index) { sqlite3_bind_int(statement, index, value); });
+    Value stored;
+    stored.type = SQLITE_INTEGER;
+    stored.integer = value;
+    set(key, std::move(stored));
 }
 
 void UserDefault::setFloatForKey(const std::string& key, float value) {
-    Database* store = database();
-    if (!store) return dropped(key);
-    store->write(key, [value](sqlite3_stmt* statement, int index) { sqlite3_bind_double(statement, index, value); });
+    Value stored;
+    stored.type = SQLITE_FLOAT;
+    stored.real = value;
+    set(key, std::move(stored));
 }
 
 void UserDefault::setStringForKey(const std::string& key, const std::string& value) {
-    Database* store = database();
-    if (!store) return dropped(key);
-    store->write(key, [&value](sqlite3_stmt* statement, int index) {
-        sqlite3_bind_text(statement, index, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    });
+    Value stored;
+    stored.type = SQLITE_TEXT;
+    stored.text = value;
+    set(key, std::move(stored));
 }
 
 } // namespace engine

@@ -4,6 +4,7 @@
 #include "game/effects/GameHelper.h"
 #include "game/effects/ParManager.h"
 #include "game/state/DataManager.h"
+#include "game/state/LocalManager.h"
 
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
@@ -15,6 +16,10 @@
 #include "engine/store/UserDefault.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <optional>
 #include <string>
 
 using engine::Node;
@@ -37,12 +42,16 @@ constexpr int EARRINGS_BEHIND_Z = -3;
 // Lenses come in from 1; a choice of none still shows eyes.
 constexpr int PLAIN_PUPILS = 1;
 constexpr float SPARKLE_SCALE = 1.0f;
+// A saved face was on screen when it was captured: its anchor is a share of the window, and it
+// is as wide and high as a face a window shows. The makeup level's close-up shows it a fifth to
+// two thirds of the window wide, whatever the screen's shape; a sixteenth of the window to four
+// windows leaves room for a launch on another screen, and nothing near a dot or a wall.
+constexpr float SMALLEST_FACE_SHARE = 1.0f / 16;
+constexpr float LARGEST_FACE_SHARE = 4;
 
 std::string picture(const std::string& folder, const char* prefix, int item) {
     return folder + prefix + std::to_string(item) + ".png";
 }
-
-std::string slotKey(const char* name, int slot) { return name + std::to_string(slot); }
 
 bool validSlot(int slot) { return slot >= 0 && slot < DataManager::SAVE_FACE_SLOTS; }
 
@@ -60,7 +69,7 @@ Vec2 worldPosition(Node* node) {
 SaveFaceView* SaveFaceView::create() { return engine::createAutoreleased<SaveFaceView>(); }
 
 std::string SaveFaceView::faceFile(int slot) {
-    return engine::FileUtils::getInstance()->getWritablePath() + FACE + std::to_string(slot) + ".png";
+    return engine::FileUtils::getInstance()->getWritablePath() + LocalManager::faceFileName(slot);
 }
 
 namespace {
@@ -105,17 +114,62 @@ void SaveFaceView::onSaveFaceQIRAGAME(int slot) {
     capture->setPosition(-window.width, -window.height);
 
     // The render texture drops the texture cached from the old file, so the next restore
-    // decodes the new one.
-    capture->saveToFile(faceFile(slot), true);
-    store()->setFloatForKey(slotKey("AnchX", slot), anchor.x);
-    store()->setFloatForKey(slotKey("AnchY", slot), anchor.y);
-    store()->setFloatForKey(slotKey("SizeX", slot), capture->getContentSize().width * capture->getScaleX());
-    store()->setFloatForKey(slotKey("SizeY", slot), capture->getContentSize().height * capture->getScaleY());
+    // decodes the new one. A picture that cannot be written leaves the old one, and the old
+    // numbers with it.
+    if (!capture->saveToFile(faceFile(slot), true)) {
+        engine::diagnostic("saved look: the face of slot %d cannot be written; the last one stays", slot);
+    } else {
+        const engine::UserDefault::Batch placement;
+        store()->setFloatForKey(LocalManager::anchorXKey(slot), anchor.x);
+        store()->setFloatForKey(LocalManager::anchorYKey(slot), anchor.y);
+        store()->setFloatForKey(LocalManager::sizeXKey(slot), capture->getContentSize().width * capture->getScaleX());
+        store()->setFloatForKey(LocalManager::sizeYKey(slot), capture->getContentSize().height * capture->getScaleY());
+    }
 
     DataManager::SaveFaceList faces = state()->getSaveFaceQIRAGAME();
     faces[size_t(slot)] = capture;
     state()->setSaveFaceQIRAGAME(std::move(faces));
 }
+
+namespace {
+
+// Where in the window the face stood and how large it was, as saved with its picture.
+struct SavedPlacement {
+    Vec2 anchor;
+    float width;
+};
+
+// A number no real face could have is read as no saved look at all: drawn as saved, it would
+// cover the screen or vanish.
+bool plausible(const std::string& key, float value, float lowest, float highest) {
+    if (std::isfinite(value) && value >= lowest && value <= highest) return true;
+    engine::diagnostic("saved look: \"%s\" is %g, outside %g ... %g; no saved look", key.c_str(), double(value),
+                       double(lowest), double(highest));
+    return false;
+}
+
+std::optional<SavedPlacement> savedPlacement(int slot) {
+    const float window = engine::Director::getInstance()->getWinSize().width;
+    const float missing = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        std::string key;
+        float lowest;
+        float highest;
+    } numbers[] = {
+        {LocalManager::anchorXKey(slot), 0, 1},
+        {LocalManager::anchorYKey(slot), 0, 1},
+        {LocalManager::sizeXKey(slot), window * SMALLEST_FACE_SHARE, window * LARGEST_FACE_SHARE},
+        {LocalManager::sizeYKey(slot), window * SMALLEST_FACE_SHARE, window * LARGEST_FACE_SHARE},
+    };
+    float values[std::size(numbers)];
+    for (size_t i = 0; i < std::size(numbers); ++i) {
+        values[i] = store()->getFloatForKey(numbers[i].key, missing);
+        if (!plausible(numbers[i].key, values[i], numbers[i].lowest, numbers[i].highest)) return std::nullopt;
+    }
+    return SavedPlacement{Vec2(values[0], values[1]), values[2]};
+}
+
+} // namespace
 
 void SaveFaceView::addSaveFaceQIRAGAME(int slot) {
     if (!validSlot(slot)) return;
@@ -125,22 +179,20 @@ void SaveFaceView::addSaveFaceQIRAGAME(int slot) {
     if (!face) return;
     const std::string file = faceFile(slot);
     if (!engine::FileUtils::getInstance()->isFileExist(file)) return;
-    const float anchorX = store()->getFloatForKey(slotKey("AnchX", slot), 0);
-    const float anchorY = store()->getFloatForKey(slotKey("AnchY", slot), 0);
-    const float savedWidth = store()->getFloatForKey(slotKey("SizeX", slot), 0);
-    // Everything is checked before the face is touched: a picture cut short, or numbers lost,
-    // must leave the plain face whole rather than half replaced.
-    engine::Texture2D* picture = engine::TextureCache::getInstance()->addImage(file);
-    if (!picture || !(savedWidth > 0)) {
+    // Everything is checked before the face is touched: a picture cut short, or numbers lost
+    // or damaged, must leave the plain face whole rather than half replaced.
+    const std::optional<SavedPlacement> placement = savedPlacement(slot);
+    engine::Texture2D* picture = placement ? engine::TextureCache::getInstance()->addImage(file) : nullptr;
+    if (!picture) {
         engine::diagnostic("saved look: the face of slot %d cannot be shown", slot);
         return;
     }
 
     face->removeAllChildren();
-    face->setScale(face->getContentSize().width * face->getScaleX() / savedWidth);
+    face->setScale(face->getContentSize().width * face->getScaleX() / placement->width);
     const Vec2 position = face->getPosition();
     face->setTexture(picture);
-    face->setAnchorPoint(Vec2(anchorX, anchorY));
+    face->setAnchorPoint(placement->anchor);
     face->setPosition(position);
 }
 

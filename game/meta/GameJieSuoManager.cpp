@@ -210,6 +210,8 @@ void GameJieSuoManager::buy(ListIconView* icon) {
     Node* notice = showNotice(affordable ? BOUGHT_TEXT : TOO_FEW_STARS_TEXT, ANSWER_HEIGHT, smallScale());
     if (affordable) {
         Node* parent = icon->getParent();
+        // The price and the unlock are one commit: a kill takes neither or both.
+        const engine::UserDefault::Batch purchase;
         overlay->remove_star(cost, parent ? parent->convertToWorldSpace(icon->getPosition()) : icon->getPosition());
         setCurrentOpen(icon->getIconName(), icon->getIconNum());
         icon->removeChildByName(GameJieSuoLockView::NODE_NAME);

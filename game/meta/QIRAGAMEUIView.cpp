@@ -434,6 +434,8 @@ void QIRAGAMEUIView::check_jiangbei() {
     DataManager* data = DataManager::getInstance();
     std::vector<bool> flags = data->get_jiangbeiIsGet();
     if (flags.size() < size_t(LocalManager::ACHIEVEMENT_COUNT)) flags.resize(LocalManager::ACHIEVEMENT_COUNT, false);
+    // Achievements earned at once are saved at once.
+    const engine::UserDefault::Batch earned;
     for (const Achievement& achievement : ACHIEVEMENTS) {
         if (flags[size_t(achievement.flag)] || !achievementEarned(achievement)) continue;
         flags[size_t(achievement.flag)] = true;

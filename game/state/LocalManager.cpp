@@ -1,6 +1,7 @@
 #include "game/state/LocalManager.h"
 
 #include "engine/base/Log.h"
+#include "engine/resources/FileUtils.h"
 #include "engine/store/UserDefault.h"
 #include "game/state/DataManager.h"
 
@@ -79,6 +80,7 @@ LocalValues LocalManager::readLocal(const std::vector<std::string>& lockKeys) {
     for (const std::string& key : lockKeys) values.lockOpen.push_back(store()->getBoolForKey(key, false));
     readAchievements();
     readLookAndCounters();
+    removeInterruptedFaceSaves();
     return values;
 }
 
@@ -91,6 +93,14 @@ void LocalManager::readAchievements() {
     flags.reserve(ACHIEVEMENT_COUNT);
     for (int n = 0; n < ACHIEVEMENT_COUNT; ++n) flags.push_back(store()->getBoolForKey(achievementKey(n), false));
     DataManager::getInstance()->set_jiangbeiIsGet(std::move(flags));
+}
+
+// A kill in the middle of a face save leaves the picture's temporary file beside it; at launch
+// no save is under way, so every such file is a leftover.
+void LocalManager::removeInterruptedFaceSaves() {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    for (int slot = 0; slot < DataManager::SAVE_FACE_SLOTS; ++slot)
+        files->removeInterruptedWrites(files->getWritablePath() + faceFileName(slot));
 }
 
 void LocalManager::readLookAndCounters() {

@@ -1,7 +1,8 @@
 // The saved progress: every user-default key the game keeps across launches, the one-pass
-// restore at launch and the save of the sound switch. The restore fills the game state itself
-// and returns what belongs to the sound and lock managers, for the start routine to hand on.
-// Other screens write their own values the moment they change, under the keys named here.
+// restore at launch (which also clears what interrupted face saves left) and the save of the
+// sound switch. The restore fills the game state itself and returns what belongs to the sound
+// and lock managers, for the start routine to hand on. Other screens write their own values
+// the moment they change, under the keys named here, one commit for each action of the child.
 #pragma once
 
 #include <string>
@@ -60,4 +61,5 @@ private:
 
     void readAchievements();
     void readLookAndCounters();
+    void removeInterruptedFaceSaves();
 };

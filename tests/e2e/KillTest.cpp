@@ -1,22 +1,30 @@
-// Kills the runner at random moments while it spends stars and switches the sound, and checks
-// after each kill that the saved progress survived it:
+// Kills the runner at random moments while it switches the sound, pays for parties, buys
+// items with stars and finishes a party game, and checks after each kill that the saved
+// progress survived it:
 //     e2e_kill RUNNER CONTENT WORK KILLS SEED
 // Each launch plays a script written for the values the store holds: it prints the state at
-// the launch and after every step that changes a saved value. A step's value is committed
-// before its state line is printed, so after a kill the store must hold the value of the last
-// line printed, or of the step after it, whose commit the kill may have let through. After
-// each kill a copy of the store and its journal must pass SQLite's integrity check and hold
-// such a value, no store may have been set aside (".corrupt-N"), and the next launch must
-// read the same values; after the last launch, which plays to its end, the store holds what
-// it reported last. The first launch plays to its end too, and its times place the kills of
-// the others: most just before a state line, while a commit may be under way, the rest
-// anywhere. The sound switch alone repeats its values, so a lost switch shows only when a kill
-// comes right after it; the stars never repeat. Prints the figures; exit 0 when all held.
+// the launch and after every step that changes a saved value. A step's values are committed
+// before its state line is printed, so after a kill the store must hold the values of the last
+// line printed, or of the step after it, whose commit the kill may have let through: never a
+// price paid for an item still locked, nor a finished game without its stars. After each kill
+// a copy of the store and its journal must pass SQLite's integrity check and hold such values,
+// no store may have been set aside (".corrupt-N"), and the next launch must read the same
+// values; after the last launch, which plays to its end, the store holds what it reported
+// last. The first launch plays to its end too, and its times and commits place the kills of
+// the others: half inside a commit (seen by the store's journal coming and going), a quarter
+// just before a state line, the rest anywhere. Between launches the bought items are locked
+// again in the store, so that every launch buys them, except after a kill inside a commit,
+// whose journal the next launch must play back itself. The sound switch alone repeats its
+// values, so a lost switch shows only when a kill comes right after it; the stars never
+// repeat. Prints the figures; exit 0 when all held.
+#include "game/meta/GameJieSuoManager.h"
 #include "game/state/LocalManager.h"
 
 #include "engine/store/UserDefault.h"
 
 #include "engine/base/RapidJson.h"
+
+#include "RunnerLaunch.h"
 
 #include <sqlite3.h>
 
@@ -40,64 +48,175 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using e2e::Clock;
+using e2e::Launch;
 
 namespace {
 
 // Enough for every spend of a long run: the script never meets the not-enough-stars popup.
 constexpr int STARTING_STARS = 100000;
 constexpr int PARTY_PRICE = 10;
-// Spend-and-switch rounds in each launch's script, and sound switches in each round.
-constexpr int ROUNDS = 6;
+// What each salon level's next button pays, and the cake race lost with one pastry eaten.
+constexpr int SALON_STEP_STARS = 5;
+constexpr int CAKE_CONSOLATION_STARS = 3;
 constexpr int SWITCHES = 6;
 // How long before a state line its step's commit may still be under way.
 constexpr std::chrono::milliseconds COMMIT_WINDOW(10);
+const char* const LOCK_PREFIX = "icon_QIRAGAMEHuaZhuang_";
+
+// The items bought in each launch: the first of the makeup level's lenses and hairstyles and
+// of the dress-up level's lists that sell for stars, each shown without scrolling.
+struct Item {
+    const char* category;
+    int number;
+    bool dressUp;
+};
+const Item ITEMS[] = {{"tongkong", 4, false}, {"toufa", 4, false}, {"toushi", 4, true}, {"xianglian", 4, true},
+                      {"erhuan", 4, true},    {"shouna", 4, true}, {"lianyi", 3, true}, {"xiezi", 3, true}};
+constexpr size_t ITEM_COUNT = sizeof ITEMS / sizeof ITEMS[0];
+
+std::string lockKeyOf(const Item& item) {
+    return LocalManager::lockKey(LOCK_PREFIX + std::string(item.category), item.number);
+}
+
+int priceOf(const Item& item) {
+    for (const GAMEJIESUO_TYPE& entry : GameJieSuoManager::getInstance()->getLockList())
+        if (entry.name == LOCK_PREFIX + std::string(item.category) && entry.number == item.number) return entry.cost;
+    return 0;
+}
+
+// The look the cake party's outfit check passes. The seed also says the game was rated and every
+// achievement announced, so no popup of the map's stands in the script's way.
+const std::vector<std::pair<std::string, int>>& seededLook() {
+    static const std::vector<std::pair<std::string, int>> look = {
+        {LocalManager::KEY_LIANYI, 14}, {LocalManager::KEY_TOUSHI, 10}, {LocalManager::KEY_XIEZI, 15}};
+    return look;
+}
 
 struct Values {
     int stars = 0;
     bool sound = true;
-    bool operator==(const Values& o) const { return stars == o.stars && sound == o.sound; }
+    std::vector<bool> bought = std::vector<bool>(ITEM_COUNT, false);
+    int cakeWins = 0;
+    bool operator==(const Values& o) const {
+        return stars == o.stars && sound == o.sound && bought == o.bought && cakeWins == o.cakeWins;
+    }
 };
 
 std::ostream& operator<<(std::ostream& out, const Values& v) {
-    return out << "{stars " << v.stars << ", sound " << (v.sound ? "on" : "off") << "}";
+    out << "{stars " << v.stars << ", sound " << (v.sound ? "on" : "off") << ", bought";
+    for (size_t i = 0; i < ITEM_COUNT; ++i)
+        if (v.bought[i]) out << " " << ITEMS[i].category << ITEMS[i].number;
+    return out << ", cake wins " << v.cakeWins << "}";
 }
 
+// What a state line reports: the step before it is the kind of step a kill before it interrupts.
+enum class Step { Launch, Sound, Party, Purchase, SalonStep, Result };
+
 // The script for a launch on the values `now` in the store, and the values each of its state
-// lines must show.
+// lines must show, with the step it follows.
 struct Plan {
     std::string script;
     std::vector<Values> lines;
+    std::vector<Step> steps;
 };
 
-Plan planFrom(Values now) {
-    std::ostringstream script;
-    Plan plan;
-    const auto report = [&] {
-        script << "state\n";
-        plan.lines.push_back(now);
-    };
-    report();
-    script << "wait 10\ntap-node kaishi\nwait 5\n";
-    for (int round = 0; round < ROUNDS; ++round) {
-        script << "tap-node mainbtn_set_on\nwait 0.5\n";
-        for (int i = 0; i < SWITCHES; ++i) {
-            script << (now.sound ? "tap-node mainbtn_music_on\n" : "tap-node mainbtn_music_off\n") << "wait 0.05\n";
-            now.sound = !now.sound;
-            report();
-        }
-        // The fan closed, a party room: ten stars, then the outfit check and back to the map.
-        script << "tap-node mainbtn_set_off\nwait 0.6\ntap-node step:3\n";
-        now.stars -= PARTY_PRICE;
-        report();
-        script << "wait 10\ntap-node mainbtn_map\nwait 3.5\n";
-        // The map offers the rating popup on every third entry of a launch (the start button's
-        // is the first); it is declined, so it keeps coming.
-        if ((round + 2) % 3 == 0) script << "tap-node quxiao\nwait 1\n";
+class Planner {
+public:
+    explicit Planner(Values now) : _now(std::move(now)) {}
+
+    Plan plan() {
+        report(Step::Launch);
+        _script << "wait 10\ntap-node kaishi\nwait 5\n";
+        switchSound();
+        // A party room's ten stars, then its outfit check and back to the map.
+        _script << "tap-node step:3\n";
+        _now.stars -= PARTY_PRICE;
+        report(Step::Party);
+        _script << "wait 10\ntap-node mainbtn_map\nwait 3.5\n";
+        visitSalon();
+        playCakeParty();
+        return {_script.str(), _lines, _steps};
     }
-    plan.script = script.str();
-    return plan;
-}
+
+private:
+    void report(Step step) {
+        _script << "state\n";
+        _lines.push_back(_now);
+        _steps.push_back(step);
+    }
+
+    void switchSound() {
+        _script << "tap-node mainbtn_set_on\nwait 0.5\n";
+        for (int i = 0; i < SWITCHES; ++i) {
+            _script << (_now.sound ? "tap-node mainbtn_music_on\n" : "tap-node mainbtn_music_off\n") << "wait 0.05\n";
+            _now.sound = !_now.sound;
+            report(Step::Sound);
+        }
+        _script << "tap-node mainbtn_set_off\nwait 0.6\n";
+    }
+
+    // The first tap on a locked item explains, the second pays and unlocks it.
+    void buy(size_t item) {
+        if (_now.bought[item]) return;
+        const std::string icon =
+            LOCK_PREFIX + std::string(ITEMS[item].category) + ":" + std::to_string(ITEMS[item].number);
+        _script << "tap-node " << icon << "\ntap-node " << icon << "\n";
+        _now.stars -= priceOf(ITEMS[item]);
+        _now.bought[item] = true;
+        report(Step::Purchase);
+        _script << "wait 1.5\n";
+    }
+
+    void nextSalonLevel() {
+        _script << "tap-node mainbtn_next\n";
+        _now.stars += SALON_STEP_STARS;
+        report(Step::SalonStep);
+        _script << "wait 5\n";
+    }
+
+    // The makeup level's lenses, six pages on its hairstyles, then each list of the dress-up
+    // level; both next buttons pay, the second leads back to the map.
+    void visitSalon() {
+        _script << "tap-node step:1\nwait 10\n";
+        for (size_t item = 0; item < ITEM_COUNT; ++item) {
+            if (ITEMS[item].dressUp) continue;
+            _script << "tap-node " << ITEMS[item].category << "\nwait 0.6\n";
+            buy(item);
+            if (item == 0)
+                for (int page = 0; page < 6; ++page) _script << "tap-node right\nwait 0.3\n";
+        }
+        nextSalonLevel();
+        for (size_t item = 0; item < ITEM_COUNT; ++item) {
+            if (!ITEMS[item].dressUp) continue;
+            _script << "tap-node " << ITEMS[item].category << "\nwait 0.6\n";
+            buy(item);
+        }
+        nextSalonLevel();
+    }
+
+    // The cake party in the seeded look: the check's friend, its success popup and the party's
+    // friend tapped away, the instructions closed, one pastry eaten and the race lost to the
+    // friend; back records the consolation stars with the finished race, and the photo stage
+    // leads back to the map.
+    void playCakeParty() {
+        _script << "tap-node step:4\n";
+        _now.stars -= PARTY_PRICE;
+        report(Step::Party);
+        _script << "wait 15.5\ntap 540 300\nwait 10.5\ntap-node btn_start\nwait 8.5\ntap 540 300\nwait 1\n"
+                   "tap-node mainbtn_next\nwait 10\ntap 540 300\nwait 5.1\ndrag 438 461 332 905 0.4\nwait 22.7\n"
+                   "tap-node fanhui\nwait 0.35\n";
+        _now.stars += CAKE_CONSOLATION_STARS;
+        ++_now.cakeWins;
+        report(Step::Result);
+        _script << "wait 9\ntap 540 100\nwait 1\ntap-node mainbtn_next\nwait 3\n";
+    }
+
+    Values _now;
+    std::ostringstream _script;
+    std::vector<Values> _lines;
+    std::vector<Step> _steps;
+};
 
 std::optional<Values> parseState(const std::string& line) {
     rapidjson::Document state;
@@ -105,17 +224,36 @@ std::optional<Values> parseState(const std::string& line) {
     if (state.HasParseError() || !state.IsObject()) return std::nullopt;
     const auto stars = state.FindMember("star_count");
     const auto sound = state.FindMember("SoundFlag");
-    if (stars == state.MemberEnd() || !stars->value.IsInt() || sound == state.MemberEnd() || !sound->value.IsBool())
+    const auto unlocked = state.FindMember("star_unlocked");
+    const auto wins = state.FindMember("_gk4_win_count");
+    if (stars == state.MemberEnd() || !stars->value.IsInt() || sound == state.MemberEnd() || !sound->value.IsBool() ||
+        unlocked == state.MemberEnd() || !unlocked->value.IsArray() || wins == state.MemberEnd() ||
+        !wins->value.IsInt())
         return std::nullopt;
-    return Values{stars->value.GetInt(), sound->value.GetBool()};
+    Values values;
+    values.stars = stars->value.GetInt();
+    values.sound = sound->value.GetBool();
+    values.cakeWins = wins->value.GetInt();
+    for (const auto& entry : unlocked->value.GetArray()) {
+        if (!entry.IsArray() || entry.Size() != 2 || !entry[0].IsString() || !entry[1].IsInt()) return std::nullopt;
+        for (size_t i = 0; i < ITEM_COUNT; ++i)
+            if (entry[0].GetString() == LOCK_PREFIX + std::string(ITEMS[i].category) &&
+                entry[1].GetInt() == ITEMS[i].number)
+                values.bought[i] = true;
+    }
+    return values;
 }
 
 // Read as the game reads them, through the engine's store.
 std::optional<Values> readStore(const std::string& file) {
     engine::UserDefault store;
     if (!store.open(file)) return std::nullopt;
-    return Values{store.getIntegerForKey(LocalManager::KEY_STAR_COUNT, LocalManager::DEFAULT_STAR_COUNT),
-                  store.getBoolForKey(LocalManager::KEY_SOUND_FLAG, LocalManager::DEFAULT_SOUND_FLAG)};
+    Values values;
+    values.stars = store.getIntegerForKey(LocalManager::KEY_STAR_COUNT, LocalManager::DEFAULT_STAR_COUNT);
+    values.sound = store.getBoolForKey(LocalManager::KEY_SOUND_FLAG, LocalManager::DEFAULT_SOUND_FLAG);
+    for (size_t i = 0; i < ITEM_COUNT; ++i) values.bought[i] = store.getBoolForKey(lockKeyOf(ITEMS[i]), false);
+    values.cakeWins = store.getIntegerForKey(LocalManager::winCountKey(4), 0);
+    return values;
 }
 
 std::string integrityOf(const std::string& file) {
@@ -140,92 +278,15 @@ bool anySetAside(const fs::path& data) {
     return false;
 }
 
-// One launch of the runner, its output read line by line as it comes.
-class Launch {
-public:
-    Launch(const std::vector<std::string>& command, const std::string& errorLog) {
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0) return;
-        _pid = fork();
-        if (_pid == 0) {
-            dup2(pipeEnds[1], STDOUT_FILENO);
-            const int log = open(errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (log >= 0) dup2(log, STDERR_FILENO);
-            close(pipeEnds[0]);
-            std::vector<char*> argv;
-            argv.reserve(command.size() + 1);
-            for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(pipeEnds[1]);
-        _out = pipeEnds[0];
-    }
-    ~Launch() {
-        if (_out >= 0) close(_out);
-    }
-
-    // When to kill the runner, from the times its lines arrived so far; nullopt while that is
-    // not known yet.
-    using KillPlan = std::function<std::optional<Clock::time_point>(const std::vector<Clock::time_point>&)>;
-
-    // Reads until the runner exits, or until the plan's moment, where it is killed; then the
-    // lines it printed before it died. Without a plan it plays to its end. Returns the exit
-    // code, or -1 when it was killed.
-    int runUntil(const KillPlan& plan) {
-        bool open = true;
-        while (open) {
-            int wait = -1;
-            if (const std::optional<Clock::time_point> deadline = plan ? plan(_arrivals) : std::nullopt) {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
-                if (left.count() <= 0) break;
-                wait = int(left.count());
-            }
-            pollfd ready{_out, POLLIN, 0};
-            if (poll(&ready, 1, wait) > 0) open = readSome();
-        }
-        int status = 0;
-        if (open) kill(_pid, SIGKILL);
-        waitpid(_pid, &status, 0);
-        while (open && readSome()) {}
-        if (open && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-    const std::vector<std::string>& lines() const { return _lines; }
-    // When each line arrived.
-    const std::vector<Clock::time_point>& arrivals() const { return _arrivals; }
-    bool started() const { return _pid > 0 && _out >= 0; }
-
-private:
-    // False at the end of the output.
-    bool readSome() {
-        char buffer[65536];
-        const ssize_t got = read(_out, buffer, sizeof buffer);
-        if (got <= 0) return false;
-        _pending.append(buffer, size_t(got));
-        for (size_t end; (end = _pending.find('\n')) != std::string::npos;) {
-            _lines.push_back(_pending.substr(0, end));
-            _arrivals.push_back(Clock::now());
-            _pending.erase(0, end + 1);
-        }
-        return true;
-    }
-
-    pid_t _pid = -1;
-    int _out = -1;
-    std::string _pending;
-    std::vector<std::string> _lines;
-    std::vector<Clock::time_point> _arrivals;
-};
-
 struct Figures {
     int kills = 0;
     int interruptedCommits = 0;
     // Kills after a step's commit and before its state line.
     int committedUnreported = 0;
     int linesConfirmed = 0;
+    // Kills while a purchase or a game's result was the step under way.
+    int inPurchases = 0;
+    int inResults = 0;
 };
 
 class KillRun {
@@ -245,10 +306,17 @@ public:
         {
             engine::UserDefault store;
             if (!store.open(_data.string())) return fail("cannot seed the store");
+            const engine::UserDefault::Batch seed(&store);
             store.setIntegerForKey(LocalManager::KEY_STAR_COUNT, STARTING_STARS);
             store.setBoolForKey(LocalManager::KEY_SOUND_FLAG, true);
+            store.setBoolForKey(LocalManager::KEY_HAS_PINGFEN, true);
+            for (int n = 0; n < LocalManager::ACHIEVEMENT_COUNT; ++n)
+                store.setBoolForKey(LocalManager::achievementKey(n), true);
+            for (const auto& [key, item] : seededLook()) store.setIntegerForKey(key, item);
         }
-        _allowed = {Values{STARTING_STARS, true}};
+        Values seeded;
+        seeded.stars = STARTING_STARS;
+        _allowed = {seeded};
         const int last = _kills + 1;
         for (int launch = 0; launch <= last; ++launch)
             if (!playOnce(launch, launch == 0 || launch == last)) return false;
@@ -262,7 +330,8 @@ public:
         }
         std::cout << "kill test: " << _figures.kills << " kills, " << _figures.interruptedCommits
                   << " inside a commit (a journal left behind), " << _figures.committedUnreported
-                  << " between a commit and its report; " << _figures.linesConfirmed
+                  << " between a commit and its report; " << _figures.inPurchases << " during a purchase, "
+                  << _figures.inResults << " during a game's result; " << _figures.linesConfirmed
                   << " committed values confirmed, the store held every time\n";
         return true;
     }
@@ -299,6 +368,23 @@ private:
         return values;
     }
 
+    // Locks the bought items again, so that the next launch buys them too. A store beside a
+    // journal is left to the runner, which must play the journal back itself.
+    Values relocked(Values values) {
+        const fs::path journal = _data / (std::string(engine::UserDefault::kFileName) + "-journal");
+        std::error_code error;
+        if (fs::exists(journal) && fs::file_size(journal, error) > 0) return values;
+        engine::UserDefault store;
+        if (!store.open(_data.string())) return values;
+        const engine::UserDefault::Batch relock(&store);
+        for (size_t i = 0; i < ITEM_COUNT; ++i) {
+            if (!values.bought[i]) continue;
+            store.setBoolForKey(lockKeyOf(ITEMS[i]), false);
+            values.bought[i] = false;
+        }
+        return values;
+    }
+
     bool playOnce(int launch, bool whole) {
         const std::optional<Values> stored = checkStore(launch);
         if (!stored) return false;
@@ -313,12 +399,13 @@ private:
             return fail(why.str());
         }
 
-        const Plan plan = planFrom(*stored);
+        const Plan plan = Planner(relocked(*stored)).plan();
         const std::string script = (_work / "kill.script").string();
         std::ofstream(script) << plan.script;
         Launch run({_runner, "--headless", "--content", _content, "--data", _data.string(), "--lang", "en", "--country",
                     "US", "--seed", std::to_string(launch), "--script", script},
-                   (_work / "launch.log").string());
+                   (_work / "launch.log").string(),
+                   (_data / (std::string(engine::UserDefault::kFileName) + "-journal")).string());
         if (!run.started()) return fail("cannot start " + _runner);
         const Clock::time_point start = Clock::now();
         const int code = run.runUntil(whole ? Launch::KillPlan() : killPlan(start));
@@ -343,8 +430,15 @@ private:
         if (launch == 0) {
             _scriptTime = Clock::now() - start;
             for (const Clock::time_point arrival : run.arrivals()) _lineTimes.push_back(arrival - start);
+            _lineSteps = plan.steps;
+            learnCommits(run);
         }
-        if (code == -1) ++_figures.kills;
+        if (code == -1) {
+            ++_figures.kills;
+            const Step interrupted = lines.size() < plan.steps.size() ? plan.steps[lines.size()] : Step::Launch;
+            if (interrupted == Step::Purchase) ++_figures.inPurchases;
+            if (interrupted == Step::Result) ++_figures.inResults;
+        }
         // The last value printed, or the next one, whose commit may have come before the kill.
         _allowed.clear();
         if (lines.empty()) {
@@ -356,15 +450,49 @@ private:
         return true;
     }
 
-    // Launches play alike but not at the same speed, so a kill is timed from the last line
-    // before it, by the first launch's times: three kills in four come in the last moments
-    // before a state line, while the step before it may be committing; the rest at a moment
-    // anywhere in the script.
+    // Each commit of the first launch, with the step whose state line follows it.
+    void learnCommits(const Launch& run) {
+        const std::vector<Clock::time_point>& starts = run.commitStarts();
+        const std::vector<Clock::time_point>& ends = run.commitEnds();
+        for (size_t i = 0; i < starts.size() && i < ends.size(); ++i) {
+            const auto next = std::lower_bound(run.arrivals().begin(), run.arrivals().end(), starts[i]);
+            if (next == run.arrivals().end()) continue;
+            _commits.push_back({i, ends[i] - starts[i], _lineSteps[size_t(next - run.arrivals().begin())]});
+        }
+    }
+
+    // One of `count` candidates: a kind of step at random, then one of its candidates at random,
+    // so that a step the script takes once is interrupted as often as one it takes many times.
+    size_t pickByStep(size_t count, const std::function<Step(size_t)>& stepOf) {
+        std::vector<Step> kinds;
+        for (size_t i = 0; i < count; ++i)
+            if (std::find(kinds.begin(), kinds.end(), stepOf(i)) == kinds.end()) kinds.push_back(stepOf(i));
+        const Step kind = kinds[std::uniform_int_distribution<size_t>(0, kinds.size() - 1)(_random)];
+        std::vector<size_t> ofKind;
+        for (size_t i = 0; i < count; ++i)
+            if (stepOf(i) == kind) ofKind.push_back(i);
+        return ofKind[std::uniform_int_distribution<size_t>(0, ofKind.size() - 1)(_random)];
+    }
+
+    // Half the kills come inside a commit: while the commit the first launch made at that point
+    // of its script is under way, as its journal shows. A quarter come in the last moments
+    // before a state line, after the step's commit, and the rest at a moment anywhere in the
+    // script. Launches play alike but not at the same speed, so a kill is timed from the start
+    // of its commit, or from the last line before it, by the first launch's times.
     Launch::KillPlan killPlan(Clock::time_point start) {
         std::uniform_real_distribution<double> share(0, 1);
+        const int kind = std::uniform_int_distribution<int>(0, 3)(_random);
+        if (kind < 2 && !_commits.empty()) {
+            const Commit& commit = _commits[pickByStep(_commits.size(), [this](size_t i) { return _commits[i].step; })];
+            const auto into = std::chrono::duration_cast<Clock::duration>(commit.length * share(_random));
+            return [index = commit.index, into](const Launch& run) -> std::optional<Clock::time_point> {
+                if (run.commitStarts().size() <= index) return std::nullopt;
+                return run.commitStarts()[index] + into;
+            };
+        }
         Clock::duration moment;
-        if (_lineTimes.size() > 1 && std::uniform_int_distribution<int>(0, 3)(_random) != 0) {
-            const size_t line = std::uniform_int_distribution<size_t>(1, _lineTimes.size() - 1)(_random);
+        if (kind == 2 && _lineTimes.size() > 1) {
+            const size_t line = 1 + pickByStep(_lineTimes.size() - 1, [this](size_t i) { return _lineSteps[i + 1]; });
             const auto early = std::chrono::duration_cast<Clock::duration>(COMMIT_WINDOW * share(_random));
             moment = std::max(_lineTimes[line - 1], _lineTimes[line] - early);
         } else {
@@ -374,13 +502,18 @@ private:
         const size_t before =
             size_t(std::upper_bound(_lineTimes.begin(), _lineTimes.end(), moment) - _lineTimes.begin());
         const Clock::duration after = before == 0 ? moment : moment - _lineTimes[before - 1];
-        return
-            [start, before, after](const std::vector<Clock::time_point>& arrivals) -> std::optional<Clock::time_point> {
-                if (before == 0) return start + after;
-                if (arrivals.size() < before) return std::nullopt;
-                return arrivals[before - 1] + after;
-            };
+        return [start, before, after](const Launch& run) -> std::optional<Clock::time_point> {
+            if (before == 0) return start + after;
+            if (run.arrivals().size() < before) return std::nullopt;
+            return run.arrivals()[before - 1] + after;
+        };
     }
+
+    struct Commit {
+        size_t index;
+        Clock::duration length;
+        Step step;
+    };
 
     std::string _runner;
     std::string _content;
@@ -391,6 +524,8 @@ private:
     std::vector<Values> _allowed;
     Clock::duration _scriptTime{};
     std::vector<Clock::duration> _lineTimes;
+    std::vector<Step> _lineSteps;
+    std::vector<Commit> _commits;
     Figures _figures;
 };
 

@@ -134,6 +134,8 @@ void QIRAGAMEButterFlyEndView::goBack(Node* button) {
     if (overlay) overlay->setUIVisible(true);
     const int stars = count;
     after(this, RECORD_AFTER, [stars] {
+        // The stars and the finished game are one commit: never a win without its stars.
+        const engine::UserDefault::Batch result;
         if (QIRAGAMEUIView* ui = QIRAGAMEUIView::getUIView()) ui->add_star(stars);
         recordWin();
     });

@@ -12,6 +12,7 @@
 #include "game/meta/QIRAGAMEUIView.h"
 #include "game/paint/DrawManager.h"
 #include "game/state/DataManager.h"
+#include "game/state/LocalManager.h"
 
 #include "engine/events/Touch.h"
 #include "engine/scene/Sprite.h"
@@ -180,6 +181,8 @@ void QIRAGAMEHuaZhuangToolView::paintWith(const HuaZhuangBrush& entry, engine::T
     DrawManager::getInstance()->drawImage(canvas, tip, entry.workingImage, targetImage(entry, choice), DRAWTYPE_COPY,
                                           entry.radius, true);
     if (!canvas || !getIsClickNode(canvas, tip)) return;
+    // The bonus stars and the eye shadow of one stroke are one commit.
+    const engine::UserDefault::Batch stroke;
     QIRAGAMEHuaZhuangListView* list = view->getList();
     // No colour chosen is no item, whatever the pick.
     if (list && choice != 0 && list->getBonusPicks()[size_t(entry.stepFlag)] == choice) {
@@ -188,9 +191,11 @@ void QIRAGAMEHuaZhuangToolView::paintWith(const HuaZhuangBrush& entry, engine::T
     }
     setStepFlag(entry.stepFlag);
     SoundManager::getInstance()->playTimeEffect(BRUSH_SOUND, BRUSH_SOUND_QUIET);
-    if (std::string(entry.tool) == "yanying") {
-        DataManager::getInstance()->setTrueYanYingQIRAGAME(choice);
-        engine::UserDefault::getInstance()->setIntegerForKey("TrueYanYing", choice);
+    // Every move of the brush over the lids lands here; only a new colour is worth a write.
+    DataManager* data = DataManager::getInstance();
+    if (std::string(entry.tool) == "yanying" && data->getTrueYanYingQIRAGAME() != choice) {
+        data->setTrueYanYingQIRAGAME(choice);
+        engine::UserDefault::getInstance()->setIntegerForKey(LocalManager::KEY_TRUE_YANYING, choice);
     }
 }
 

@@ -20,6 +20,8 @@ void QIRAGAMEZhuangBanListIconView::onClick() {
     const int item = getIconNum();
     (DataManager::getInstance()->*entry->setChoice)(item);
     (level->*entry->putOn)(true);
+    // The choice and the bonus stars it may earn are one commit.
+    const engine::UserDefault::Batch pick;
     engine::UserDefault::getInstance()->setIntegerForKey(entry->key, item);
     // The pick stays: choosing the secret item again pays again.
     if (list->getBonusPicks()[size_t(entry->index)] == item)

@@ -1,4 +1,5 @@
-// A writer process killed at random moments must lose nothing it was told had been saved.
+// A writer process killed at random moments must lose nothing it was told had been saved, and
+// keep the values of a batch all together or not at all.
 #include "engine/store/UserDefault.h"
 
 #include "support/TempDir.h"
@@ -18,7 +19,8 @@ using engine::UserDefault;
 
 namespace {
 
-enum class Kind { Integer, String, Float, Bool };
+// A pair is two keys set in one batch: a text and the number it was made from.
+enum class Kind { Integer, String, Float, Bool, Pair };
 
 // The writer's n-th write is fixed by n alone, so the parent can replay what the child did.
 struct Write {
@@ -28,12 +30,13 @@ struct Write {
 };
 
 Write writeNumber(int n) {
-    switch (n % 5) {
+    switch (n % 6) {
     case 0: return {"counter", Kind::Integer, n};
     case 1: return {"text", Kind::String, n};
     case 2: return {"half", Kind::Float, n};
     case 3: return {"flag", Kind::Bool, n};
-    default: return {"slot" + std::to_string(n / 5 % 40), Kind::String, n};
+    case 4: return {"pair", Kind::Pair, n};
+    default: return {"slot" + std::to_string(n / 6 % 40), Kind::String, n};
     }
 }
 
@@ -46,6 +49,12 @@ void apply(UserDefault& store, const Write& write) {
     case Kind::String: store.setStringForKey(write.key, textFor(write.n)); break;
     case Kind::Float: store.setFloatForKey(write.key, write.n * 0.5f); break;
     case Kind::Bool: store.setBoolForKey(write.key, write.n % 2 == 0); break;
+    case Kind::Pair: {
+        const UserDefault::Batch together(&store);
+        store.setStringForKey(write.key + ".text", textFor(write.n));
+        store.setIntegerForKey(write.key + ".number", write.n);
+        break;
+    }
     }
 }
 
@@ -55,6 +64,9 @@ bool holds(UserDefault& store, const Write& write) {
     case Kind::String: return store.getStringForKey(write.key) == textFor(write.n);
     case Kind::Float: return store.getFloatForKey(write.key, -1.0f) == write.n * 0.5f;
     case Kind::Bool: return store.getBoolForKey(write.key, write.n % 2 != 0) == (write.n % 2 == 0);
+    case Kind::Pair:
+        return store.getStringForKey(write.key + ".text") == textFor(write.n) &&
+            store.getIntegerForKey(write.key + ".number", -1) == write.n;
     }
     return false;
 }

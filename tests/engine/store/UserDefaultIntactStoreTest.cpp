@@ -54,13 +54,15 @@ bool anyFileKeptAside(const std::string& dir) {
     return false;
 }
 
-// What a launch that finds its store unavailable must do: run on defaults and save nothing.
+// What a launch that finds its store unavailable must do: run on defaults and save nothing,
+// also once the cause has passed (`mend`): what it sets comes from defaults, not the store.
 // Returns the exit status for the parent: 0, or the first thing that went wrong.
-int launchOnDefaults(const std::string& dir) {
+int launchOnDefaults(const std::string& dir, const std::function<void()>& mend) {
     UserDefault store;
     if (store.open(dir)) return 10;
     if (store.getIntegerForKey("star_count", 10) != 10) return 11;
     store.setIntegerForKey("star_count", 10);
+    if (mend) mend();
     store.setIntegerForKey("toufa", 1);
     return 0;
 }
@@ -93,16 +95,20 @@ bool dropPrivileges() {
     return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0 && geteuid() != 0;
 }
 
+rlimit fileDescriptorLimit{};
+
 // Leaves no free file descriptor: every new open fails as it does when a process has used up its share.
 bool exhaustFileDescriptors() {
     const int lowestFree = ::open("/dev/null", O_RDONLY);
     if (lowestFree < 0) return false;
     ::close(lowestFree);
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+    if (getrlimit(RLIMIT_NOFILE, &fileDescriptorLimit) != 0) return false;
+    rlimit limit = fileDescriptorLimit;
     limit.rlim_cur = rlim_t(lowestFree);
     return setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
+
+void restoreFileDescriptors() { setrlimit(RLIMIT_NOFILE, &fileDescriptorLimit); }
 
 void runSql(sqlite3* db, const char* sql) {
     ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
@@ -134,17 +140,19 @@ TEST(UserDefaultIntactStore, AStoreThatCannotBeOpenedNowIsLeftAsItIsAndReadByThe
         std::function<void(const std::string& dir)> arrange;
         std::optional<fs::perms> storeMode; // given to the store file, for an unprivileged launch
         std::function<bool()> inLaunch;     // false when the launch cannot be arranged
+        std::function<void()> mend;         // ends the cause within the launch, where it can be
     };
     const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
     const std::vector<Case> cases = {
-        {"no file descriptor left", [](const std::string&) {}, std::nullopt, exhaustFileDescriptors},
-        {"no read permission", [](const std::string&) {}, fs::perms::owner_write, dropPrivileges},
+        {"no file descriptor left", [](const std::string&) {}, std::nullopt, exhaustFileDescriptors,
+         restoreFileDescriptors},
+        {"no read permission", [](const std::string&) {}, fs::perms::owner_write, dropPrivileges, nullptr},
         {"a read-only store beside a hot journal",
          [](const std::string& dir) {
              fs::remove(dir + UserDefault::kFileName);
              leaveHotJournal(dir);
          },
-         readOnly, dropPrivileges},
+         readOnly, dropPrivileges, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,7 +166,7 @@ TEST(UserDefaultIntactStore, AStoreThatCannotBeOpenedNowIsLeftAsItIsAndReadByThe
             handOverWhenRoot(dir.path());
         }
 
-        const int status = launchInChild(c.inLaunch, [&] { return launchOnDefaults(dir.path()); });
+        const int status = launchInChild(c.inLaunch, [&] { return launchOnDefaults(dir.path(), c.mend); });
         if (status == kCannotDropPrivileges) GTEST_SKIP() << "running as root without a way to drop privileges";
         EXPECT_EQ(status, 0);
         EXPECT_FALSE(anyFileKeptAside(dir.path()));

@@ -115,6 +115,43 @@ TEST_F(UserDefaultTest, TheCommitHookRunsAfterEachSetIsInTheFile) {
     EXPECT_TRUE(keysSeenByTheHook.empty());
 }
 
+// What another connection, a later launch, finds in the file.
+int integerInFile(const std::string& file, const std::string& key) {
+    UserDefault other;
+    return other.open(file) ? other.getIntegerForKey(key, -1) : -2;
+}
+
+int commitsSeen = 0;
+void countCommit() { ++commitsSeen; }
+
+TEST_F(UserDefaultTest, ABatchCommitsItsSetsTogetherWhenTheOutermostOneEnds) {
+    commitsSeen = 0;
+    UserDefault::setCommitHook(countCommit);
+    store.setIntegerForKey("star_count", 10);
+    {
+        const UserDefault::Batch purchase(&store);
+        store.setIntegerForKey("star_count", 5);
+        {
+            const UserDefault::Batch inner(&store);
+            store.setBoolForKey("icon4", true);
+        }
+        EXPECT_EQ(commitsSeen, 1) << "an inner batch waits for the outer one";
+        store.setIntegerForKey("gk2_win_count", 1);
+        store.setIntegerForKey("gk2_win_count", 2);
+        EXPECT_EQ(store.getIntegerForKey("star_count"), 5) << "the run reads what it set";
+        EXPECT_TRUE(store.getBoolForKey("icon4"));
+        EXPECT_EQ(integerInFile(storeFile(), "star_count"), 10);
+        EXPECT_EQ(integerInFile(storeFile(), "icon4"), -1);
+    }
+    EXPECT_EQ(commitsSeen, 2);
+    EXPECT_EQ(integerInFile(storeFile(), "star_count"), 5);
+    EXPECT_EQ(integerInFile(storeFile(), "icon4"), 1);
+    EXPECT_EQ(integerInFile(storeFile(), "gk2_win_count"), 2);
+    { const UserDefault::Batch nothing(&store); }
+    EXPECT_EQ(commitsSeen, 2) << "an empty batch commits nothing";
+    UserDefault::setCommitHook(nullptr);
+}
+
 TEST_F(UserDefaultTest, MissingKeysGiveTheirDefaults) {
     EXPECT_TRUE(store.getBoolForKey("missing", true));
     EXPECT_FALSE(store.getBoolForKey("missing", false));
@@ -302,7 +339,8 @@ TEST(UserDefaultStore, EarlierKeptAsideFilesAreNeverOverwritten) {
     }
 }
 
-TEST(UserDefaultStore, WithoutAUsableLocationGetsGiveDefaultsAndSetsAreDropped) {
+// The run goes on with what it set; nothing is written anywhere.
+TEST(UserDefaultStore, WithoutAUsableLocationGetsGiveDefaultsOrWhatWasSetSince) {
     testsupport::TempDir dir;
     writeFile(dir.file("plainfile"), "x");
     UserDefault store;
@@ -310,10 +348,14 @@ TEST(UserDefaultStore, WithoutAUsableLocationGetsGiveDefaultsAndSetsAreDropped) 
     EXPECT_FALSE(store.isOpen());
     store.setIntegerForKey("star_count", 50);
     store.setStringForKey("name", "x");
-    EXPECT_EQ(store.getIntegerForKey("star_count", 10), 10);
-    EXPECT_EQ(store.getStringForKey("name", "none"), "none");
+    EXPECT_EQ(store.getIntegerForKey("star_count", 10), 50);
+    EXPECT_EQ(store.getStringForKey("name", "none"), "x");
     EXPECT_TRUE(store.getBoolForKey("sound_flag", true));
     EXPECT_EQ(store.getFloatForKey("AnchX0", 0.5f), 0.5f);
+    EXPECT_FALSE(store.isOpen());
+    EXPECT_EQ(readFile(dir.file("plainfile")), "x");
+    store.close();
+    EXPECT_EQ(store.getIntegerForKey("star_count", 10), 10) << "closing drops what was never written";
 }
 
 TEST(UserDefaultStore, APathEndingInSqliteNamesTheStoreFile) {

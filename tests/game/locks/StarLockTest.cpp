@@ -3,8 +3,13 @@
 #include "LocksTestBed.h"
 
 #include "support/FreshLaunch.h"
+#include "support/SmallDisk.h"
+#include "support/StoreCommits.h"
 
 #include "game/meta/GameJieSuoLockView.h"
+#include "game/state/LocalManager.h"
+
+#include "engine/resources/FileUtils.h"
 
 #include "engine/scene/Sprite.h"
 
@@ -129,6 +134,44 @@ TEST_F(LocksTest, APurchaseOutlivesTheProcess) {
         EXPECT_EQ(taps, std::vector<int>{STAR_HAIR});
         EXPECT_EQ(savedStars(), 0);
     });
+}
+
+// A kill at any moment of a purchase leaves the price and the item together or neither.
+TEST_F(LocksTest, APurchaseIsOneCommitOfThePriceAndTheUnlock) {
+    launch(20, {STAR_HAIR});
+    tapIcon(STAR_HAIR);
+    const testsupport::StoreCommits commits({"star_count", "icon_QIRAGAMEHuaZhuang_toufa4"});
+    tapIcon(STAR_HAIR);
+    EXPECT_EQ(commits.seen(), (testsupport::StoreCommits::Seen{{"8", "1"}}));
+}
+
+// The game plays on with what the disk refused, and saves it with the next commit it takes.
+TEST_F(LocksTest, APurchaseOnAFullDiskStaysInPlayAndIsSavedOnceThereIsRoom) {
+    testsupport::SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << testsupport::SmallDisk::CANNOT_MOUNT;
+    engine::FileUtils::getInstance()->setWritablePath(disk.path());
+    engine::UserDefault::setStorePath(disk.path());
+    engine::UserDefault::getInstance()->setIntegerForKey("star_count", 20);
+    launch(20, {STAR_HAIR});
+    const auto inFile = [&disk](const std::string& key) {
+        engine::UserDefault later;
+        return later.open(disk.path()) ? later.getIntegerForKey(key, -1) : -2;
+    };
+    ASSERT_TRUE(disk.fill());
+
+    tapIcon(STAR_HAIR);
+    tapIcon(STAR_HAIR);
+    EXPECT_EQ(stars(), 8);
+    EXPECT_FALSE(hasBadge(list->icon(STAR_HAIR)));
+    EXPECT_EQ(savedStars(), 8) << "the run reads what it could not write";
+    EXPECT_EQ(inFile("star_count"), 20);
+    EXPECT_EQ(inFile("icon_QIRAGAMEHuaZhuang_toufa4"), -1);
+
+    disk.freeUp();
+    LocalManager::getInstance()->writeLocal_Sound(false);
+    EXPECT_EQ(inFile("star_count"), 8);
+    EXPECT_EQ(inFile("icon_QIRAGAMEHuaZhuang_toufa4"), 1);
+    EXPECT_EQ(inFile("sound_flag"), 0);
 }
 
 } // namespace

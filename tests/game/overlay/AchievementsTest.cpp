@@ -4,6 +4,7 @@
 #include "OverlayTestBed.h"
 
 #include "support/FreshLaunch.h"
+#include "support/StoreCommits.h"
 
 #include "game/meta/GameJieSuoManager.h"
 #include "game/meta/QIRAGAMEHuoDeJiangBeiView.h"
@@ -180,6 +181,14 @@ TEST_F(Achievements, TwoEarnedTogetherAreAnnouncedOneAfterTheOtherAndNeverAgain)
     arriveAtMap();
     EXPECT_EQ(popupCount(), 0u);
     EXPECT_TRUE(overlay->getAchievementQueue().empty());
+}
+
+TEST_F(Achievements, TwoEarnedTogetherAreSavedInOneCommit) {
+    setWins(1, 3);
+    setWins(2, 3);
+    const testsupport::StoreCommits commits({"chengjiu0", "chengjiu2"});
+    arriveAtMap();
+    EXPECT_EQ(commits.seen(), (testsupport::StoreCommits::Seen{{"1", "1"}}));
 }
 
 namespace {

@@ -3,6 +3,8 @@
 // every "back", and "play again" through the rewarded video.
 #include "PartyTestBed.h"
 
+#include "support/StoreCommits.h"
+
 #include "game/app/ButtonLayer.h"
 #include "game/app/EffectLayer.h"
 #include "game/app/UiLayer.h"
@@ -156,4 +158,15 @@ TEST_F(ResultView, PlayAgainWithoutAVideoStillRestarts) {
     EXPECT_EQ(bed.platform().callsTo("showRewardVideo").size(), 0u);
     bed.advance(0.6f + 1.6f);
     EXPECT_NE(dynamic_cast<QIRAGAMEButterFlyView*>(MainLayer::getInstance()->getUINode()), nullptr);
+}
+
+// A kill at any moment of "back" leaves the stars and the finished game together or neither.
+TEST_F(ResultView, BackSavesTheStarsAndTheWinInOneCommit) {
+    const int stars = DataManager::getInstance()->getstar_count();
+    showResult(SCENE_CHI, 4, 3);
+    bed.advance(0.8f);
+    const testsupport::StoreCommits commits({"star_count", "gk4_win_count"});
+    tapOn(button("fanhui"));
+    bed.advance(0.5f);
+    EXPECT_EQ(commits.seen(), (testsupport::StoreCommits::Seen{{std::to_string(stars + 3), "1"}}));
 }

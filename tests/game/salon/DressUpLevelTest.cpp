@@ -3,6 +3,8 @@
 // seventh category reveals the list's confirm button.
 #include "SalonTestBed.h"
 
+#include "support/StoreCommits.h"
+
 #include <ostream>
 
 #include "engine/store/UserDefault.h"
@@ -98,6 +100,16 @@ TEST_P(DressBonus, TheSecretDressPaysEachTimeItIsChosen) {
     const int before = stars();
     for (int tap = 0; tap < 3; ++tap) tapIcon(list, 1);
     EXPECT_EQ(stars() - before, GetParam().starsAfterThreeTaps);
+}
+
+TEST_F(DressUp, TheSecretDressAndItsStarsAreOneCommit) {
+    list->setBonusPick(2, 1);
+    tapButton("lianyi");
+    bed.advance(0.6f);
+    const int before = stars();
+    const testsupport::StoreCommits commits({"lianyi", "star_count"});
+    tapIcon(list, 1);
+    EXPECT_EQ(commits.seen(), (testsupport::StoreCommits::Seen{{"1", std::to_string(before + 2)}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Picks, DressBonus, ::testing::Values(BonusCase{1, 6}, BonusCase{25, 0}, BonusCase{0, 0}));

@@ -4,6 +4,8 @@
 // dress-code popup while a tap elsewhere puts the list away.
 #include "SalonTestBed.h"
 
+#include "support/StoreCommits.h"
+
 #include "game/app/EffectLayer.h"
 #include "game/effects/HeadManager.h"
 #include "game/meta/QIRAGAMEZhuangBanTiShiView.h"
@@ -154,6 +156,20 @@ TEST_F(Makeup, AChosenColourShowsWhereTheBrushWent) {
     EXPECT_TRUE(samePixel(painted, pixelOf(FOLDER + "w_hyyy_3.png", LID_X, LID_ROW)));
     EXPECT_FALSE(samePixel(painted, pixelOf(FOLDER + "w_yy_0.png", LID_X, LID_ROW)));
     EXPECT_EQ(DataManager::getInstance()->getTrueYanYingQIRAGAME(), 3);
+}
+
+// Each move of the brush over the lids paints; only a colour the lids did not have yet is
+// written, and with the stars of a secret colour in the same commit.
+TEST_F(Makeup, EyeShadowIsSavedOncePerNewColourWithTheStarsItEarns) {
+    list->setBonusPick(0, 3);
+    openList(2, "yanying");
+    tapIcon(list, 3);
+    const int before = stars();
+    const testsupport::StoreCommits commits({"TrueYanYing", "star_count"});
+    brush(2, "yanying", LID_FROM, LID_TO);
+    brush(2, "yanying", LID_TO, LID_FROM);
+    EXPECT_EQ(stars(), before + 2);
+    EXPECT_EQ(commits.seen(), (testsupport::StoreCommits::Seen{{"3", std::to_string(before + 2)}}));
 }
 
 TEST_F(Makeup, AStrokeBesideItsPartOfTheFaceCountsNothing) {

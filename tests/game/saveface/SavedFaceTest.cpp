@@ -1,12 +1,18 @@
 #include "SaveFaceTestBed.h"
 
 #include "support/FreshLaunch.h"
+#include "support/SmallDisk.h"
+
+#include "engine/base/Log.h"
+#include "engine/resources/FileUtils.h"
 
 #include "engine/resources/Texture2D.h"
 #include "engine/resources/TextureCache.h"
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <limits>
 
 using engine::Node;
 using engine::Sprite;
@@ -190,4 +196,107 @@ TEST_F(SaveFaceTest, AFaceMadeInAnEarlierRunIsShownAfterARestart) {
         EXPECT_EQ(dressUp.face->getContentSize(), window());
         EXPECT_GT(stored("SizeX0"), 0);
     });
+}
+
+namespace {
+
+std::string bytesOf(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+// Drawn as stored, a number no real face has covers the screen with the picture or loses the
+// face; it is read as no saved look, and developers are told which number it was.
+TEST_F(SaveFaceTest, ImplausibleSavedNumbersAreReadAsNoSavedLook) {
+    closeUp().view->onSaveFaceQIRAGAME(0);
+    engine::UserDefault* store = engine::UserDefault::getInstance();
+    const float saved[] = {stored("AnchX0"), stored("AnchY0"), stored("SizeX0"), stored("SizeY0")};
+    const float width = window().width;
+    const float infinite = std::numeric_limits<float>::infinity();
+    const float notANumber = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* key;
+        float value;
+        bool shown;
+    } cases[] = {
+        {"AnchX0", notANumber, false}, {"AnchX0", -0.01f, false},
+        {"AnchX0", 1.01f, false},      {"AnchX0", 0, true},
+        {"AnchY0", 1, true},           {"AnchY0", infinite, false},
+        {"AnchY0", -infinite, false},  {"SizeX0", 0, false},
+        {"SizeX0", 1e-30f, false},     {"SizeX0", 1, false},
+        {"SizeX0", width / 17, false}, {"SizeX0", width / 16, true},
+        {"SizeX0", width * 4, true},   {"SizeX0", width * 4.1f, false},
+        {"SizeX0", 3e38f, false},      {"SizeX0", infinite, false},
+        {"SizeY0", notANumber, false}, {"SizeY0", 2, false},
+        {"SizeY0", width * 5, false},  {"SizeY0", width / 2, true},
+    };
+    engine::setDiagnosticsEnabled(true);
+    std::vector<std::string> diagnostics;
+    engine::setDiagnosticSink([&diagnostics](const std::string& line) {
+        if (line.find("saved look") != std::string::npos) diagnostics.push_back(line);
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.value));
+        const char* const keys[] = {"AnchX0", "AnchY0", "SizeX0", "SizeY0"};
+        for (size_t i = 0; i < 4; ++i) store->setFloatForKey(keys[i], saved[i]);
+        store->setFloatForKey(c.key, c.value);
+        diagnostics.clear();
+        Girl dressUp = fullFigure();
+        const FaceLook before = lookOf(dressUp.face);
+        dressUp.view->dressFromSavedLook();
+        if (c.shown) {
+            EXPECT_EQ(dressUp.face->getContentSize(), window());
+            EXPECT_TRUE(diagnostics.empty());
+        } else {
+            expectUnchanged(dressUp.face, before);
+            ASSERT_FALSE(diagnostics.empty());
+            EXPECT_NE(diagnostics.front().find(std::string("\"") + c.key + "\""), std::string::npos)
+                << diagnostics.front();
+        }
+    }
+    engine::setDiagnosticSink(nullptr);
+    engine::setDiagnosticsEnabled(false);
+}
+
+// Its size alone would put the picture's corner where the face stood.
+TEST_F(SaveFaceTest, APictureWithoutItsAnchorIsNoSavedLook) {
+    closeUp().view->onSaveFaceQIRAGAME(0);
+    std::filesystem::copy_file(SaveFaceView::faceFile(0), SaveFaceView::faceFile(1));
+    engine::UserDefault::getInstance()->setFloatForKey("SizeX1", stored("SizeX0"));
+    engine::UserDefault::getInstance()->setFloatForKey("SizeY1", stored("SizeY0"));
+    Girl dressUp = fullFigure();
+    const FaceLook before = lookOf(dressUp.face);
+    dressUp.view->addSaveFaceQIRAGAME(1);
+    expectUnchanged(dressUp.face, before);
+}
+
+// The pictures' disk full when the makeup level is left, while the store still takes the
+// numbers: the last face stays whole, its picture with its own numbers, and is what the next
+// screens show.
+TEST_F(SaveFaceTest, AFaceThatCannotBeWrittenKeepsTheLastPictureWithItsNumbers) {
+    testsupport::SmallDisk disk(8 * 1024 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << testsupport::SmallDisk::CANNOT_MOUNT;
+    engine::FileUtils::getInstance()->setWritablePath(disk.path());
+    Girl makeup = closeUp();
+    makeup.view->onSaveFaceQIRAGAME(0);
+    const std::string picture = bytesOf(SaveFaceView::faceFile(0));
+    const Vec2 anchor(stored("AnchX0"), stored("AnchY0"));
+    const float width = stored("SizeX0");
+
+    makeup.face->setPosition(makeup.face->getPosition() + Vec2(40, -60));
+    makeup.face->setScale(1.0f);
+    ASSERT_TRUE(disk.fill());
+    makeup.view->onSaveFaceQIRAGAME(0);
+    EXPECT_EQ(bytesOf(SaveFaceView::faceFile(0)), picture);
+    EXPECT_EQ(Vec2(stored("AnchX0"), stored("AnchY0")), anchor);
+    EXPECT_EQ(stored("SizeX0"), width);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.path()), {}), 2)
+        << "the picture and the filler: no temporary file is left";
+
+    disk.freeUp();
+    Girl dressUp = fullFigure();
+    dressUp.view->addSaveFaceQIRAGAME(0);
+    EXPECT_EQ(dressUp.face->getAnchorPoint(), anchor);
 }

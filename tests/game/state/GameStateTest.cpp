@@ -4,6 +4,7 @@
 #include "support/FreshLaunch.h"
 
 #include "engine/base/Log.h"
+#include "engine/resources/FileUtils.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/store/UserDefault.h"
 #include "game/app/SoundManager.h"
@@ -12,6 +13,7 @@
 #include "support/GameTestBed.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <functional>
@@ -255,6 +257,19 @@ TEST_F(GameTest, AnImplausibleSavedNumberIsADiagnosticOnlyWhenDiagnosticsAreOn) 
         return line.find("\"star_count\"") != std::string::npos && line.find("-5") != std::string::npos;
     });
     EXPECT_EQ(named, 1);
+}
+
+// A kill in the middle of a face save leaves its temporary picture; nothing else would ever
+// remove it.
+TEST_F(GameTest, ALaunchRemovesWhatInterruptedFaceSavesLeft) {
+    const std::string folder = engine::FileUtils::getInstance()->getWritablePath();
+    const std::vector<std::string> leftovers = {"face0.png.tmp-4242-1", "face1.png.tmp-17-3"};
+    const std::vector<std::string> kept = {"face0.png", "face1.png", "face0.pngs", "photo.png.tmp-5-1"};
+    for (const std::string& name : leftovers) std::ofstream(folder + name) << "half a picture";
+    for (const std::string& name : kept) std::ofstream(folder + name) << "a picture";
+    bed.launch();
+    for (const std::string& name : leftovers) EXPECT_FALSE(std::filesystem::exists(folder + name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(folder + name)) << name;
 }
 
 TEST_F(GameTest, ClearingASavedFaceDropsItsOneReference) {
