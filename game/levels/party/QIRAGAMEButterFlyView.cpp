@@ -221,7 +221,8 @@ bool QIRAGAMEButterFlyView::onTouchBegan(engine::Touch* touch, engine::Event*) {
         showCountdown();
         data->set_hudie_tishi(true);
     } else {
-        after(this, REST_AFTER_REMOVAL, [this] { active = true; });
+        // A rest that outlasts the clock gives no taps back: after the end nothing scores.
+        after(this, REST_AFTER_REMOVAL, [this] { active = elapsed < PLAY_SECONDS; });
     }
     HeadManager::getInstance()->removeClickHead();
     idle = 0;
