@@ -35,6 +35,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -65,8 +66,10 @@ const Party PARTIES[] = {{"butterflies", SCENE_BUTTERFLY, 2},
 constexpr float LEAVE_EVERY = 0.1f;
 constexpr float MOVE_EVERY = 0.25f;
 // Once the game has gone: whatever was in the air has landed, and the next screen is built.
-constexpr float PLAY_ON = 1.5f;
-constexpr float FAN_OPENS = 0.4f;
+constexpr float PLAY_ON = 1.0f;
+// The fan has opened, or the bar has slid back after a drag.
+constexpr float BAR_RESPONDS = 0.4f;
+constexpr size_t COPIES_AT_ONCE = 3;
 // A play-through that has not reached the map by then is stuck.
 constexpr float LONGEST_PLAY = 120;
 constexpr long SEED = 21;
@@ -300,26 +303,34 @@ protected:
         }
     }
 
-    // Runs `trial` in a copy of this process (a fork), so the play is played once and each
-    // moment is left in a copy of it. The copy keeps its progress in a store of its own and
-    // ends without the clean-up, which is this process's; its verdict is its exit status, and
-    // an error the sanitizers find ends it by a signal.
+    // Runs `trial` in a copy of this process (a fork), a few copies at a time, so the play is
+    // played once and each moment is left in a copy of it. A copy keeps its progress in a store
+    // of its own and ends without the clean-up, which is this process's; its verdict is its exit
+    // status, and an error the sanitizers find ends it by a signal.
     template <typename Trial>
     void inACopy(const std::string& what, Trial trial) {
+        while (copies.size() >= COPIES_AT_ONCE) awaitCopy();
         std::fflush(nullptr);
         const int failedBefore = failedParts();
         const pid_t copy = fork();
         ASSERT_GE(copy, 0);
         if (copy == 0) {
+            SCOPED_TRACE(what);
             ownStore();
             trial();
             std::fflush(nullptr);
             _exit(failedParts() > failedBefore ? 1 : 0);
         }
+        copies[copy] = what;
+    }
+    void awaitCopy() {
         int status = 0;
-        ASSERT_EQ(waitpid(copy, &status, 0), copy);
+        const pid_t copy = waitpid(-1, &status, 0);
+        ASSERT_EQ(copies.count(copy), 1u);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << what << (WIFSIGNALED(status) ? ": ended by signal " + std::to_string(WTERMSIG(status)) : ": failed");
+            << copies[copy]
+            << (WIFSIGNALED(status) ? ": ended by signal " + std::to_string(WTERMSIG(status)) : ": failed");
+        copies.erase(copy);
     }
     // A copy of the saved progress, so the copies' commits never meet this process's.
     void ownStore() {
@@ -344,10 +355,11 @@ protected:
         // The curtain and the photo's preview lie over the bar.
         const bool barCovered = curtainShown() || preview();
         const CURRENTSCENE to = way == Way::MAP_BUTTON ? SCENE_MAP : SCENE_HOME;
-        // After a drag the bar slides back in; a tap that missed it is tried again.
+        // The map button waits under the folded fan, the home button in the opened one. After a
+        // drag the bar slides back in; a tap that missed it is tried again.
         for (int tries = 0; tries < 3 && screen() != to; ++tries) {
-            tapBarButton("mainbtn_set_on");
-            bed.advance(FAN_OPENS);
+            if (way == Way::HOME_BUTTON) tapBarButton("mainbtn_set_on");
+            bed.advance(BAR_RESPONDS);
             tapBarButton(way == Way::MAP_BUTTON ? "mainbtn_map" : "mainbtn_home");
         }
         if (screen() != to) {
@@ -385,6 +397,7 @@ protected:
         for (Node* below : root->getChildren()) keepPictures(below);
     }
     std::vector<engine::RefPtr<engine::Texture2D>> pictures;
+    std::map<pid_t, std::string> copies;
     Child child{bed};
     double started = 0;
     float nextMove = MOVE_EVERY;
@@ -407,6 +420,7 @@ TEST_P(LeavingMidPlay, AtAnyMomentTakesAllTheGameLeftInTheAirAwayWithIt) {
         const auto& way = ways[moment % 3];
         inACopy(std::to_string(playTime()) + " s into the play, by the " + way.name, [&] { leave(way.way); });
     }
+    while (!copies.empty()) awaitCopy();
     EXPECT_EQ(screen(), SCENE_MAP) << "the child played " << party().name << " through to the map";
 }
 
