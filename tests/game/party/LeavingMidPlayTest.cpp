@@ -358,8 +358,11 @@ protected:
         // The map button waits under the folded fan, the home button in the opened one. After a
         // drag the bar slides back in; a tap that missed it is tried again.
         for (int tries = 0; tries < 3 && screen() != to; ++tries) {
-            if (way == Way::HOME_BUTTON) tapBarButton("mainbtn_set_on");
-            bed.advance(BAR_RESPONDS);
+            if (tries > 0) bed.advance(BAR_RESPONDS);
+            if (way == Way::HOME_BUTTON && !ButtonLayer::getInstance()->isFanOpen()) {
+                tapBarButton("mainbtn_set_on");
+                bed.advance(BAR_RESPONDS);
+            }
             tapBarButton(way == Way::MAP_BUTTON ? "mainbtn_map" : "mainbtn_home");
         }
         if (screen() != to) {
