@@ -26,10 +26,11 @@ ActionManager* actionManager() { return Director::getInstance()->getActionManage
 Node::Node() = default;
 
 Node::~Node() {
-    for (Node* child : _children) {
-        child->_parent = nullptr;
-        child->release();
-    }
+    // All orphaned before any is released: a child's own end may take nodes off its parent.
+    std::vector<Node*> children;
+    children.swap(_children);
+    for (Node* child : children) child->_parent = nullptr;
+    for (Node* child : children) child->release();
     // A node freed without clean-up must not leave callbacks or listeners that point at it.
     scheduler()->unscheduleUpdate(this);
     scheduler()->unscheduleAllForTarget(this);
@@ -317,7 +318,10 @@ void Node::cleanup() {
     stopAllActions();
     unscheduleUpdate();
     unscheduleAllCallbacks();
-    for (Node* child : getChildren()) child->cleanup();
+    // A child's clean-up may take its siblings away (a view takes what it left on its layer).
+    const std::vector<RefPtr<Node>> children(_children.begin(), _children.end());
+    for (const RefPtr<Node>& child : children)
+        if (child->_parent == this) child->cleanup();
 }
 
 // Scheduling ----------------------------------------------------------------------------------

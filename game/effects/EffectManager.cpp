@@ -144,7 +144,7 @@ void EffectManager::addPrintScreen() {
     }));
 }
 
-void EffectManager::addZhuanChang() {
+Node* EffectManager::addZhuanChang() {
     engine::Sprite* black = fullScreenOverlay(BLACK_PICTURE, 0);
     black->runAction(engine::Sequence::create({
         engine::FadeTo::create(FADE_SECONDS, OPAQUE),
@@ -152,6 +152,7 @@ void EffectManager::addZhuanChang() {
         engine::FadeTo::create(FADE_SECONDS, 0),
         engine::RemoveSelf::create(),
     }));
+    return black;
 }
 
 void EffectManager::addZhaYan(Node* node) {

@@ -27,8 +27,9 @@ public:
     void playShake(engine::Node* node);
 
     void addPrintScreen();
-    // The screen is black from 0.5 s to 1.5 s after the call.
-    void addZhuanChang();
+    // The screen is black from 0.5 s to 1.5 s after the call; returns the black, which a screen
+    // may keep as its own.
+    engine::Node* addZhuanChang();
     // The pause between blinks is drawn once per call.
     void addZhaYan(engine::Node* node);
 

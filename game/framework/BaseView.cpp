@@ -8,6 +8,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 
+#include <algorithm>
 #include <cmath>
 
 using engine::Director;
@@ -62,6 +63,8 @@ int countSolidSamples(const engine::Image& picture, const Vec2& local) {
 
 BaseView* BaseView::create() { return engine::createAutoreleased<BaseView>(); }
 
+BaseView::~BaseView() { takeAwayLeftBehind(); }
+
 bool BaseView::init() {
     if (!Node::init()) return false;
     onRun();
@@ -85,6 +88,11 @@ void BaseView::onEnter() {
                                                                                               this);
     }
     Node::onEnter();
+}
+
+void BaseView::cleanup() {
+    takeAwayLeftBehind();
+    Node::cleanup();
 }
 
 bool BaseView::onTouchBegan(engine::Touch*, engine::Event*) { return false; }
@@ -202,4 +210,34 @@ void BaseView::game_resume(Node* node) {
     if (!node) return;
     node->resume();
     for (Node* child : node->getChildren()) game_resume(child);
+}
+
+// Left behind on outliving layers ----------------------------------------------------------------
+
+void BaseView::leaveOn(Node* layer, Node* node, int localZOrder) {
+    if (!layer || !node) return;
+    layer->addChild(node, localZOrder);
+    keepWithView(node);
+}
+
+void BaseView::keepWithView(Node* node) {
+    if (!node) return;
+    // What has already taken itself away is forgotten, so a long play keeps a short list.
+    _leftBehind.erase(std::remove_if(_leftBehind.begin(), _leftBehind.end(),
+                                     [](const engine::RefPtr<Node>& left) { return !left->getParent(); }),
+                      _leftBehind.end());
+    _leftBehind.emplace_back(node);
+}
+
+BaseView* BaseView::viewOf(Node* node) {
+    for (; node; node = node->getParent())
+        if (auto* view = dynamic_cast<BaseView*>(node)) return view;
+    return nullptr;
+}
+
+void BaseView::takeAwayLeftBehind() {
+    // Taken first: a node's own clean-up may leave or take away others.
+    std::vector<engine::RefPtr<Node>> left;
+    left.swap(_leftBehind);
+    for (const engine::RefPtr<Node>& node : left) node->removeFromParent();
 }

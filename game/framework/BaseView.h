@@ -1,6 +1,7 @@
 // The base of every screen, popup and interactive widget: builds itself from layout files in
 // onRun, answers touches through its own listener, takes string messages from other views,
-// and carries the shared hit tests, grey backdrop, popup animation and subtree pausing.
+// and carries the shared hit tests, grey backdrop, popup animation and subtree pausing. What a
+// view puts on the layers that outlive it goes when the view goes.
 #pragma once
 
 #include "engine/events/EventListener.h"
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // Where ReaderManager places a loaded layout on the window.
 enum ALIGNTYPE {
@@ -42,9 +44,11 @@ class BaseView : public engine::Node {
 public:
     static BaseView* create();
     BaseView() = default;
+    ~BaseView() override;
 
     bool init() override;
     void onEnter() override;
+    void cleanup() override;
 
     virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     virtual void onTouchMoved(engine::Touch* touch, engine::Event* event);
@@ -84,6 +88,16 @@ public:
     static void game_pause(engine::Node* node);
     static void game_resume(engine::Node* node);
 
+    // The effect layer, the overlay and the button bar outlive every view, and a step that runs
+    // there may name the view or its nodes. So what a view puts on such a layer is the view's:
+    // when the view is cleaned up (removed) or destroyed, it takes those nodes off their layer,
+    // and their actions with them.
+    void leaveOn(engine::Node* layer, engine::Node* node, int localZOrder = 0);
+    // For a node a helper has already put on such a layer for this view (a particle).
+    void keepWithView(engine::Node* node);
+    // The view a node belongs to: the node itself or its nearest ancestor that is a view.
+    static BaseView* viewOf(engine::Node* node);
+
 protected:
     // Binds a one-by-one swallowing listener to this view's four touch handlers; the caller
     // registers it.
@@ -94,4 +108,9 @@ protected:
     engine::Node* ClickNode = nullptr;
     engine::Node* UINode = nullptr;
     engine::Node* UIBgNode = nullptr;
+
+private:
+    void takeAwayLeftBehind();
+
+    std::vector<engine::RefPtr<engine::Node>> _leftBehind;
 };

@@ -197,7 +197,7 @@ engine::Node* PartyPhotoStage::buildGameScreen(SaveFaceView* game, const std::st
 }
 
 void PartyPhotoStage::begin(SaveFaceView* game, Game which) {
-    EffectManager::getInstance()->addZhuanChang();
+    game->keepWithView(EffectManager::getInstance()->addZhuanChang());
     game->runAction(engine::Sequence::create({
         engine::Delay::create(SCENE_AFTER),
         engine::CallBack::create([game, which] { buildScene(game, which); }),

@@ -92,8 +92,10 @@ void QIRAGAMEButterFlyEndView::setCount(int n) {
     }
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     if (engine::ParticleSystem* fireworks =
-            ParManager::getInstance()->addParticle(FIREWORKS, engine::Vec2(win.width / 2, win.height / 2)))
+            ParManager::getInstance()->addParticle(FIREWORKS, engine::Vec2(win.width / 2, win.height / 2))) {
         fireworks->setName(FIREWORKS_NAME);
+        keepWithView(fireworks);
+    }
     sound->playEffect(FIREWORKS_SOUND);
 }
 

@@ -3,6 +3,7 @@
 #include "game/app/EffectLayer.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/ParManager.h"
+#include "game/framework/BaseView.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 
@@ -81,7 +82,11 @@ void QIRAGAMEButterFlyNode::remove() {
     Node* copy = loadFlapping();
     copy->setScale(ScreenScale::smallScale());
     copy->setPosition(from);
-    EffectLayer::getInstance()->addChild(copy);
+    // It flies off over the game, and goes if the game goes first.
+    if (BaseView* game = BaseView::viewOf(this))
+        game->leaveOn(EffectLayer::getInstance(), copy);
+    else
+        EffectLayer::getInstance()->addChild(copy);
     ParManager::getInstance()->addNodeParticle("Lumavale/particle_gensui.plist", copy, 0.5f, 0.5f);
     ParManager::getInstance()->addNodeParticle("Lumavale/particle_dianji1.plist", copy, 0.5f, 0.5f);
     dress(copy, type);

@@ -16,6 +16,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/events/Touch.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Director.h"
 
 #include <cstdlib>
@@ -211,7 +212,7 @@ bool QIRAGAMEButterFlyView::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (!had_connect(tapped)) {
         GameHelper::getInstance()->add_tishi_text(MISS_TIP);
         SoundManager::getInstance()->playEffect(MISS_SOUND);
-        ParManager::getInstance()->addParticle(MISS_PARTICLE, touch->getLocation());
+        keepWithView(ParManager::getInstance()->addParticle(MISS_PARTICLE, touch->getLocation()));
         return true;
     }
     DataManager* data = DataManager::getInstance();
@@ -220,7 +221,8 @@ bool QIRAGAMEButterFlyView::onTouchBegan(engine::Touch* touch, engine::Event*) {
         showCountdown();
         data->set_hudie_tishi(true);
     } else {
-        after(this, REST_AFTER_REMOVAL, [this] { active = true; });
+        // A rest that outlasts the clock gives no taps back: after the end nothing scores.
+        after(this, REST_AFTER_REMOVAL, [this] { active = elapsed < PLAY_SECONDS; });
     }
     HeadManager::getInstance()->removeClickHead();
     idle = 0;

@@ -17,6 +17,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/events/Touch.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/LoadingBar.h"
@@ -224,7 +225,7 @@ void QIRAGAMEChiView::onTouchMoved(engine::Touch* touch, engine::Event*) {
     }
     pastry->setOpacity(0);
     copy->setVisible(false);
-    ParManager::getInstance()->addParticle(BITE_PARTICLE, mouth);
+    keepWithView(ParManager::getInstance()->addParticle(BITE_PARTICLE, mouth));
     engine::Sprite* bitten = engine::Sprite::create(bittenOf(pastry->getTag()));
     bitten->setPosition(0, 0);
     mouth->addChild(bitten);
@@ -268,7 +269,7 @@ void QIRAGAMEChiView::friend_eating() {
     Node* friendNode = GameHelper::getInstance()->getChildFromNodeByNameAndTag(find(layout, PartyPhotoStage::FRIENDS),
                                                                                PartyPhotoStage::FRIEND, friendTag);
     if (friendNode) {
-        ParManager::getInstance()->addParticle(BITE_PARTICLE, friendNode);
+        keepWithView(ParManager::getInstance()->addParticle(BITE_PARTICLE, friendNode));
         if (Node* mouth = find(friendNode, MOUTH))
             mouth->runAction(engine::Sequence::create({engine::FadeTo::create(FRIEND_MOUTH_SECONDS, OPAQUE),
                                                        engine::FadeTo::create(FRIEND_MOUTH_SECONDS, 0)}));
@@ -285,8 +286,8 @@ void QIRAGAMEChiView::finishRace(bool won) {
             engine::MoveTo::create(SPOTLIGHT_SECONDS, Vec2(won ? GIRL_SPOT_X : FRIEND_SPOT_X, spot->getPositionY())));
     }
     if (Node* side = find(layout, won ? GIRL_SIDE_PARTICLES : FRIEND_SIDE_PARTICLES)) {
-        ParManager::getInstance()->addParticle(WIN_PARTICLE, side);
-        ParManager::getInstance()->addParticle(CHEER_PARTICLE, side);
+        keepWithView(ParManager::getInstance()->addParticle(WIN_PARTICLE, side));
+        keepWithView(ParManager::getInstance()->addParticle(CHEER_PARTICLE, side));
     }
     SoundManager::getInstance()->playEffect(won ? GIRL_WINS_SOUND : FRIEND_WINS_SOUND);
     HeadManager::getInstance()->removeClickHead();

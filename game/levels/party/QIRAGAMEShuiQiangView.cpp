@@ -103,6 +103,7 @@ void QIRAGAMEShuiQiangView::shoot_bullet(engine::Touch* touch) {
     Node* nozzle = find(getUINode(), GUN_NOZZLE);
     engine::ParticleSystem* jet = nozzle ? ParManager::getInstance()->addParticle(JET, nozzle) : nullptr;
     if (!jet) return;
+    keepWithView(jet);
     const float scale = ScreenManager::getScreenFullScaleX(ScreenScale::DESIGN_WIDTH) * JET_SCALE;
     const Vec2 to = jet->getParent() ? jet->getParent()->convertToNodeSpace(target) : target;
     jet->runAction(
@@ -121,6 +122,7 @@ void QIRAGAMEShuiQiangView::friend_shoot(Node* friendNode) {
     Node* effects = EffectLayer::getInstance();
     const Vec2 centre = effects->convertToNodeSpace(Vec2(win.width / 2, win.height / 2));
     if (jet) {
+        keepWithView(jet);
         jet->setScale(full * JET_SCALE);
         jet->runAction(engine::Spawn::create(
             {engine::MoveTo::create(JET_SECONDS, centre), engine::ScaleTo::create(JET_SECONDS, full)}));
@@ -132,7 +134,7 @@ void QIRAGAMEShuiQiangView::friend_shoot(Node* friendNode) {
         engine::Sprite* splash = engine::Sprite::create(SPLASH);
         splash->setPosition(centre);
         splash->setScale(0);
-        effects->addChild(splash);
+        leaveOn(effects, splash);
         Node* shaken = getUIBgNode();
         splash->runAction(engine::Sequence::create(
             {engine::ScaleTo::create(SPLASH_GROW_SECONDS, full), engine::CallBack::create([shaken, splash] {

@@ -152,7 +152,7 @@ bool QIRAGAMEZhenTouView::shoot_bullet(engine::Touch* touch) {
     engine::Sprite* flying = engine::Sprite::create(FLYING_PILLOW);
     flying->setPosition(effects->convertToNodeSpace(worldOf(from)));
     flying->setScale(ScreenManager::getScreenNodeScaleX(from), ScreenManager::getScreenNodeScaleY(from));
-    effects->addChild(flying);
+    leaveOn(effects, flying);
     const Vec2 to = effects->convertToNodeSpace(headPos[target]);
     const Vec2 start = flying->getPosition();
     const float endScale = friendNode ? ScreenManager::getScreenNodeScaleX(friendNode) * HIT_PILLOW_SCALE : 1;
@@ -197,14 +197,15 @@ void QIRAGAMEZhenTouView::friend_shoot(Node* friendNode) {
     flying->setPosition(effects->convertToNodeSpace(worldOf(hers)));
     flying->setScale(ScreenManager::getScreenNodeScaleX(hers), ScreenManager::getScreenNodeScaleY(hers));
     flying->setRotation(hers->getRotation());
-    effects->addChild(flying);
+    leaveOn(effects, flying);
     const float full = ScreenManager::getScreenFullScaleX(ScreenScale::DESIGN_WIDTH);
     flying->runAction(engine::Sequence::create(
         {engine::Spawn::create({engine::ScaleTo::create(FLIGHT_SECONDS, full),
                                 engine::JumpTo::create(FLIGHT_SECONDS, target, win.height * 0.8f, 1),
                                 engine::RotateBy::create(FLIGHT_SECONDS, 360)}),
-         engine::CallBack::create([landing] {
+         engine::CallBack::create([this, landing] {
              if (engine::ParticleSystem* feathers = ParManager::getInstance()->addParticle(FEATHERS, landing)) {
+                 keepWithView(feathers);
                  feathers->setAutoRemoveOnFinish(true);
                  feathers->setDuration(FEATHER_EMISSION);
                  feathers->setScale(ScreenScale::smallScale() * FEATHER_SCALE);

@@ -134,6 +134,28 @@ TEST_F(ButterflyGame, TapsDoNothingForHalfASecondAfterARemoval) {
     EXPECT_EQ(game->getscore(), 6);
 }
 
+// The rest after a group freed just before the end would otherwise outlast the end and let
+// the taps up to the result count toward the stars.
+TEST_F(ButterflyGame, AfterTheClockEndsNoTapScoresEvenWhenAGroupWasFreedJustBefore) {
+    ASSERT_NE(openGame(true), nullptr);
+    bed.advance(4.1f);
+    ASSERT_TRUE(game->getactive());
+    bed.advance(QIRAGAMEButterFlyView::PLAY_SECONDS - game->getelapsed() - 0.2f);
+    lay({"111232", "323232", "232323", "323232", "232323", "323232", "232111", "323232"});
+    tapCell(0, 0);
+    ASSERT_EQ(game->getscore(), 3);
+    bed.advance(0.2f + QIRAGAMEButterFlyView::REST_AFTER_REMOVAL + 0.05f);
+    ASSERT_EQ(result(), nullptr) << "the result is still a moment away";
+    EXPECT_FALSE(game->getactive());
+    lay({"323232", "232323", "323232", "232323", "323232", "232323", "232111", "323232"});
+    tapCell(6, 4);
+    tapCell(0, 0);
+    EXPECT_EQ(game->getscore(), 3);
+    bed.advance(1.0f);
+    ASSERT_NE(result(), nullptr);
+    EXPECT_EQ(result()->getCount(), QIRAGAMEButterFlyEndView::butterflyStars(3));
+}
+
 TEST_F(ButterflyGame, TheHintLooksOnlyAtTheMiddleOfTheField) {
     ASSERT_NE(openGame(true), nullptr);
     lay({"111211", "221122", "112211", "221122", "112211", "221122", "112222", "221122"});
