@@ -2,6 +2,7 @@
 
 #include "game/app/EffectLayer.h"
 #include "game/app/SoundManager.h"
+#include "game/framework/BaseView.h"
 #include "game/framework/ScreenScale.h"
 
 #include "engine/actions/CardinalSplineTo.h"
@@ -51,12 +52,15 @@ Vec2 parentToWorld(Node* node, const Vec2& point) {
 
 Vec2 worldPosition(Node* node) { return parentToWorld(node, node->getPosition()); }
 
-ParticleSystem* onEffectLayer(const std::string& file, const Vec2& world, float scale) {
+// A particle shown for a node of a view is that view's: it goes when the view goes, so nothing
+// of a screen left behind burns on over the next one.
+ParticleSystem* onEffectLayer(const std::string& file, const Vec2& world, float scale, Node* owner = nullptr) {
     EffectLayer* layer = EffectLayer::getInstance();
     ParticleSystem* particle = ParticleSystem::create(file);
     particle->setPosition(layer->convertToNodeSpace(world));
     particle->setScale(scale);
     layer->addChild(particle);
+    if (BaseView* view = BaseView::viewOf(owner)) view->keepWithView(particle);
     return particle;
 }
 
@@ -77,7 +81,7 @@ std::vector<Vec2> zigzag(Node* node, bool fromRight) {
 
 void addTrail(const std::string& file, Node* node, bool fromRight) {
     std::vector<Vec2> points = zigzag(node, fromRight);
-    ParticleSystem* trail = onEffectLayer(file, points.front(), 1);
+    ParticleSystem* trail = onEffectLayer(file, points.front(), 1, node);
     EffectLayer* layer = EffectLayer::getInstance();
     for (Vec2& point : points) point = layer->convertToNodeSpace(point);
     trail->runAction(engine::CardinalSplineTo::create(TRAIL_SECONDS, std::move(points), TRAIL_TENSION));
@@ -96,7 +100,9 @@ ParticleSystem* ParManager::addParticle(const char* file, const Vec2& pos) {
     return onEffectLayer(file, pos, ScreenScale::smallScale());
 }
 
-ParticleSystem* ParManager::addParticle(const char* file, Node* node) { return addParticle(file, worldPosition(node)); }
+ParticleSystem* ParManager::addParticle(const char* file, Node* node) {
+    return onEffectLayer(file, worldPosition(node), ScreenScale::smallScale(), node);
+}
 
 ParticleSystem* ParManager::addNodeParticle(const std::string& file, Node* node, float fx, float fy) {
     ParticleSystem* particle = ParticleSystem::create(file);
@@ -137,7 +143,7 @@ void ParManager::addHuanZhuangParticle2(Node* node, bool full) {
         addTrail(file, node, true);
     } else {
         const int kind = int(lrand48() % OUTFIT_GLITTER_KINDS) + 1;
-        onEffectLayer(OUTFIT_GLITTER_PREFIX + std::to_string(kind) + ".plist", worldPosition(node), 1);
+        onEffectLayer(OUTFIT_GLITTER_PREFIX + std::to_string(kind) + ".plist", worldPosition(node), 1, node);
     }
     playSound(OUTFIT_SOUND);
 }
@@ -145,7 +151,8 @@ void ParManager::addHuanZhuangParticle2(Node* node, bool full) {
 void ParManager::addErHuanPar(Node* node) {
     const Vec2 at = node->getPosition();
     const float offset = EARRING_SPREAD * node->getContentSize().width * node->getScaleX();
-    for (float dx : {-offset, offset}) addParticle(TWINKLE, parentToWorld(node, Vec2(at.x + dx, at.y)));
+    for (float dx : {-offset, offset})
+        onEffectLayer(TWINKLE, parentToWorld(node, Vec2(at.x + dx, at.y)), ScreenScale::smallScale(), node);
     playSound(OUTFIT_SOUND);
 }
 
@@ -154,19 +161,19 @@ void ParManager::addYanJingPar(Node* node) {
     const engine::Size size = node->getContentSize();
     const float y = at.y - EYE_DROP * size.height;
     for (float dx : {-EYE_SPREAD * size.width, EYE_SPREAD * size.width})
-        addParticle(TWINKLE, parentToWorld(node, Vec2(at.x + dx, y)));
+        onEffectLayer(TWINKLE, parentToWorld(node, Vec2(at.x + dx, y)), ScreenScale::smallScale(), node);
     playSound(OUTFIT_SOUND);
 }
 
 void ParManager::addXiangLianPar(Node* node, float s) {
-    onEffectLayer(SHIMMER, worldPosition(node), ScreenScale::smallScale() * s);
+    onEffectLayer(SHIMMER, worldPosition(node), ScreenScale::smallScale() * s, node);
     playSound(OUTFIT_SOUND);
 }
 
 void ParManager::addEffTiShi(Node* node, float s) {
     for (Node* child : EffectLayer::getInstance()->getChildren())
         if (sameKey(child, node)) return;
-    ParticleSystem* glow = onEffectLayer(HINT_GLOW, worldPosition(node), ScreenScale::smallScale() * s);
+    ParticleSystem* glow = onEffectLayer(HINT_GLOW, worldPosition(node), ScreenScale::smallScale() * s, node);
     glow->setTag(node->getTag());
     glow->setName(node->getName());
 }
@@ -183,7 +190,7 @@ void ParManager::removeEffTiShi(Node* node) {
 
 void ParManager::addGuideTiShi(Node* node, float s) {
     removeGuideTiShi(node);
-    onEffectLayer(GUIDE_GLOW, worldPosition(node), ScreenScale::smallScale() * s)->setName(GUIDE_GLOW_NAME);
+    onEffectLayer(GUIDE_GLOW, worldPosition(node), ScreenScale::smallScale() * s, node)->setName(GUIDE_GLOW_NAME);
 }
 
 void ParManager::removeGuideTiShi(Node*) { EffectLayer::getInstance()->removeChildByName(GUIDE_GLOW_NAME, true); }

@@ -226,7 +226,9 @@ void BaseView::keepWithView(Node* node) {
     _leftBehind.erase(std::remove_if(_leftBehind.begin(), _leftBehind.end(),
                                      [](const engine::RefPtr<Node>& left) { return !left->getParent(); }),
                       _leftBehind.end());
-    _leftBehind.emplace_back(node);
+    if (std::none_of(_leftBehind.begin(), _leftBehind.end(),
+                     [node](const engine::RefPtr<Node>& left) { return left.get() == node; }))
+        _leftBehind.emplace_back(node);
 }
 
 BaseView* BaseView::viewOf(Node* node) {

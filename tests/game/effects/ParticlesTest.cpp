@@ -1,6 +1,7 @@
 #include "EffectsTestBed.h"
 
 #include "game/effects/ParManager.h"
+#include "game/framework/BaseView.h"
 #include "game/meta/RewardVideoManager.h"
 
 #include <cstdlib>
@@ -212,4 +213,33 @@ TEST_F(ParticlesTest, AnItemUnlockedByAVideoSparkles) {
     ASSERT_EQ(layerParticles(), std::vector<std::string>{"particle/chuxian/xiaoxing.plist"});
     expectAt(layer()->getChildren()[0], Vec2(200, 140));
     EXPECT_EQ(soundsPlayed(), std::vector<std::string>{"chuxian.mp3"});
+}
+
+TEST_F(ParticlesTest, ParticlesShownForAViewsNodesGoWithTheViewAndScreenWideOnesStay) {
+    BaseView* view = BaseView::create();
+    bed.scene()->addChild(view);
+    Node* item = Node::create();
+    item->setContentSize(engine::Size(100, 50));
+    view->addChild(item);
+    const size_t before = layer()->getChildren().size();
+
+    ParManager* par = ParManager::getInstance();
+    const std::function<void()> shownForTheItem[] = {
+        [&] { par->addChuXianParticle(item); },
+        [&] { par->addWanChengParticle(item, false); },
+        [&] { par->addHuanZhuangParticle2(item, false); },
+        [&] { par->addHuanZhuangParticle2(item, true); },
+        [&] { par->addErHuanPar(item); },
+        [&] { par->addYanJingPar(item); },
+        [&] { par->addXiangLianPar(item, 1); },
+        [&] { par->addEffTiShi(item, 1); },
+        [&] { par->addGuideTiShi(item, 1); },
+    };
+    for (const auto& show : shownForTheItem) show();
+    par->addParticle("particle/particle_q.plist", toolA);
+    const size_t shown = layer()->getChildren().size() - before;
+    ASSERT_GE(shown, 12u);
+
+    view->removeFromParent();
+    EXPECT_EQ(layer()->getChildren().size(), before + 1) << "only the particle of a node of no view is left";
 }
