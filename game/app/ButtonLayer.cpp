@@ -1,8 +1,8 @@
 #include "game/app/ButtonLayer.h"
 
-#include "game/app/ScreenManager.h"
-#include "game/app/SoundManager.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/SceneFlow.h"
+#include "game/stage/SoundManager.h"
+#include "game/stage/UiLayer.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/ParManager.h"
 #include "game/framework/ScreenScale.h"
@@ -65,7 +65,7 @@ constexpr int DROP_SLIDE_ACTION_TAG = 1302;
 constexpr CURRENTSCENE PARTY_SCENES[] = {SCENE_BUTTERFLY, SCENE_SHUIQIANG, SCENE_CHI, SCENE_ZHENTOU};
 constexpr int PARTY_COUNT = int(sizeof(PARTY_SCENES) / sizeof(PARTY_SCENES[0]));
 
-CURRENTSCENE currentScene() { return ScreenManager::getInstance()->curScene; }
+CURRENTSCENE currentScene() { return SceneFlow::curScene(); }
 
 void showStarCounter(bool visible) {
     if (QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView()) overlay->setUIVisible(visible);
@@ -89,7 +89,7 @@ void keepBoxesOfMissingPictures(std::initializer_list<engine::MenuItemImage*> ro
         if (!button->getNormalImage()->getTexture()) button->setContentSize(box);
 }
 
-void leaveTo(CURRENTSCENE scene) { ScreenManager::getInstance()->changeScene(scene, true); }
+void leaveTo(CURRENTSCENE scene) { SceneFlow::changeScene(scene, true); }
 
 void leaveToMap() {
     DataManager::getInstance()->setlast_message(0);

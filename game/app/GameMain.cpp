@@ -1,11 +1,12 @@
 #include "game/app/GameMain.h"
 
-#include "game/app/ADIntervalLayer.h"
+#include "game/stage/ADIntervalLayer.h"
 #include "game/app/ButtonLayer.h"
-#include "game/app/EffectLayer.h"
-#include "game/app/MainLayer.h"
-#include "game/app/SoundManager.h"
-#include "game/app/UiLayer.h"
+#include "game/app/GameSingletons.h"
+#include "game/stage/EffectLayer.h"
+#include "game/stage/MainLayer.h"
+#include "game/stage/SoundManager.h"
+#include "game/stage/UiLayer.h"
 #include "game/meta/GameJieSuoManager.h"
 #include "game/services/KQAppManager.h"
 #include "game/services/SDKManager.h"
@@ -40,6 +41,7 @@ void addLayer(engine::Scene* scene, engine::Node* layer) {
 
 void GameMain::onRun() {
     srand48(long(std::time(nullptr)));
+    wireGameSeams();
     addSearchPaths();
     runTheScene();
     restoreProgress();

@@ -1,6 +1,6 @@
 #include "game/app/LogoView.h"
 
-#include "game/app/ScreenManager.h"
+#include "game/stage/SceneFlow.h"
 #include "game/framework/ScreenScale.h"
 #include "game/services/SDKManager.h"
 
@@ -24,6 +24,6 @@ void LogoView::onRun() {
     SDKManager::getInstance()->hideBanner();
     runAction(engine::Sequence::create({engine::Delay::create(LOGO_SECONDS), engine::CallBack::create([] {
                                             SDKManager::getInstance()->showBanner();
-                                            ScreenManager::getInstance()->changeScene(SCENE_HOME, true);
+                                            SceneFlow::changeScene(SCENE_HOME, true);
                                         })}));
 }

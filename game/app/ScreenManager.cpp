@@ -1,12 +1,12 @@
 #include "game/app/ScreenManager.h"
 
 #include "game/app/ButtonLayer.h"
-#include "game/app/EffectLayer.h"
+#include "game/stage/EffectLayer.h"
 #include "game/app/LoadingView.h"
 #include "game/app/LogoView.h"
-#include "game/app/MainLayer.h"
-#include "game/app/SoundManager.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/MainLayer.h"
+#include "game/stage/SoundManager.h"
+#include "game/stage/UiLayer.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/HeadManager.h"
 #include "game/framework/SUIManager.h"
@@ -90,8 +90,8 @@ void ScreenManager::destroyInstance() {
 
 void ScreenManager::changeScene(CURRENTSCENE scene, bool withLoading) {
     SUIManager::getInstance()->setSUIView_index(0);
-    if (curScene == SCENE_HUAZHUANG) saveMadeUpFace();
-    curScene = scene;
+    if (_curScene == SCENE_HUAZHUANG) saveMadeUpFace();
+    _curScene = scene;
     ButtonLayer::getInstance()->setNextVisible(false, true);
     EffectLayer::getInstance()->removeAllChildren();
     if (withLoading)
@@ -166,12 +166,12 @@ void ScreenManager::loadingCallBack() {
     playScreenMusic();
     ButtonLayer::getInstance()->changeScene();
     ButtonLayer::getInstance()->setNextWhite();
-    if (curScene == SCENE_LOGO) {
+    if (_curScene == SCENE_LOGO) {
         MainLayer::getInstance()->addUINode(LogoView::create());
         return;
     }
     SDKManager::getInstance()->showBanner();
-    if (curScene != SCENE_HOME) {
+    if (_curScene != SCENE_HOME) {
         QIRAGAMEUIView* overlay = QIRAGAMEUIView::create();
         overlay->setName(QIRAGAMEUIView::NODE_NAME);
         UiLayer::getInstance()->addChild(overlay);
@@ -180,16 +180,16 @@ void ScreenManager::loadingCallBack() {
 }
 
 void ScreenManager::playScreenMusic() {
-    if (curScene == SCENE_LOGO) return;
+    if (_curScene == SCENE_LOGO) return;
     SoundManager* sound = SoundManager::getInstance();
     // The first arrival at home since launch continues the music instead of restarting it.
-    const bool firstHome = curScene == SCENE_HOME && !DataManager::getInstance()->getFirstHome();
+    const bool firstHome = _curScene == SCENE_HOME && !DataManager::getInstance()->getFirstHome();
     if (!firstHome) sound->stopBgSound();
     sound->playBgSound(BACKGROUND_MUSIC);
 }
 
 void ScreenManager::buildScreenView() {
-    switch (curScene) {
+    switch (_curScene) {
     case SCENE_HOME:
         DataManager::getInstance()->setFirstHome(true);
         MainLayer::getInstance()->addUINode(HomeView::create());

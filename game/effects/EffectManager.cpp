@@ -1,7 +1,7 @@
 #include "game/effects/EffectManager.h"
 
-#include "game/app/EffectLayer.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/EffectLayer.h"
+#include "game/stage/SoundManager.h"
 #include "game/framework/ScreenScale.h"
 
 #include "engine/actions/Actions.h"

@@ -1,8 +1,7 @@
 #include "game/effects/GameHelper.h"
 
-#include "game/app/EffectLayer.h"
+#include "game/stage/EffectLayer.h"
 #include "game/framework/ScreenScale.h"
-#include "game/services/LanguageManager.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/layout/LayoutReader.h"
@@ -50,10 +49,16 @@ Node* GameHelper::getChildFromNodeByNameAndTag(Node* node, std::string name, int
                           [&name, tag](Node* child) { return child->getName() == name && child->getTag() == tag; });
 }
 
+namespace {
+std::string (*textSource)(const std::string& id) = nullptr;
+} // namespace
+
+void GameHelper::setTextSource(std::string (*text)(const std::string& id)) { textSource = text; }
+
 void GameHelper::add_tishi_text(const std::string& id) {
     Node* tip = engine::LayoutReader::createNode(TIP_LAYOUT);
     if (auto* label = dynamic_cast<engine::Text*>(getChildFromNodeByName(tip, TIP_LABEL)))
-        label->setString(LanguageManager::getInstance()->getInfo(id));
+        label->setString(textSource ? textSource(id) : id);
 
     EffectLayer* layer = EffectLayer::getInstance();
     layer->addChild(tip, 0);

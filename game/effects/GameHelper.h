@@ -33,6 +33,9 @@ public:
 
     // The text of `id` in the current language floats up over the middle of the screen.
     void add_tishi_text(const std::string& id);
+    // The texts live with the language choice, above the effects; the game hands their look-up
+    // over when it is wired (GameSingletons). Unwired, a tip shows its id.
+    static void setTextSource(std::string (*text)(const std::string& id));
 
 private:
     GameHelper() = default;

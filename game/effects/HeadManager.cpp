@@ -1,6 +1,6 @@
 #include "game/effects/HeadManager.h"
 
-#include "game/app/EffectLayer.h"
+#include "game/stage/EffectLayer.h"
 #include "game/framework/ScreenScale.h"
 
 #include "engine/actions/Actions.h"

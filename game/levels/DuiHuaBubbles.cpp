@@ -1,6 +1,6 @@
 #include "game/levels/DuiHuaBubbles.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/framework/BaseView.h"
 #include "game/levels/DuiHuaHelp.h"

@@ -1,6 +1,6 @@
 #include "game/levels/DuiHuaHelp.h"
 
-#include "game/app/MainLayer.h"
+#include "game/stage/MainLayer.h"
 #include "game/framework/BaseView.h"
 
 #include "engine/actions/Actions.h"

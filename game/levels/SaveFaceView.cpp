@@ -1,6 +1,7 @@
 #include "game/levels/SaveFaceView.h"
 
-#include "game/app/ScreenManager.h"
+#include "game/stage/SceneFlow.h"
+#include "game/framework/ScreenScale.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/ParManager.h"
 #include "game/state/DataManager.h"
@@ -108,8 +109,8 @@ void SaveFaceView::onSaveFaceQIRAGAME(int slot) {
     const Vec2 at = worldPosition(face);
     const Vec2 anchor(at.x / window.width, at.y / window.height);
     capture->getSprite()->setAnchorPoint(anchor);
-    capture->setContentSize(engine::Size(face->getContentSize().width * ScreenManager::getScreenNodeScaleX(face),
-                                         face->getContentSize().height * ScreenManager::getScreenNodeScaleY(face)));
+    capture->setContentSize(engine::Size(face->getContentSize().width * ScreenScale::nodeScaleX(face),
+                                         face->getContentSize().height * ScreenScale::nodeScaleY(face)));
     addChild(capture);
     capture->setPosition(-window.width, -window.height);
 
@@ -204,7 +205,7 @@ void SaveFaceView::addTongKongQIRAGAME(bool sparkle) {
 
 void SaveFaceView::addTouFaQIRAGAME(bool sparkle) {
     const int item = state()->getTouFaQIRAGAME();
-    const bool makeup = ScreenManager::getInstance()->curScene == SCENE_HUAZHUANG;
+    const bool makeup = SceneFlow::curScene() == SCENE_HUAZHUANG;
     showPart(this, "toufahou", picture(makeup ? MAKEUP_FOLDER : DRESS_FOLDER, "w_hytfh_", item));
     Sprite* front = showPart(
         this, "toufa", makeup ? picture(MAKEUP_FOLDER, "w_hytfq_", item) : picture(DRESS_FOLDER, "w_hytf_", item));

@@ -1,7 +1,7 @@
 #include "game/meta/HomeView.h"
 
-#include "game/app/ScreenManager.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/SceneFlow.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/NodeSteps.h"
@@ -318,6 +318,6 @@ void HomeView::onStart() {
     }
     runAction(engine::Sequence::create({engine::Delay::create(START_TO_MAP_SECONDS), engine::CallBack::create([] {
                                             DataManager::getInstance()->setlast_message(0);
-                                            ScreenManager::getInstance()->changeScene(SCENE_MAP, true);
+                                            SceneFlow::changeScene(SCENE_MAP, true);
                                         })}));
 }

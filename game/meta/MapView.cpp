@@ -1,9 +1,9 @@
 #include "game/meta/MapView.h"
 
-#include "game/app/ButtonLayer.h"
-#include "game/app/MainLayer.h"
-#include "game/app/ScreenManager.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/ButtonBar.h"
+#include "game/stage/MainLayer.h"
+#include "game/stage/SceneFlow.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/NodeSteps.h"
@@ -226,7 +226,7 @@ void MapView::onTouchEnded(engine::Touch* touch, engine::Event*) {
             return;
         }
         _paying = true;
-        ButtonLayer::getInstance()->holdForPaidVisit();
+        ButtonBar::get()->holdForPaidVisit();
     }
 
     _touchEnabled = false;
@@ -264,12 +264,12 @@ void MapView::onSeleteScene(Node* room) {
         engine::Delay::create(CHANGE_AFTER_CELEBRATION),
         engine::CallBack::create([tag] {
             if (tag == SALON) {
-                ScreenManager::getInstance()->changeScene(SCENE_HUAZHUANG, true);
+                SceneFlow::changeScene(SCENE_HUAZHUANG, true);
                 return;
             }
             DataManager* data = DataManager::getInstance();
             data->setlast_message(data->getLastRoomQIRAGAME() - 1);
-            ScreenManager::getInstance()->changeScene(SCENE_CHECK, true);
+            SceneFlow::changeScene(SCENE_CHECK, true);
         }),
     }));
 }

@@ -1,6 +1,6 @@
 #include "game/meta/QIRAGAMEHuoDeJiangBeiView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/ParManager.h"

@@ -1,8 +1,8 @@
 #include "game/meta/QIRAGAMEMessageView.h"
 
-#include "game/app/ButtonLayer.h"
-#include "game/app/ScreenManager.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/ButtonBar.h"
+#include "game/stage/SceneFlow.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/framework/ReaderManager.h"
@@ -103,10 +103,10 @@ void QIRAGAMEMessageView::decline() {
 
 void QIRAGAMEMessageView::accept(Node* button, const Vec2& touchLocation) {
     EffectManager::getInstance()->playToFlatToInit(button, button->getScaleX(), button->getScaleY());
-    ButtonLayer::getInstance()->holdForPaidVisit();
+    ButtonBar::get()->holdForPaidVisit();
     QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView();
     const float flight = overlay ? overlay->remove_star(QIRAGAMEUIView::INVITATION_PRICE, touchLocation) : 0;
     runAction(engine::Sequence::create({engine::Delay::create(flight), engine::CallBack::create([] {
-                                            ScreenManager::getInstance()->changeScene(SCENE_HUAZHUANG, true);
+                                            SceneFlow::changeScene(SCENE_HUAZHUANG, true);
                                         })}));
 }

@@ -1,9 +1,9 @@
 #include "game/meta/QIRAGAMEUIView.h"
 
-#include "game/app/MainLayer.h"
-#include "game/app/ScreenManager.h"
-#include "game/app/SoundManager.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/MainLayer.h"
+#include "game/stage/SceneFlow.h"
+#include "game/stage/SoundManager.h"
+#include "game/stage/UiLayer.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/ParManager.h"
@@ -16,6 +16,7 @@
 #include "game/meta/QIRAGAMEMessageView.h"
 #include "game/state/DataManager.h"
 #include "game/state/LocalManager.h"
+#include "game/state/Stars.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/particles/ParticleSystem.h"
@@ -126,12 +127,7 @@ Vec2 worldPositionOf(Node* node) {
     return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
 }
 
-bool onMap() { return ScreenManager::getInstance()->curScene == SCENE_MAP; }
-
-void saveStarCount(int stars) {
-    DataManager::getInstance()->setstar_count(stars);
-    engine::UserDefault::getInstance()->setIntegerForKey(LocalManager::KEY_STAR_COUNT, stars);
-}
+bool onMap() { return SceneFlow::curScene() == SCENE_MAP; }
 
 // "At least", not "exactly": a third win whose arrival at the map never came (the game was
 // closed first) must not cost the trophy for good.
@@ -227,7 +223,7 @@ void QIRAGAMEUIView::add_star(int n) {
         {engine::Delay::create(float(lastTakeOff) * STAR_TAKE_OFF_STEP + STAR_FLIGHT_SECONDS + TRAIL_AFTERGLOW_SECONDS),
          engine::RemoveSelf::create()}));
 
-    saveStarCount(DataManager::getInstance()->getstar_count() + n);
+    Stars::add(n);
     showCount();
 }
 
@@ -261,15 +257,19 @@ void QIRAGAMEUIView::add_zhuangban_star() { add_star(ZHUANGBAN_BONUS_STARS); }
 
 float QIRAGAMEUIView::remove_star(int n, Vec2 target) {
     if (n <= 0) return 0;
+    Stars::take(n);
     flyStarsOut(n, target, false);
     return REMOVE_FLIGHT_SECONDS + float(n - 1) * REMOVE_STEP_SECONDS;
 }
 
 float QIRAGAMEUIView::remove_star_map(int n, Vec2 target) {
     if (n <= 0) return 0;
+    Stars::take(n);
     flyStarsOut(n, target, true);
     return REMOVE_FLIGHT_SECONDS + float(n - 1) * REMOVE_STEP_SECONDS + MAP_STAR_FADE_SECONDS;
 }
+
+void QIRAGAMEUIView::showStarsTaken(int n, Vec2 towards) { flyStarsOut(n, towards, false); }
 
 void QIRAGAMEUIView::flyStarsOut(int n, const Vec2& target, bool mapStars) {
     Node* icon = findIn(UINode, STAR_ICON);
@@ -279,7 +279,6 @@ void QIRAGAMEUIView::flyStarsOut(int n, const Vec2& target, bool mapStars) {
             engine::CallBack::create([icon, target, mapStars] { flyOneStarOut(icon, target, mapStars); }),
         }));
     }
-    saveStarCount(DataManager::getInstance()->getstar_count() - n);
     showCount();
 }
 

@@ -61,6 +61,9 @@ public:
     // Earned achievements waiting for their popup, (kind, tier), first in first out.
     virtual std::vector<engine::Vec2> getAchievementQueue() const { return _achievementQueue; }
 
+    // Stars taken for a purchase fly off the balance towards the item.
+    void showStarsTaken(int n, engine::Vec2 towards);
+
 private:
     void showCount();
     void showMessage();

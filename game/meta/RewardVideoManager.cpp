@@ -3,7 +3,7 @@
 #include "engine/actions/CallBack.h"
 #include "engine/actions/Delay.h"
 #include "engine/actions/Sequence.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/UiLayer.h"
 #include "game/effects/ParManager.h"
 #include "game/meta/RewardVideoFailView.h"
 #include "game/meta/RewardVideoLoadingView.h"

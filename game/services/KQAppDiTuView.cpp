@@ -1,6 +1,6 @@
 #include "game/services/KQAppDiTuView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"

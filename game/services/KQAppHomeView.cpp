@@ -1,6 +1,6 @@
 #include "game/services/KQAppHomeView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/NodeSteps.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"

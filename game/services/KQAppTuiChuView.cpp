@@ -1,6 +1,6 @@
 #include "game/services/KQAppTuiChuView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/NodeSteps.h"
 #include "game/framework/ReaderManager.h"

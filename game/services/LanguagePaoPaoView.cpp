@@ -1,7 +1,7 @@
 #include "game/services/LanguagePaoPaoView.h"
 
-#include "game/app/SoundManager.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/SoundManager.h"
+#include "game/stage/UiLayer.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/services/LanguageManager.h"

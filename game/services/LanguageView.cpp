@@ -1,7 +1,7 @@
 #include "game/services/LanguageView.h"
 
-#include "game/app/ScreenManager.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/SceneFlow.h"
+#include "game/stage/SoundManager.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 
@@ -57,6 +57,6 @@ void LanguageView::choose(LANGUAGE_TYPE language) {
     _touchEnabled = false;
     SoundManager::getInstance()->playClickToolDouDou();
     LanguageManager::getInstance()->setCurrentLanguage(language);
-    ScreenManager::getInstance()->changeScene(SCENE_HOME, true);
+    SceneFlow::changeScene(SCENE_HOME, true);
     LanguageManager::getInstance()->setIsXiuGai(true);
 }

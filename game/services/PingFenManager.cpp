@@ -1,6 +1,6 @@
 #include "game/services/PingFenManager.h"
 
-#include "game/app/UiLayer.h"
+#include "game/stage/UiLayer.h"
 #include "game/services/PingFenView.h"
 
 #include "engine/store/UserDefault.h"

@@ -1,7 +1,7 @@
 #include "game/services/PrintScreenManager.h"
 
-#include "game/app/MainLayer.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/MainLayer.h"
+#include "game/stage/UiLayer.h"
 #include "game/services/SDKManager.h"
 
 #include "engine/actions/Actions.h"

@@ -1,10 +1,9 @@
 #include "game/services/PrintScreenView.h"
 
-#include "game/app/EffectLayer.h"
-#include "game/app/MainLayer.h"
-#include "game/app/ScreenManager.h"
-#include "game/app/SoundManager.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/EffectLayer.h"
+#include "game/stage/MainLayer.h"
+#include "game/stage/SoundManager.h"
+#include "game/stage/UiLayer.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/NodeSteps.h"
@@ -73,7 +72,7 @@ void PrintScreenView::onRun() {
     engine::Sprite* backdrop = engine::Sprite::create(BACKDROP_PICTURE);
     backdrop->setName(BACKDROP);
     backdrop->setPosition(win.width / 2, win.height / 2);
-    backdrop->setScale(ScreenManager::getScreenBigScale(ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT));
+    backdrop->setScale(ScreenScale::bigScale(ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT));
     addChild(backdrop);
     Node* layout =
         ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_FULL, ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT);

@@ -7,6 +7,16 @@
 
 class SDKManager {
 public:
+    // Where the rewarded video's events go: to the video locks, which sit above this bridge
+    // and are handed over when the game is wired (GameSingletons). Unwired, no video is ready.
+    struct RewardVideoEvents {
+        void (*videoStarted)() = nullptr;
+        void (*videoClosed)(bool rewarded) = nullptr;
+        bool (*videoReady)() = nullptr;
+        void (*videoLoaded)() = nullptr;
+    };
+    static void setRewardVideoEvents(const RewardVideoEvents& events);
+
     static SDKManager* getInstance();
     // Tests only, to play several launches in one process: the next getInstance() starts afresh,
     // as at launch. A device never needs it.

@@ -1,6 +1,6 @@
 #include "game/services/YinSiZhengCeShuPingView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/services/LanguageManager.h"

@@ -1,10 +1,9 @@
 #include "game/toolkit/AutoMoveListView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/ParManager.h"
-#include "game/meta/GameJieSuoManager.h"
-#include "game/meta/RewardVideoManager.h"
+#include "game/toolkit/ItemLock.h"
 #include "game/toolkit/ListIconView.h"
 
 #include "engine/actions/Actions.h"
@@ -255,14 +254,14 @@ void AutoMoveListView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     }
     auto* icon = dynamic_cast<ListIconView*>(picked);
     if (!icon) return;
-    GameJieSuoManager* starLocks = GameJieSuoManager::getInstance();
+    ItemLock* starLocks = ItemLock::starLocks();
     if (starLocks->getIconIsLock(icon)) {
         starLocks->onClickIconLock(icon);
         return;
     }
     starLocks->set_last_click(icon);
-    if (RewardVideoManager::getInstance()->getIconIsLock(icon)) {
-        RewardVideoManager::getInstance()->onClickIconLock(icon);
+    if (ItemLock::videoLocks()->getIconIsLock(icon)) {
+        ItemLock::videoLocks()->onClickIconLock(icon);
         return;
     }
     tapIcon(icon, touch->getLocation());

@@ -1,7 +1,6 @@
 #include "game/toolkit/ListIconView.h"
 
-#include "game/meta/GameJieSuoManager.h"
-#include "game/meta/RewardVideoManager.h"
+#include "game/toolkit/ItemLock.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/scene/Sprite.h"
@@ -65,8 +64,8 @@ void ListIconView::addFile(const std::string& file, float scale) {
     addChild(picture);
     picture->setScale(scale);
     picture->setPosition(centreOf(this));
-    RewardVideoManager::getInstance()->addIconLock(this);
-    GameJieSuoManager::getInstance()->addIconLock(this);
+    ItemLock::videoLocks()->addIconLock(this);
+    ItemLock::starLocks()->addIconLock(this);
 }
 
 void ListIconView::addBgFile(const std::string& file) {

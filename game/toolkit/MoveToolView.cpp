@@ -1,6 +1,6 @@
 #include "game/toolkit/MoveToolView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/events/Touch.h"

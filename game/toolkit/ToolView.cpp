@@ -1,10 +1,9 @@
 #include "game/toolkit/ToolView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/framework/ScreenScale.h"
-#include "game/meta/GameJieSuoManager.h"
-#include "game/meta/RewardVideoManager.h"
+#include "game/toolkit/ItemLock.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/events/Touch.h"
@@ -69,8 +68,7 @@ std::vector<Node*> ToolView::toolGroups() {
 }
 
 bool ToolView::isLockedTool(Node* tool) {
-    return RewardVideoManager::getInstance()->getNodeIsLock(tool) ||
-        GameJieSuoManager::getInstance()->getNodeIsLock(tool);
+    return ItemLock::videoLocks()->getNodeIsLock(tool) || ItemLock::starLocks()->getNodeIsLock(tool);
 }
 
 void ToolView::onEnter() {
@@ -80,8 +78,8 @@ void ToolView::onEnter() {
             _toolPositions.push_back(TOOLPOSITION{group->getName() + tool->getName(), tool->getTag(),
                                                   tool->getPosition(), tool->getRotationSkewX(), tool->getScaleX(),
                                                   tool->getScaleY()});
-            RewardVideoManager::getInstance()->addNodeLock(tool);
-            GameJieSuoManager::getInstance()->addNodeLock(tool);
+            ItemLock::videoLocks()->addNodeLock(tool);
+            ItemLock::starLocks()->addNodeLock(tool);
         }
     }
     DropView::onEnter();
@@ -176,10 +174,10 @@ void ToolView::onTouchEnded(engine::Touch* touch, engine::Event*) {
         std::abs(int(point.y - _touchStart.y)) <= TAP_SLACK && picked->getName() != BACKGROUND;
     if (!tap) return;
     SoundManager::getInstance()->playEffect(TAP_SOUND);
-    if (RewardVideoManager::getInstance()->getNodeIsLock(picked))
-        RewardVideoManager::getInstance()->onClickNodeLock(picked, true);
-    else if (GameJieSuoManager::getInstance()->getNodeIsLock(picked))
-        GameJieSuoManager::getInstance()->onClickNodeLock(picked, true);
+    if (ItemLock::videoLocks()->getNodeIsLock(picked))
+        ItemLock::videoLocks()->onClickNodeLock(picked, true);
+    else if (ItemLock::starLocks()->getNodeIsLock(picked))
+        ItemLock::starLocks()->onClickNodeLock(picked, true);
     else
         onToolClick(touch);
 }

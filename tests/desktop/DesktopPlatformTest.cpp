@@ -5,7 +5,7 @@
 
 #include "LaunchedGame.h"
 
-#include "game/app/MainLayer.h"
+#include "game/stage/MainLayer.h"
 #include "game/meta/RewardVideoManager.h"
 #include "game/services/SDKManager.h"
 

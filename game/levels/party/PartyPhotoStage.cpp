@@ -1,9 +1,9 @@
 #include "game/levels/party/PartyPhotoStage.h"
 
-#include "game/app/ButtonLayer.h"
-#include "game/app/MainLayer.h"
-#include "game/app/ScreenManager.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/ButtonBar.h"
+#include "game/stage/MainLayer.h"
+#include "game/stage/SceneFlow.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/NodeSteps.h"
@@ -262,7 +262,7 @@ void PartyPhotoStage::lineClosed(SaveFaceView* game, int lineTag) {
         EffectManager::getInstance()->playBySmallToBig(camera, 1, 1);
     }
     // A child who wants no photo may leave from here.
-    ButtonLayer::getInstance()->setNextVisible(true, false);
+    ButtonBar::get()->setNextVisible(true, false);
     if (game->getChildByName(FRIEND_PICKER)) return;
     QIRAGAMEToolView* picker = QIRAGAMEToolView::create();
     picker->setName(FRIEND_PICKER);
@@ -280,7 +280,7 @@ bool PartyPhotoStage::onTouchBegan(SaveFaceView* game, const Vec2& touch) {
     ZhaoXiangView* photo = ZhaoXiangView::create();
     game->addSUINode(photo, ADD_UI_POP);
     photo->setName(PHOTO_VIEW);
-    ButtonLayer::getInstance()->setNextVisible(false, false);
+    ButtonBar::get()->setNextVisible(false, false);
     if (Node* picker = game->getChildByName(FRIEND_PICKER)) picker->setVisible(false);
     if (QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView()) overlay->setVisible(false);
     return true;
@@ -288,6 +288,6 @@ bool PartyPhotoStage::onTouchBegan(SaveFaceView* game, const Vec2& touch) {
 
 void PartyPhotoStage::photoClosed(SaveFaceView* game) {
     if (Node* camera = find(game->getUINode(), CAMERA_BUTTON)) camera->setVisible(true);
-    ButtonLayer::getInstance()->setNextVisible(true, false);
+    ButtonBar::get()->setNextVisible(true, false);
     if (Node* picker = game->getChildByName(FRIEND_PICKER)) picker->setVisible(true);
 }

@@ -1,7 +1,6 @@
 #include "game/levels/party/PopOutGame.h"
 
-#include "game/app/ScreenManager.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/NodeSteps.h"
 #include "game/framework/ReaderManager.h"
@@ -104,7 +103,7 @@ Node* PopOutGame::friendAt(int tag) {
 
 float PopOutGame::sideStep() const {
     const float width = engine::Director::getInstance()->getWinSize().width;
-    return width / ScreenManager::getScreenFullScaleX(ScreenScale::DESIGN_WIDTH) * 0.5f;
+    return width / ScreenScale::fullScaleX(ScreenScale::DESIGN_WIDTH) * 0.5f;
 }
 
 void PopOutGame::come_ren(bool shoots) {

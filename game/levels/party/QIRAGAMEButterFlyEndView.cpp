@@ -1,10 +1,10 @@
 #include "game/levels/party/QIRAGAMEButterFlyEndView.h"
 
-#include "game/app/ButtonLayer.h"
-#include "game/app/EffectLayer.h"
-#include "game/app/ScreenManager.h"
-#include "game/app/SoundManager.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/ButtonBar.h"
+#include "game/stage/EffectLayer.h"
+#include "game/stage/SceneFlow.h"
+#include "game/stage/SoundManager.h"
+#include "game/stage/UiLayer.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/HeadManager.h"
@@ -52,7 +52,7 @@ void QIRAGAMEButterFlyEndView::onRun() {
     HeadManager::getInstance()->removeMoveHead();
     HeadManager::getInstance()->removeClickHead();
     addGrayLayer();
-    ButtonLayer::getInstance()->setNextGrey();
+    ButtonBar::get()->setNextGrey();
     Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
                                                     ScreenScale::DESIGN_HEIGHT);
     setUINode(layout);
@@ -84,7 +84,7 @@ void QIRAGAMEButterFlyEndView::setCount(int n) {
     count = n;
 
     SoundManager* sound = SoundManager::getInstance();
-    const bool cakeConsolation = n == CAKE_CONSOLATION && ScreenManager::getInstance()->curScene == SCENE_CHI;
+    const bool cakeConsolation = n == CAKE_CONSOLATION && SceneFlow::curScene() == SCENE_CHI;
     if (n == 0 || cakeConsolation) {
         sound->playTanChuEffect();
         sound->playEffect(CONSOLATION_SOUND);
@@ -122,10 +122,7 @@ void QIRAGAMEButterFlyEndView::playAgain(Node* button) {
     EffectManager::getInstance()->playToFlatToInit(button, 1, 1);
     ParManager::getInstance()->addWanChengXiaoParticle(button, true);
     touchEnabled = false;
-    after(this, REPLAY_AFTER, [] {
-        ScreenManager* screens = ScreenManager::getInstance();
-        screens->changeScene(screens->curScene, true);
-    });
+    after(this, REPLAY_AFTER, [] { SceneFlow::changeScene(SceneFlow::curScene(), true); });
 }
 
 void QIRAGAMEButterFlyEndView::goBack(Node* button) {
@@ -146,7 +143,7 @@ void QIRAGAMEButterFlyEndView::goBack(Node* button) {
         fireworks->setDuration(0);
         fireworks->setAutoRemoveOnFinish(true);
     }
-    ButtonLayer::getInstance()->setNextWhite();
+    ButtonBar::get()->setNextWhite();
     after(this, CLOSE_AFTER, [this] {
         auto* parent = dynamic_cast<BaseView*>(getParent());
         if (!parent) return;
@@ -169,7 +166,7 @@ void QIRAGAMEButterFlyEndView::recordWin() {
     };
     DataManager* data = DataManager::getInstance();
     for (const WinCounter& counter : counters) {
-        if (counter.scene != ScreenManager::getInstance()->curScene) continue;
+        if (counter.scene != SceneFlow::curScene()) continue;
         const int wins = (data->*counter.get)() + 1;
         (data->*counter.set)(wins);
         engine::UserDefault::getInstance()->setIntegerForKey(LocalManager::winCountKey(counter.room), wins);

@@ -1,6 +1,6 @@
 #include "game/levels/party/QIRAGAMEButterFlyNode.h"
 
-#include "game/app/EffectLayer.h"
+#include "game/stage/EffectLayer.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/ParManager.h"
 #include "game/framework/BaseView.h"

@@ -1,7 +1,7 @@
 #include "game/levels/party/QIRAGAMEChiView.h"
 
-#include "game/app/ButtonLayer.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/ButtonBar.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/HeadManager.h"
@@ -208,7 +208,7 @@ void QIRAGAMEChiView::cancelDrag() {
     const bool dragging = drag->getDropNode() != nullptr;
     drag->setDropingView(nullptr);
     drag->setDropNode(nullptr);
-    if (dragging) ButtonLayer::getInstance()->onDropEndAction();
+    if (dragging) ButtonBar::get()->onDropEndAction();
 }
 
 void QIRAGAMEChiView::onTouchMoved(engine::Touch* touch, engine::Event*) {

@@ -1,8 +1,7 @@
 #include "game/levels/party/QIRAGAMEShuiQiangView.h"
 
-#include "game/app/EffectLayer.h"
-#include "game/app/ScreenManager.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/EffectLayer.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/HeadManager.h"
 #include "game/effects/NodeSteps.h"
 #include "game/effects/ParManager.h"
@@ -104,7 +103,7 @@ void QIRAGAMEShuiQiangView::shoot_bullet(engine::Touch* touch) {
     engine::ParticleSystem* jet = nozzle ? ParManager::getInstance()->addParticle(JET, nozzle) : nullptr;
     if (!jet) return;
     keepWithView(jet);
-    const float scale = ScreenManager::getScreenFullScaleX(ScreenScale::DESIGN_WIDTH) * JET_SCALE;
+    const float scale = ScreenScale::fullScaleX(ScreenScale::DESIGN_WIDTH) * JET_SCALE;
     const Vec2 to = jet->getParent() ? jet->getParent()->convertToNodeSpace(target) : target;
     jet->runAction(
         engine::Spawn::create({engine::MoveTo::create(JET_SECONDS, to), engine::ScaleTo::create(JET_SECONDS, scale)}));
@@ -117,7 +116,7 @@ void QIRAGAMEShuiQiangView::friend_shoot(Node* friendNode) {
     SoundManager::getInstance()->playEffect(SHOT_SOUND);
     Node* nozzle = find(friendNode, FRIEND_NOZZLE);
     engine::ParticleSystem* jet = nozzle ? ParManager::getInstance()->addParticle(JET, nozzle) : nullptr;
-    const float full = ScreenManager::getScreenFullScaleX(ScreenScale::DESIGN_WIDTH);
+    const float full = ScreenScale::fullScaleX(ScreenScale::DESIGN_WIDTH);
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     Node* effects = EffectLayer::getInstance();
     const Vec2 centre = effects->convertToNodeSpace(Vec2(win.width / 2, win.height / 2));

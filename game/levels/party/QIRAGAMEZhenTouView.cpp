@@ -1,8 +1,7 @@
 #include "game/levels/party/QIRAGAMEZhenTouView.h"
 
-#include "game/app/EffectLayer.h"
-#include "game/app/ScreenManager.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/EffectLayer.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/HeadManager.h"
 #include "game/effects/NodeSteps.h"
@@ -151,11 +150,11 @@ bool QIRAGAMEZhenTouView::shoot_bullet(engine::Touch* touch) {
     Node* effects = EffectLayer::getInstance();
     engine::Sprite* flying = engine::Sprite::create(FLYING_PILLOW);
     flying->setPosition(effects->convertToNodeSpace(worldOf(from)));
-    flying->setScale(ScreenManager::getScreenNodeScaleX(from), ScreenManager::getScreenNodeScaleY(from));
+    flying->setScale(ScreenScale::nodeScaleX(from), ScreenScale::nodeScaleY(from));
     leaveOn(effects, flying);
     const Vec2 to = effects->convertToNodeSpace(headPos[target]);
     const Vec2 start = flying->getPosition();
-    const float endScale = friendNode ? ScreenManager::getScreenNodeScaleX(friendNode) * HIT_PILLOW_SCALE : 1;
+    const float endScale = friendNode ? ScreenScale::nodeScaleX(friendNode) * HIT_PILLOW_SCALE : 1;
     flying->runAction(engine::Sequence::create(
         {engine::Spawn::create(
              {engine::MoveBy::create(FLIGHT_SECONDS, Vec2(0, to.y - start.y)),
@@ -195,10 +194,10 @@ void QIRAGAMEZhenTouView::friend_shoot(Node* friendNode) {
     });
     engine::Sprite* flying = engine::Sprite::create(FLYING_PILLOW);
     flying->setPosition(effects->convertToNodeSpace(worldOf(hers)));
-    flying->setScale(ScreenManager::getScreenNodeScaleX(hers), ScreenManager::getScreenNodeScaleY(hers));
+    flying->setScale(ScreenScale::nodeScaleX(hers), ScreenScale::nodeScaleY(hers));
     flying->setRotation(hers->getRotation());
     leaveOn(effects, flying);
-    const float full = ScreenManager::getScreenFullScaleX(ScreenScale::DESIGN_WIDTH);
+    const float full = ScreenScale::fullScaleX(ScreenScale::DESIGN_WIDTH);
     flying->runAction(engine::Sequence::create(
         {engine::Spawn::create({engine::ScaleTo::create(FLIGHT_SECONDS, full),
                                 engine::JumpTo::create(FLIGHT_SECONDS, target, win.height * 0.8f, 1),

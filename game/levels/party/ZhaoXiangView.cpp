@@ -1,7 +1,7 @@
 #include "game/levels/party/ZhaoXiangView.h"
 
-#include "game/app/ButtonLayer.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/ButtonBar.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/NodeSteps.h"
 #include "game/framework/ReaderManager.h"
@@ -128,7 +128,7 @@ void ZhaoXiangView::onTouchEnded(engine::Touch*, engine::Event*) {
     if (clicked->getName() == SHUTTER) {
         if (game) game->callback(std::string(SAVE_START_MESSAGE));
         setVisible(false);
-        ButtonLayer::getInstance()->onSave(nullptr);
+        ButtonBar::get()->onSave(nullptr);
         setVisible(true);
         if (game) game->callback(std::string(SAVE_END_MESSAGE));
         runAction(engine::Sequence::create(

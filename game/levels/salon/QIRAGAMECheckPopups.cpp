@@ -3,9 +3,9 @@
 #include "game/effects/NodeSteps.h"
 #include "game/levels/salon/QIRAGAMECheckSuccessView.h"
 
-#include "game/app/ButtonLayer.h"
-#include "game/app/ScreenManager.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/ButtonBar.h"
+#include "game/stage/SceneFlow.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/ParManager.h"
@@ -41,7 +41,7 @@ void showText(Node* layout, const char* name, const char* id) {
 Node* loadPopup(BaseView* popup, const char* file, const char* sound) {
     popup->addGrayLayer();
     SoundManager::getInstance()->playEffect(sound);
-    ButtonLayer::getInstance()->setNextGrey();
+    ButtonBar::get()->setNextGrey();
     Node* layout = ReaderManager::getNodeFromStudio(file, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
                                                     ScreenScale::DESIGN_HEIGHT);
     popup->setUINode(layout);
@@ -89,7 +89,7 @@ bool QIRAGAMECheckDefaultView::onTouchBegan(engine::Touch* touch, engine::Event*
     if (makeup && getIsClickNode(makeup, p)) {
         leave(makeup, SCENE_HUAZHUANG);
     } else if (map && getIsClickNode(map, p)) {
-        ButtonLayer::getInstance()->setNextWhite();
+        ButtonBar::get()->setNextWhite();
         leave(map, SCENE_MAP);
     }
     return true;
@@ -98,7 +98,7 @@ bool QIRAGAMECheckDefaultView::onTouchBegan(engine::Touch* touch, engine::Event*
 void QIRAGAMECheckDefaultView::leave(Node* button, int scene) {
     press(button);
     touchEnabled = false;
-    after(this, LEAVE_AFTER, [scene] { ScreenManager::getInstance()->changeScene(CURRENTSCENE(scene), true); });
+    after(this, LEAVE_AFTER, [scene] { SceneFlow::changeScene(CURRENTSCENE(scene), true); });
 }
 
 QIRAGAMECheckSuccessView* QIRAGAMECheckSuccessView::create() {
@@ -129,7 +129,7 @@ bool QIRAGAMECheckSuccessView::onTouchBegan(engine::Touch* touch, engine::Event*
     start->setScale(1.0f);
     press(start);
     touchEnabled = false;
-    ButtonLayer::getInstance()->setNextWhite();
+    ButtonBar::get()->setNextWhite();
     after(this, LEAVE_AFTER, [this] {
         auto* screen = dynamic_cast<QIRAGAMECheckView*>(getParent());
         if (!screen) return;

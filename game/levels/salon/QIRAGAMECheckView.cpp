@@ -1,7 +1,7 @@
 #include "game/levels/salon/QIRAGAMECheckView.h"
 
-#include "game/app/ButtonLayer.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/ButtonBar.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/NodeSteps.h"
@@ -110,7 +110,7 @@ void QIRAGAMECheckView::onRun() {
         for (Node* bubble : bubbles->getChildren()) bubble->setVisible(false);
     }
     dressFromSavedLook();
-    ButtonLayer::getInstance()->setNextVisible(false, false);
+    ButtonBar::get()->setNextVisible(false, false);
     if (Node* friends = find(layout, "friend_root")) {
         for (Node* child : friends->getChildren()) {
             if (auto* picture = dynamic_cast<engine::Sprite*>(child))
@@ -189,7 +189,7 @@ void QIRAGAMECheckView::lineClosed(int line) {
             callback(SCAN_MESSAGE);
         });
     } else if (line == SUCCESS_LINE) {
-        ButtonLayer::getInstance()->setNextVisible(true, true);
+        ButtonBar::get()->setNextVisible(true, true);
         ParManager::getInstance()->addTongGuanPar(1.0f, true);
         SoundManager::getInstance()->stopLoopEffect(BIRDS_SOUND);
     }

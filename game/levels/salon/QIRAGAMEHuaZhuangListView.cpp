@@ -1,6 +1,6 @@
 #include "game/levels/salon/QIRAGAMEHuaZhuangListView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/levels/salon/QIRAGAMEHuaZhuangListIconView.h"

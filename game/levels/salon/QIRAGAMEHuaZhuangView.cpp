@@ -1,6 +1,6 @@
 #include "game/levels/salon/QIRAGAMEHuaZhuangView.h"
 
-#include "game/app/ButtonLayer.h"
+#include "game/stage/ButtonBar.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/HeadManager.h"
 #include "game/effects/ParManager.h"
@@ -79,7 +79,7 @@ void QIRAGAMEHuaZhuangView::callback(const std::string& message) {
     if (_list && _list->getListShown()) _list->setListVisible(false);
     if (_tray) _tray->addExitAction(TOOL_EXIT_DOWN);
     // The face is done: the sparkle shows where the visit goes on.
-    ButtonLayer::getInstance()->setNextVisible(true, true);
+    ButtonBar::get()->setNextVisible(true, true);
 }
 
 void QIRAGAMEHuaZhuangView::addList(int list) {

@@ -1,13 +1,11 @@
 #include "game/levels/salon/QIRAGAMEZhuangBanToolView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/HeadManager.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/levels/salon/QIRAGAMEZhuangBanListView.h"
-#include "game/levels/salon/QIRAGAMEZhuangBanView.h"
 #include "game/levels/salon/SalonHelper.h"
-
 
 namespace {
 const char* const LAYOUT = "w_csb/w_zhuangban_ui_2.csb";
@@ -36,10 +34,8 @@ void QIRAGAMEZhuangBanToolView::onToolClick(engine::Touch*) {
     onToolClickShake();
     engine::Node* button = getClickNode();
     const ZhuangBanCategory* entry = button ? QIRAGAMEZhuangBanListView::categoryOfButton(button->getName()) : nullptr;
-    auto* level = dynamic_cast<QIRAGAMEZhuangBanView*>(getParent());
-    if (!entry || !level) return;
-    level->addList(entry->list);
-    level->scaleBig(entry->zoomIn);
+    if (!entry || !_level.openCategory) return;
+    _level.openCategory(entry->list, entry->zoomIn);
 }
 
 void QIRAGAMEZhuangBanToolView::setStepFlag(int index) {
@@ -47,6 +43,5 @@ void QIRAGAMEZhuangBanToolView::setStepFlag(int index) {
 }
 
 void QIRAGAMEZhuangBanToolView::onDecodeEnd() {
-    auto* level = dynamic_cast<QIRAGAMEZhuangBanView*>(getParent());
-    SalonHelper::revealWhenAllDone(_stepFlags, _revealShown, level ? level->getList() : nullptr);
+    SalonHelper::revealWhenAllDone(_stepFlags, _revealShown, _level.list ? _level.list() : nullptr);
 }

@@ -37,6 +37,11 @@ void QIRAGAMEZhuangBanView::onRun() {
     addChild(_list);
     _list->setVisible(false);
     _tray = QIRAGAMEZhuangBanToolView::create();
+    _tray->setLevel({[this](int list, bool zoomIn) {
+                         addList(list);
+                         scaleBig(zoomIn);
+                     },
+                     [this] { return _list; }});
     addChild(_tray);
     _tray->setVisible(false);
 

@@ -36,7 +36,7 @@ protected:
 
 TEST_F(ScreenChangeTest, CurtainTearsDownAt0_6sRebuildsAt1_4sOpensAt1_6sAndIsGoneAt3_1s) {
     ScreenManager::getInstance()->changeScene(SCENE_MAP, true);
-    EXPECT_EQ(ScreenManager::getInstance()->curScene, SCENE_MAP);
+    EXPECT_EQ(ScreenManager::getInstance()->curScene(), SCENE_MAP);
     ASSERT_NE(curtain(), nullptr);
     EXPECT_EQ(curtain()->getLocalZOrder(), 200);
 
@@ -78,7 +78,7 @@ TEST_F(ScreenChangeTest, SecondChangeDuringACurtainReplacesItAndOnlyTheLastScree
     EXPECT_EQ(builds(), 0u);
     bed.advance(0.95f); // 1.45 s after the second request
     EXPECT_EQ(builds(), 1u);
-    EXPECT_EQ(ScreenManager::getInstance()->curScene, SCENE_HUAZHUANG);
+    EXPECT_EQ(ScreenManager::getInstance()->curScene(), SCENE_HUAZHUANG);
     EXPECT_EQ(curtain(), second);
     bed.advance(1.7f);
     EXPECT_EQ(curtain(), nullptr);

@@ -1,6 +1,6 @@
 #include "ButtonBarTestBed.h"
 
-#include "game/app/EffectLayer.h"
+#include "game/stage/EffectLayer.h"
 
 #include "engine/scene/Director.h"
 

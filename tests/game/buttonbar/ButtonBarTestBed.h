@@ -89,7 +89,7 @@ protected:
 
     static int stars() { return DataManager::getInstance()->getstar_count(); }
     static int party() { return DataManager::getInstance()->getlast_message(); }
-    static CURRENTSCENE scene() { return ScreenManager::getInstance()->curScene; }
+    static CURRENTSCENE scene() { return ScreenManager::getInstance()->curScene(); }
     size_t played(const std::string& file) { return bed.timesPlayed(file); }
     size_t clicks() { return played("click_btn.mp3"); }
 };

@@ -1,8 +1,8 @@
 #include "support/TouchCounter.h"
 #include "ButtonBarTestBed.h"
 
-#include "game/app/MainLayer.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/MainLayer.h"
+#include "game/stage/SoundManager.h"
 #include "game/framework/BaseView.h"
 
 #include "support/FreshLaunch.h"

@@ -4,7 +4,7 @@
 // the way to the mouth while the child eats nothing.
 #include "party/PartyTestBed.h"
 
-#include "game/app/EffectLayer.h"
+#include "game/stage/EffectLayer.h"
 #include "game/effects/HeadManager.h"
 #include "game/levels/party/GameActionView.h"
 #include "game/levels/party/QIRAGAMEButterFlyEndView.h"

@@ -4,7 +4,7 @@
 // closed line once.
 #include "party/PartyTestBed.h"
 
-#include "game/app/MainLayer.h"
+#include "game/stage/MainLayer.h"
 #include "game/framework/BaseView.h"
 #include "game/levels/DuiHuaBubbles.h"
 #include "game/levels/DuiHuaHelp.h"

@@ -7,7 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/resources/FileUtils.h"
-#include "game/app/MainLayer.h"
+#include "game/stage/MainLayer.h"
 #include "game/services/KQAppTuiChuView.h"
 #include "game/services/KQAppView.h"
 #include "game/services/SDKManager.h"

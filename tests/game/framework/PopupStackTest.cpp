@@ -1,6 +1,6 @@
 #include "ViewTestBed.h"
 
-#include "game/app/EffectLayer.h"
+#include "game/stage/EffectLayer.h"
 #include "game/app/ScreenManager.h"
 #include "game/framework/SUIADView.h"
 #include "game/framework/SUIManager.h"

@@ -8,8 +8,8 @@
 #include "support/RecordingBackend.h"
 #include "support/TempDir.h"
 
-#include "game/app/EffectLayer.h"
-#include "game/app/MainLayer.h"
+#include "game/stage/EffectLayer.h"
+#include "game/stage/MainLayer.h"
 #include "game/app/ScreenManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/meta/HomeView.h"

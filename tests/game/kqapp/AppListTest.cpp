@@ -7,7 +7,7 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ScrollView.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/services/KQAppView.h"
 #include "game/services/SDKManager.h"

@@ -9,7 +9,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/app/ButtonLayer.h"
 #include "game/app/ScreenManager.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/services/KQAppHomeView.h"
 #include "game/services/KQAppView.h"
@@ -177,7 +177,7 @@ TEST_F(MoreAppsCorner, TheBarsButtonRestsBelowTheMapButtonAndStaysOffThePartyGam
     for (const BarCase& c : {BarCase{SCENE_HUAZHUANG, true, 1}, BarCase{SCENE_MAP, true, 0},
                              BarCase{SCENE_BUTTERFLY, false, 1}, BarCase{SCENE_ZHENTOU, false, 1}}) {
         SCOPED_TRACE(int(c.scene));
-        ScreenManager::getInstance()->curScene = c.scene;
+        ScreenManager::getInstance()->setCurScene(c.scene);
         bar->changeScene();
         bed.advance(0.5f);
         KQAppZhuAnNiuView* button = bar->getMoreAppsButton();

@@ -5,7 +5,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/UserDefault.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/UiLayer.h"
 #include "game/services/KQRateUsManager.h"
 #include "game/services/LanguageManager.h"
 #include "game/services/PingFenManager.h"

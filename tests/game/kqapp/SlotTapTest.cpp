@@ -7,7 +7,7 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/services/KQAppDiTuView.h"
 #include "game/services/KQAppHomeView.h"
 #include "game/services/KQAppTuiChuView.h"

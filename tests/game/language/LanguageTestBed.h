@@ -6,10 +6,10 @@
 #include "support/GameTestBed.h"
 #include "support/TempDir.h"
 
-#include "game/app/EffectLayer.h"
-#include "game/app/MainLayer.h"
+#include "game/stage/EffectLayer.h"
+#include "game/stage/MainLayer.h"
 #include "game/app/ScreenManager.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/UiLayer.h"
 #include "game/services/LanguageManager.h"
 
 #include "engine/resources/FileUtils.h"

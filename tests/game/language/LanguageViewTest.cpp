@@ -59,7 +59,7 @@ TEST_F(Picker, ChoiceLoadsTheLanguageAndRebuildsHomeBehindTheCurtainWhichTakesUp
     EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"doudou.mp3"});
     EXPECT_EQ(language()->getCurrentLanguage(), LANGUAGE_KOREAN);
     EXPECT_EQ(language()->getInfo("name"), "hanyu");
-    EXPECT_EQ(ScreenManager::getInstance()->curScene, SCENE_HOME);
+    EXPECT_EQ(ScreenManager::getInstance()->curScene(), SCENE_HOME);
     ASSERT_NE(curtain(), nullptr);
     EXPECT_TRUE(language()->getIsXiuGai());
 

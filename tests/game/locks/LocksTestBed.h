@@ -9,10 +9,10 @@
 #include "support/TempDir.h"
 
 #include "game/app/AppDelegate.h"
-#include "game/app/EffectLayer.h"
-#include "game/app/MainLayer.h"
+#include "game/stage/EffectLayer.h"
+#include "game/stage/MainLayer.h"
 #include "game/app/ScreenManager.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/UiLayer.h"
 #include "game/effects/GameHelper.h"
 #include "game/framework/ReaderManager.h"
 #include "game/meta/GameJieSuoManager.h"
@@ -168,7 +168,7 @@ protected:
         MainLayer::getInstance()->removeAllChildren();
         srand48(20240607);
         DataManager::getInstance()->setstar_count(starCount);
-        ScreenManager::getInstance()->curScene = SCENE_HUAZHUANG;
+        ScreenManager::getInstance()->setCurScene(SCENE_HUAZHUANG);
         screen = BaseView::create();
         MainLayer::getInstance()->addUINode(screen);
         QIRAGAMEUIView* overlay = QIRAGAMEUIView::create();

@@ -8,8 +8,8 @@
 #include "support/RecordingBackend.h"
 #include "support/TempDir.h"
 
-#include "game/app/EffectLayer.h"
-#include "game/app/MainLayer.h"
+#include "game/stage/EffectLayer.h"
+#include "game/stage/MainLayer.h"
 #include "game/app/ScreenManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/meta/MapView.h"
@@ -163,7 +163,7 @@ protected:
         const engine::Size size = node->getContentSize();
         return node->convertToWorldSpace({size.width / 2, size.height / 2});
     }
-    static CURRENTSCENE screen() { return ScreenManager::getInstance()->curScene; }
+    static CURRENTSCENE screen() { return ScreenManager::getInstance()->curScene(); }
     size_t played(const std::string& file) { return bed.timesPlayed(file); }
 
     MapView* map = nullptr;

@@ -69,7 +69,7 @@ protected:
     // Arrival at the map: a fresh overlay over the map runs the check.
     void arriveAtMap() {
         if (overlay) overlay->removeFromParent();
-        ScreenManager::getInstance()->curScene = SCENE_MAP;
+        ScreenManager::getInstance()->setCurScene(SCENE_MAP);
         if (!screen) {
             screen = overlaytest::ScreenStub::create();
             MainLayer::getInstance()->addUINode(screen);

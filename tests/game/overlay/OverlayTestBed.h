@@ -9,10 +9,10 @@
 #include "support/RecordingBackend.h"
 #include "support/TempDir.h"
 
-#include "game/app/EffectLayer.h"
-#include "game/app/MainLayer.h"
+#include "game/stage/EffectLayer.h"
+#include "game/stage/MainLayer.h"
 #include "game/app/ScreenManager.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/UiLayer.h"
 #include "game/effects/GameHelper.h"
 #include "game/meta/QIRAGAMEUIView.h"
 #include "game/services/LanguageManager.h"
@@ -143,7 +143,7 @@ protected:
     QIRAGAMEUIView* openOverlay(CURRENTSCENE scene, int stars) {
         launchWithoutScreen();
         DataManager::getInstance()->setstar_count(stars);
-        ScreenManager::getInstance()->curScene = scene;
+        ScreenManager::getInstance()->setCurScene(scene);
         screen = ScreenStub::create();
         MainLayer::getInstance()->addUINode(screen);
         overlay = QIRAGAMEUIView::create();

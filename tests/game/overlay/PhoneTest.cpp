@@ -148,9 +148,9 @@ TEST_F(Phone, AcceptingPaysTenStarsAndStartsTheSalonVisitOnceTheStarsHaveFlown) 
     EXPECT_EQ(DataManager::getInstance()->getstar_count(), 0) << "paid once";
     EXPECT_EQ(savedStars(), 0);
     bed.advance(2.2f);
-    EXPECT_EQ(ScreenManager::getInstance()->curScene, SCENE_MAP);
+    EXPECT_EQ(ScreenManager::getInstance()->curScene(), SCENE_MAP);
     bed.advance(0.15f);
-    EXPECT_EQ(ScreenManager::getInstance()->curScene, SCENE_HUAZHUANG);
+    EXPECT_EQ(ScreenManager::getInstance()->curScene(), SCENE_HUAZHUANG);
     EXPECT_NE(EffectLayer::getInstance()->getChildByName("loading"), nullptr) << "behind the curtain";
     EXPECT_EQ(DataManager::getInstance()->getlast_message(), 1) << "the party of the visit";
 }

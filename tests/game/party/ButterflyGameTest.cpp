@@ -3,7 +3,7 @@
 // twenty seconds of play and the result.
 #include "PartyTestBed.h"
 
-#include "game/app/EffectLayer.h"
+#include "game/stage/EffectLayer.h"
 #include "game/effects/HeadManager.h"
 #include "game/levels/party/GameActionView.h"
 #include "game/levels/party/QIRAGAMEButterFlyEndView.h"

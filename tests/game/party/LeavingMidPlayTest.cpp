@@ -9,8 +9,8 @@
 #include "PartyTestBed.h"
 
 #include "game/app/ButtonLayer.h"
-#include "game/app/EffectLayer.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/EffectLayer.h"
+#include "game/stage/UiLayer.h"
 #include "game/levels/DuiHuaBubbles.h"
 #include "game/levels/DuiHuaHelp.h"
 #include "game/levels/party/PartyPhotoStage.h"

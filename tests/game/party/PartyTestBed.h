@@ -5,7 +5,7 @@
 
 #include "support/GameTestBed.h"
 
-#include "game/app/MainLayer.h"
+#include "game/stage/MainLayer.h"
 #include "game/app/ScreenManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/state/DataManager.h"
@@ -48,7 +48,7 @@ protected:
     }
     void tapOn(const engine::Node* node) { bed.tap(centreOf(node)); }
     size_t played(const std::string& file) const { return bed.timesPlayed(file); }
-    static CURRENTSCENE screen() { return ScreenManager::getInstance()->curScene; }
+    static CURRENTSCENE screen() { return ScreenManager::getInstance()->curScene(); }
 };
 
 } // namespace partytest

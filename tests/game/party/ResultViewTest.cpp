@@ -6,8 +6,8 @@
 #include "support/StoreCommits.h"
 
 #include "game/app/ButtonLayer.h"
-#include "game/app/EffectLayer.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/EffectLayer.h"
+#include "game/stage/UiLayer.h"
 #include "game/levels/party/QIRAGAMEButterFlyEndView.h"
 #include "game/levels/party/QIRAGAMEButterFlyView.h"
 #include "game/meta/QIRAGAMEUIView.h"

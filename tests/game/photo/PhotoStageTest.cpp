@@ -4,7 +4,7 @@
 #include "party/PartyTestBed.h"
 
 #include "game/app/ButtonLayer.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/UiLayer.h"
 #include "game/levels/DuiHuaBubbles.h"
 #include "game/levels/party/PartyPhotoStage.h"
 #include "game/levels/party/QIRAGAMEButterFlyView.h"

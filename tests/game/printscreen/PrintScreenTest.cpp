@@ -8,8 +8,8 @@
 #include "support/TempDir.h"
 
 #include "game/app/ButtonLayer.h"
-#include "game/app/EffectLayer.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/EffectLayer.h"
+#include "game/stage/UiLayer.h"
 #include "game/services/PrintScreenManager.h"
 #include "game/services/PrintScreenView.h"
 

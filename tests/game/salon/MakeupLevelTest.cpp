@@ -6,7 +6,7 @@
 
 #include "support/StoreCommits.h"
 
-#include "game/app/EffectLayer.h"
+#include "game/stage/EffectLayer.h"
 #include "game/effects/HeadManager.h"
 #include "game/meta/QIRAGAMEZhuangBanTiShiView.h"
 #include "game/paint/DrawManager.h"

@@ -7,7 +7,7 @@
 #include "support/GameTestBed.h"
 
 #include "game/app/ButtonLayer.h"
-#include "game/app/MainLayer.h"
+#include "game/stage/MainLayer.h"
 #include "game/app/ScreenManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/levels/salon/QIRAGAMEHuaZhuangListView.h"

@@ -4,7 +4,7 @@
 // through the touch dispatcher.
 #include "PopOutTestBed.h"
 
-#include "game/app/EffectLayer.h"
+#include "game/stage/EffectLayer.h"
 #include "game/effects/HeadManager.h"
 #include "game/levels/party/GameActionView.h"
 #include "game/levels/party/QIRAGAMEButterFlyEndView.h"

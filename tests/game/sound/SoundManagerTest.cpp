@@ -4,7 +4,7 @@
 
 #include "engine/resources/FileUtils.h"
 #include "engine/store/UserDefault.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "support/GameTestBed.h"
 #include "support/TempDir.h"
 

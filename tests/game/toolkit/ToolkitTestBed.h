@@ -9,8 +9,8 @@
 #include "support/TempDir.h"
 
 #include "game/app/AppDelegate.h"
-#include "game/app/EffectLayer.h"
-#include "game/app/MainLayer.h"
+#include "game/stage/EffectLayer.h"
+#include "game/stage/MainLayer.h"
 #include "game/effects/GameHelper.h"
 #include "game/framework/ReaderManager.h"
 

@@ -15,4 +15,8 @@ public:
     // For full-screen views that keep the banner hidden while they are shown.
     void addHideBannerUI(engine::Node* node);
     void removeHideBannerUI(engine::Node* node);
+
+    // The banner comes back as such a view goes. The platform bridge that shows it sits above
+    // this layer, so the game hands the call over when it is wired (GameSingletons).
+    static void setShowBanner(void (*show)());
 };

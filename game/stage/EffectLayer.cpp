@@ -1,4 +1,4 @@
-#include "game/app/EffectLayer.h"
+#include "game/stage/EffectLayer.h"
 
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Director.h"

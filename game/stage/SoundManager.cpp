@@ -1,4 +1,4 @@
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 
 #include "engine/actions/CallBack.h"
 #include "engine/actions/Delay.h"

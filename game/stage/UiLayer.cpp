@@ -1,6 +1,4 @@
-#include "game/app/UiLayer.h"
-
-#include "game/services/SDKManager.h"
+#include "game/stage/UiLayer.h"
 
 namespace {
 UiLayer* instance = nullptr;
@@ -21,6 +19,12 @@ void UiLayer::destroyInstance() {
     instance = nullptr;
 }
 
+namespace {
+void (*bannerBack)() = nullptr;
+} // namespace
+
+void UiLayer::setShowBanner(void (*show)()) { bannerBack = show; }
+
 UiLayer* UiLayer::create() { return engine::createAutoreleased<UiLayer>(); }
 
 void UiLayer::addHideBannerUI(engine::Node* node) {
@@ -29,5 +33,5 @@ void UiLayer::addHideBannerUI(engine::Node* node) {
 
 void UiLayer::removeHideBannerUI(engine::Node* node) {
     if (node && node->getParent() == this) removeChild(node, true);
-    SDKManager::getInstance()->showBanner();
+    if (bannerBack) bannerBack();
 }

@@ -26,6 +26,10 @@ public:
     virtual engine::Node* getUINode();
     virtual void setUINode(engine::Node* node);
 
+    // The exit popup the back key opens. The popup belongs to the maker's services, above this
+    // layer, so the game hands its maker over when it is wired (GameSingletons).
+    static void setExitPopup(engine::Node* (*create)());
+
 private:
     void onBackReleased();
 

@@ -1,6 +1,4 @@
-#include "game/app/MainLayer.h"
-
-#include "game/services/KQAppTuiChuView.h"
+#include "game/stage/MainLayer.h"
 
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Director.h"
@@ -41,11 +39,17 @@ void MainLayer::onEnter() {
     Layer::onEnter();
 }
 
+namespace {
+engine::Node* (*createExitPopup)() = nullptr;
+} // namespace
+
+void MainLayer::setExitPopup(engine::Node* (*create)()) { createExitPopup = create; }
+
 void MainLayer::onBackReleased() {
     engine::Scene* scene = Director::getInstance()->getRunningScene();
     // A second press while the popup is open must not stack another one.
-    if (!scene || scene->getChildByName(EXIT_POPUP_NAME)) return;
-    KQAppTuiChuView* popup = KQAppTuiChuView::create();
+    if (!scene || !createExitPopup || scene->getChildByName(EXIT_POPUP_NAME)) return;
+    engine::Node* popup = createExitPopup();
     popup->setName(EXIT_POPUP_NAME);
     scene->addChild(popup);
 }

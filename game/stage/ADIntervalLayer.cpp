@@ -1,4 +1,4 @@
-#include "game/app/ADIntervalLayer.h"
+#include "game/stage/ADIntervalLayer.h"
 
 namespace {
 ADIntervalLayer* instance = nullptr;
