@@ -340,7 +340,7 @@ void ButtonLayer::changeScene() {
 // Asked again while shown, the button only sparkles again.
 void ButtonLayer::setNextVisible(bool visible, bool sparkle) {
     _next->setVisible(visible);
-    if (visible && sparkle) ParManager::getInstance()->addChuXianParticle(_next);
+    if (visible && sparkle) ParManager::addChuXianParticle(_next);
 }
 
 bool ButtonLayer::isNextBusy() const { return !(_next->getColor() == engine::Color3::WHITE); }
@@ -447,7 +447,7 @@ void ButtonLayer::pressEffect(Node* button) {
         button->setPosition(openPlace(button));
         button->setRotation(0);
     }
-    EffectManager::getInstance()->playToFlatToInit(button, _buttonScale, _buttonScale);
+    EffectManager::playToFlatToInit(button, _buttonScale, _buttonScale);
 }
 
 // Platform pages ---------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "game/state/GameRandom.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -40,7 +41,7 @@ void addLayer(engine::Scene* scene, engine::Node* layer) {
 } // namespace
 
 void GameMain::onRun() {
-    srand48(long(std::time(nullptr)));
+    GameRandom::seed(long(std::time(nullptr)));
     wireGameSeams();
     addSearchPaths();
     runTheScene();
@@ -68,7 +69,7 @@ void GameMain::restoreProgress() {
     std::vector<std::string> lockKeys;
     lockKeys.reserve(lockList.size());
     for (const GAMEJIESUO_TYPE& entry : lockList) lockKeys.push_back(LocalManager::lockKey(entry.name, entry.number));
-    const LocalValues saved = LocalManager::getInstance()->readLocal(lockKeys);
+    const LocalValues saved = LocalManager::readLocal(lockKeys);
     SoundManager::getInstance()->setSoundFlag(saved.soundFlag);
     for (size_t i = 0; i < lockList.size(); ++i) lockList[i].open = saved.lockOpen[i];
     locks->setLockList(std::move(lockList));

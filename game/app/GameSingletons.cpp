@@ -23,6 +23,7 @@
 #include "game/stage/ButtonBar.h"
 #include "game/stage/SceneFlow.h"
 #include "game/state/DataManager.h"
+#include "game/state/GameRandom.h"
 #include "game/state/Stars.h"
 #include "game/toolkit/ItemLock.h"
 #include "game/effects/GameHelper.h"
@@ -48,6 +49,7 @@ void destroyGameSingletons() {
     KQADManager::destroyInstance();
     DataManager::destroyInstance();
     DuiHuaHelp::destroyInstance();
+    GameRandom::destroyInstance();
     wireGameSeams();
 }
 

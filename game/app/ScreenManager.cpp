@@ -112,7 +112,7 @@ void ScreenManager::saveMadeUpFace() {
             // shown with its eyes open on every later screen.
             Node* curtain = EffectLayer::getInstance()->getChildByName(CURTAIN_NAME);
             if (curtain) curtain->setVisible(false);
-            Node* lids = GameHelper::getInstance()->getChildFromNodeByName(makeup, CLOSED_EYES_NAME);
+            Node* lids = GameHelper::getChildFromNodeByName(makeup, CLOSED_EYES_NAME);
             const bool blinking = lids && lids->isVisible();
             if (blinking) lids->setVisible(false);
             makeup->onSaveFaceQIRAGAME(0);
@@ -150,8 +150,8 @@ void ScreenManager::clearBehindCurtain() {
     UiLayer::getInstance()->removeAllChildren();
     SoundManager::getInstance()->stopAllEffect();
     // Hands the old screen put up while the curtain was closing.
-    HeadManager::getInstance()->removeClickHead();
-    HeadManager::getInstance()->removeMoveHead();
+    HeadManager::removeClickHead();
+    HeadManager::removeMoveHead();
     // A language picked on the old screen is taken up once, by the screen built in it: the
     // catalogue is asked for again in that language, and the bar's button shows it.
     LanguageManager* language = LanguageManager::getInstance();

@@ -8,6 +8,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/LoadingBar.h"
+#include "game/state/GameRandom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,11 +102,6 @@ engine::Sprite* fullScreenOverlay(const char* picture, uint8_t opacity) {
 
 } // namespace
 
-EffectManager* EffectManager::getInstance() {
-    static EffectManager* instance = new EffectManager();
-    return instance;
-}
-
 void EffectManager::playBySmallToBig(Node* node, float sx, float sy) {
     node->setScale(0);
     node->runAction(engine::EaseBackOut::create(engine::ScaleTo::create(POP_SECONDS, sx, sy)));
@@ -156,7 +152,7 @@ Node* EffectManager::addZhuanChang() {
 }
 
 void EffectManager::addZhaYan(Node* node) {
-    const float pause = BLINK_BASE_PAUSE + float(lrand48() % BLINK_PAUSE_CHOICES) * BLINK_PAUSE_STEP;
+    const float pause = BLINK_BASE_PAUSE + float(GameRandom::next() % BLINK_PAUSE_CHOICES) * BLINK_PAUSE_STEP;
     node->runAction(engine::RepeatForever::create(engine::Sequence::create({
         engine::Hide::create(),
         engine::Delay::create(pause),

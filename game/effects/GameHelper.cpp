@@ -35,11 +35,6 @@ Node* findDescendant(Node* node, const std::function<bool(Node*)>& matches) {
 
 } // namespace
 
-GameHelper* GameHelper::getInstance() {
-    static GameHelper* instance = new GameHelper();
-    return instance;
-}
-
 Node* GameHelper::getChildFromNodeByName(Node* node, std::string name) {
     return findDescendant(node, [&name](Node* child) { return child->getName() == name; });
 }

@@ -61,11 +61,6 @@ engine::Sprite* addHand(const char* picture, const char* name, const Vec2& ancho
 
 } // namespace
 
-HeadManager* HeadManager::getInstance() {
-    static HeadManager* instance = new HeadManager();
-    return instance;
-}
-
 void HeadManager::removeAllHeads() {
     removeClickHead();
     removeMoveHead();

@@ -8,7 +8,7 @@
 namespace nodesteps {
 
 engine::Node* find(engine::Node* root, const std::string& name) {
-    return GameHelper::getInstance()->getChildFromNodeByName(root, name);
+    return GameHelper::getChildFromNodeByName(root, name);
 }
 
 void after(engine::Node* node, float seconds, const std::function<void()>& step) {

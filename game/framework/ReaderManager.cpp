@@ -64,11 +64,6 @@ engine::Timeline* startedTimeline(engine::Timeline* timeline, bool loop) {
 
 } // namespace
 
-ReaderManager* ReaderManager::getInstance() {
-    static ReaderManager* instance = new ReaderManager();
-    return instance;
-}
-
 Node* ReaderManager::getNodeFromStudio(const std::string& file, ALIGNTYPE align, SCALETYPE scale, float w, float h) {
     Node* node = engine::LayoutReader::createNode(file);
     fitNode(node, align, scale, w, h);

@@ -49,10 +49,9 @@ float smallScale() { return ScreenScale::smallScale(); }
 
 // A notice bubble on the overlay layer, at a share of the window's height.
 Node* showNotice(const std::string& textId, float heightShare, float scale) {
-    Node* notice = ReaderManager::getNodeFromStudio(GameJieSuoManager::NOTICE_LAYOUT, ALIGN_NONE, SCALE_NONE,
-                                                    ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
-    if (auto* text = dynamic_cast<engine::Text*>(
-            GameHelper::getInstance()->getChildFromNodeByName(notice, GameJieSuoManager::NOTICE_TEXT)))
+    Node* notice = ReaderManager::getNodeFromStudio(GameJieSuoManager::NOTICE_LAYOUT, ALIGN_NONE, SCALE_NONE);
+    if (auto* text =
+            dynamic_cast<engine::Text*>(GameHelper::getChildFromNodeByName(notice, GameJieSuoManager::NOTICE_TEXT)))
         text->setString(LanguageManager::getInstance()->getInfo(textId));
     UiLayer* layer = UiLayer::getInstance();
     const engine::Size win = engine::Director::getInstance()->getWinSize();
@@ -208,7 +207,7 @@ void GameJieSuoManager::buy(ListIconView* icon) {
         Stars::take(cost, parent ? parent->convertToWorldSpace(icon->getPosition()) : icon->getPosition());
         setCurrentOpen(icon->getIconName(), icon->getIconNum());
         icon->removeChildByName(GameJieSuoLockView::NODE_NAME);
-        ParManager::getInstance()->addChuXianParticle(icon);
+        ParManager::addChuXianParticle(icon);
     }
     floatAway(notice, ANSWER_SECONDS, ANSWER_RISE * smallScale());
 }

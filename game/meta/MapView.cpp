@@ -69,7 +69,7 @@ std::string chineseSignpost(int room) { return "w_ditu/add/gk" + std::to_string(
 using nodesteps::find;
 
 Node* findTagged(Node* root, const std::string& name, int tag) {
-    return root ? GameHelper::getInstance()->getChildFromNodeByNameAndTag(root, name, tag) : nullptr;
+    return root ? GameHelper::getChildFromNodeByNameAndTag(root, name, tag) : nullptr;
 }
 
 Vec2 worldPositionOf(Node* node) {
@@ -106,12 +106,10 @@ QIRAGAMEUIView* overlay() { return QIRAGAMEUIView::getUIView(); }
 MapView* MapView::create() { return engine::createAutoreleased<MapView>(); }
 
 void MapView::onRun() {
-    Node* background = ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGN_CENTER, SCALE_BIG,
-                                                        ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
+    Node* background = ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGN_CENTER, SCALE_BIG);
     setUIBgNode(background);
     addChild(background);
-    Node* layout = ReaderManager::getNodeFromStudio(MAIN_LAYOUT, ALIGN_CENTER, SCALE_FULL_Y, ScreenScale::DESIGN_WIDTH,
-                                                    ScreenScale::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(MAIN_LAYOUT, ALIGN_CENTER, SCALE_FULL_Y);
     setUINode(layout);
     addChild(layout);
     KQAppDiTuView* badge = KQAppDiTuView::create();
@@ -120,7 +118,7 @@ void MapView::onRun() {
 
     if (QIRAGAMEUIView* ui = overlay()) ui->check_jiangbei();
     const engine::Size win = engine::Director::getInstance()->getWinSize();
-    ParManager::getInstance()->addParticle(SCREEN_PARTICLE, Vec2(win.width / 2, win.height / 2));
+    ParManager::addParticle(SCREEN_PARTICLE, Vec2(win.width / 2, win.height / 2));
     if (LanguageManager::getInstance()->getCurrentLanguage() == LANGUAGE_CHINESE) localiseSignposts();
     startDecorations();
     scheduleUpdate();
@@ -248,7 +246,7 @@ void MapView::onTouchEnded(engine::Touch* touch, engine::Event*) {
 
 void MapView::onSeleteScene(Node* room) {
     SoundManager::getInstance()->playEffect(CLICK_SOUND);
-    EffectManager::getInstance()->playToFlatToInit(room, 1, 1);
+    EffectManager::playToFlatToInit(room, 1, 1);
 
     const Vec2 roomWorld = worldPositionOf(room);
     zoomOnto(getUINode(), roomWorld, getUINode()->convertToNodeSpace(roomWorld));
@@ -259,7 +257,7 @@ void MapView::onSeleteScene(Node* room) {
         engine::Delay::create(CELEBRATE_AFTER),
         engine::CallBack::create([room] {
             SoundManager::getInstance()->playEffect(CHOSEN_SOUND);
-            ParManager::getInstance()->addParticle(CHOSEN_PARTICLE, room);
+            ParManager::addParticle(CHOSEN_PARTICLE, room);
         }),
         engine::Delay::create(CHANGE_AFTER_CELEBRATION),
         engine::CallBack::create([tag] {

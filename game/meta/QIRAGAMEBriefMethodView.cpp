@@ -26,11 +26,10 @@ QIRAGAMEBriefMethodView* QIRAGAMEBriefMethodView::create() {
 void QIRAGAMEBriefMethodView::onRun() {
     addGrayLayer();
     SoundManager::getInstance()->playTanChuEffect();
-    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL,
-                                                            ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
+    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
-    if (auto* text = dynamic_cast<engine::Text*>(GameHelper::getInstance()->getChildFromNodeByName(layout, TEXT)))
+    if (auto* text = dynamic_cast<engine::Text*>(GameHelper::getChildFromNodeByName(layout, TEXT)))
         text->setString(LanguageManager::getInstance()->getInfo(TEXT_ID));
     runAction(engine::Sequence::create(
         {engine::Delay::create(SETTLE_SECONDS), engine::CallBack::create([this] { _closeAllowed = true; })}));

@@ -40,9 +40,7 @@ const char* const FIREWORK = "Lumavale/1.plist";
 const float RIBBON_SPOTS[] = {0.5f, 0.25f, 0.75f};
 constexpr float FIREWORK_SPOT = 0.5f;
 
-Node* findIn(Node* root, const char* name) {
-    return root ? GameHelper::getInstance()->getChildFromNodeByName(root, name) : nullptr;
-}
+Node* findIn(Node* root, const char* name) { return root ? GameHelper::getChildFromNodeByName(root, name) : nullptr; }
 
 } // namespace
 
@@ -57,8 +55,7 @@ void QIRAGAMEHuoDeJiangBeiView::onRun() {
         gray->stopAllActions();
         gray->setOpacity(0);
     }
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                    ScreenScale::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
     if (Node* root = findIn(layout, ROOT)) root->setScale(0);
@@ -84,14 +81,13 @@ void QIRAGAMEHuoDeJiangBeiView::setIndex(int kind, int rank) {
 
 void QIRAGAMEHuoDeJiangBeiView::celebrate() {
     if (Node* gray = getChildByName(GRAY_LAYER)) gray->runAction(engine::FadeTo::create(BACKDROP_FADE_SECONDS, 255));
-    if (Node* root = findIn(UINode, ROOT)) EffectManager::getInstance()->playBySmallToBig(root, 1, 1);
+    if (Node* root = findIn(UINode, ROOT)) EffectManager::playBySmallToBig(root, 1, 1);
     SoundManager* sound = SoundManager::getInstance();
     sound->playEffect(HAPPY_SOUND);
     sound->playEffect(FIREWORK_SOUND);
     const float width = engine::Director::getInstance()->getWinSize().width;
-    ParManager* particles = ParManager::getInstance();
-    for (float spot : RIBBON_SPOTS) particles->addParticle(RIBBONS, Vec2(width * spot, 0));
-    particles->addParticle(FIREWORK, Vec2(width * FIREWORK_SPOT, 0));
+    for (float spot : RIBBON_SPOTS) ParManager::addParticle(RIBBONS, Vec2(width * spot, 0));
+    ParManager::addParticle(FIREWORK, Vec2(width * FIREWORK_SPOT, 0));
 }
 
 bool QIRAGAMEHuoDeJiangBeiView::onTouchBegan(engine::Touch*, engine::Event*) {

@@ -48,7 +48,7 @@ constexpr float SETTLE_SECONDS = 0.5f;
 constexpr float RELEASE_CIRCLE = 100;
 
 Node* findIn(Node* root, const std::string& name) {
-    return root ? GameHelper::getInstance()->getChildFromNodeByName(root, name) : nullptr;
+    return root ? GameHelper::getChildFromNodeByName(root, name) : nullptr;
 }
 
 engine::Sprite* setPicture(Node* root, const char* name, const std::string& picture) {
@@ -85,12 +85,11 @@ QIRAGAMEJiangBeiView::QIRAGAMEJiangBeiView()
 void QIRAGAMEJiangBeiView::onRun() {
     SoundManager::getInstance()->playTanChuEffect();
     addGrayLayer();
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                    ScreenScale::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
     for (int tier = 1; tier <= QIRAGAMEUIView::TIER_COUNT; ++tier)
-        if (Node* tierNode = GameHelper::getInstance()->getChildFromNodeByNameAndTag(layout, TIER_NODE, tier))
+        if (Node* tierNode = GameHelper::getChildFromNodeByNameAndTag(layout, TIER_NODE, tier))
             showTier(tierNode, tier);
     runAction(engine::Sequence::create(
         {engine::Delay::create(SETTLE_SECONDS), engine::CallBack::create([this] { _closeAllowed = true; })}));

@@ -31,9 +31,7 @@ const char* const SHOW_MESSAGE = "show_message";
 constexpr float SETTLE_SECONDS = 0.5f;
 constexpr float RELEASE_CIRCLE = 100;
 
-Node* findIn(Node* root, const char* name) {
-    return root ? GameHelper::getInstance()->getChildFromNodeByName(root, name) : nullptr;
-}
+Node* findIn(Node* root, const char* name) { return root ? GameHelper::getChildFromNodeByName(root, name) : nullptr; }
 
 } // namespace
 
@@ -42,8 +40,7 @@ QIRAGAMEMessageView* QIRAGAMEMessageView::create() { return engine::createAutore
 void QIRAGAMEMessageView::onRun() {
     addGrayLayer();
     SoundManager::getInstance()->playTanChuEffect();
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                    ScreenScale::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
 
@@ -102,7 +99,7 @@ void QIRAGAMEMessageView::decline() {
 }
 
 void QIRAGAMEMessageView::accept(Node* button, const Vec2& touchLocation) {
-    EffectManager::getInstance()->playToFlatToInit(button, button->getScaleX(), button->getScaleY());
+    EffectManager::playToFlatToInit(button, button->getScaleX(), button->getScaleY());
     ButtonBar::get()->holdForPaidVisit();
     QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView();
     const float flight = overlay ? overlay->remove_star(QIRAGAMEUIView::INVITATION_PRICE, touchLocation) : 0;

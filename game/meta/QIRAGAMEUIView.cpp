@@ -23,6 +23,7 @@
 #include "engine/scene/Director.h"
 #include "engine/store/UserDefault.h"
 #include "engine/ui/Text.h"
+#include "game/state/GameRandom.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -118,9 +119,7 @@ const char* const FOURTH_ITEM_CATEGORIES[] = {"tongkong", "yanying", "meimao",  
                                               "toufa",    "toushi",  "xianglian", "erhuan", "shouna"};
 const char* const SIXTH_ITEM_CATEGORIES[] = {"lianyi", "xiezi"};
 
-Node* findIn(Node* root, const char* name) {
-    return root ? GameHelper::getInstance()->getChildFromNodeByName(root, name) : nullptr;
-}
+Node* findIn(Node* root, const char* name) { return root ? GameHelper::getChildFromNodeByName(root, name) : nullptr; }
 
 Vec2 worldPositionOf(Node* node) {
     Node* parent = node->getParent();
@@ -169,8 +168,7 @@ int QIRAGAMEUIView::getTierWinCount(int tier) {
 }
 
 void QIRAGAMEUIView::onRun() {
-    Node* layout = ReaderManager::getNodeFromStudio(UI_LAYOUT, ALIGN_TOP_CENTER, SCALE_FULL_X,
-                                                    ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(UI_LAYOUT, ALIGN_TOP_CENTER, SCALE_FULL_X);
     setUINode(layout);
     addChild(layout);
     // Below the notch or status bar, by whole points.
@@ -206,8 +204,7 @@ void QIRAGAMEUIView::add_star(int n) {
     if (n <= 0) return;
     const engine::Size win = Director::getInstance()->getWinSize();
     const std::string file = ADD_ANIM_PREFIX + std::to_string(std::min(n, ADD_ANIM_MOST_STARS)) + ".csb";
-    Node* layout = ReaderManager::getNodeFromStudio(file, ALIGN_NONE, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                    ScreenScale::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(file, ALIGN_NONE, SCALE_SMALL);
     layout->setPosition(convertToNodeSpace(Vec2(win.width * 0.5f, win.height * ADD_ANIM_HEIGHT_SHARE)));
     addChild(layout);
     SoundManager::getInstance()->playClickToolDouDou();
@@ -237,8 +234,7 @@ void QIRAGAMEUIView::flyStarIn(Node* star) {
         engine::Delay::create(takeOff),
         engine::CallBack::create([this, star] {
             SoundManager::getInstance()->playEffect(STAR_SOUND);
-            if (engine::ParticleSystem* trail =
-                    ParManager::getInstance()->addNodeParticle(STAR_TRAIL, star, 0.5f, 0.5f))
+            if (engine::ParticleSystem* trail = ParManager::addNodeParticle(STAR_TRAIL, star, 0.5f, 0.5f))
                 trail->setLocalZOrder(TRAIL_Z_ORDER);
             // Aimed at take-off: the counter may have slid since the stars appeared.
             Node* icon = findIn(UINode, STAR_ICON);
@@ -284,8 +280,7 @@ void QIRAGAMEUIView::flyStarsOut(int n, const Vec2& target, bool mapStars) {
 
 void QIRAGAMEUIView::flyOneStarOut(Node* icon, const Vec2& target, bool mapStar) {
     SoundManager::getInstance()->playEffect(STAR_SOUND);
-    Node* star = ReaderManager::getNodeFromStudio(REMOVE_ANIM, ALIGN_NONE, SCALE_NONE, ScreenScale::DESIGN_WIDTH,
-                                                  ScreenScale::DESIGN_HEIGHT);
+    Node* star = ReaderManager::getNodeFromStudio(REMOVE_ANIM, ALIGN_NONE, SCALE_NONE);
     const engine::Size size = icon->getContentSize();
     star->setPosition(size.width / 2, size.height / 2);
     icon->addChild(star);
@@ -355,13 +350,13 @@ void QIRAGAMEUIView::ringPhone() {
     // chosen): an invitation now could not be answered, and would make that visit a party.
     if (_touchListener && !_touchListener->isEnabled()) return;
     _touchAllowed = true;
-    if (Node* phone = findIn(UINode, PHONE)) EffectManager::getInstance()->playShake(phone);
+    if (Node* phone = findIn(UINode, PHONE)) EffectManager::playShake(phone);
     SoundManager::getInstance()->playEffect(RING_SOUND);
     // The parties come in order once per launch, then at random.
     DataManager* data = DataManager::getInstance();
     int party = data->get_message_index() + 1;
     data->set_message_index(party);
-    if (party > PARTY_COUNT) party = int(lrand48() % PARTY_COUNT) + 1;
+    if (party > PARTY_COUNT) party = int(GameRandom::next() % PARTY_COUNT) + 1;
     _invitedParty = party;
     data->setlast_message(party);
 }
@@ -378,7 +373,7 @@ void QIRAGAMEUIView::answerPhone() {
     DataManager* data = DataManager::getInstance();
     data->setlast_message(_invitedParty);
     _invitedParty = 0;
-    data->setmessage_type(int(lrand48() % MESSAGE_TYPE_COUNT) + 1);
+    data->setmessage_type(int(GameRandom::next() % MESSAGE_TYPE_COUNT) + 1);
     if (auto* screen = dynamic_cast<BaseView*>(MainLayer::getInstance()->getUINode()))
         screen->addSUINode(QIRAGAMEMessageView::create(), ADD_UI_POP);
 }

@@ -25,7 +25,7 @@ const char* const EXAMPLE_TITLE_OTHER = "w_huanzhuangguan/w_ui/shili_y.png";
 constexpr float SETTLE_SECONDS = 0.5f;
 
 void setPicture(Node* root, const char* name, const char* picture) {
-    if (auto* sprite = dynamic_cast<engine::Sprite*>(GameHelper::getInstance()->getChildFromNodeByName(root, name)))
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(GameHelper::getChildFromNodeByName(root, name)))
         sprite->setTexture(picture);
 }
 
@@ -37,12 +37,11 @@ QIRAGAMEZhuangBanTiShiView* QIRAGAMEZhuangBanTiShiView::create() {
 
 void QIRAGAMEZhuangBanTiShiView::onRun() {
     addGrayLayer();
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                    ScreenScale::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
     const int party = DataManager::getInstance()->getlast_message();
-    if (Node* hints = GameHelper::getInstance()->getChildFromNodeByName(layout, PARTY_HINTS))
+    if (Node* hints = GameHelper::getChildFromNodeByName(layout, PARTY_HINTS))
         for (Node* hint : hints->getChildren()) hint->setVisible(hint->getTag() == party);
     if (LanguageManager::getInstance()->getCurrentLanguage() != LANGUAGE_CHINESE) {
         setPicture(layout, ADVICE_TITLE, ADVICE_TITLE_OTHER);

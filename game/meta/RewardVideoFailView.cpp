@@ -17,14 +17,13 @@ RewardVideoFailView* RewardVideoFailView::create() { return engine::createAutore
 void RewardVideoFailView::onRun() {
     setName(NODE_NAME);
     addGrayLayer();
-    engine::Node* card = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                          ScreenScale::DESIGN_HEIGHT);
+    engine::Node* card = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL);
     setUINode(card);
     addChild(card);
 }
 
 bool RewardVideoFailView::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    engine::Node* ok = GameHelper::getInstance()->getChildFromNodeByName(getUINode(), OK_BUTTON);
+    engine::Node* ok = GameHelper::getChildFromNodeByName(getUINode(), OK_BUTTON);
     if (ok && getIsClickNode(ok, touch->getLocation())) setClickNode(ok);
     return true;
 }

@@ -156,5 +156,5 @@ void RewardVideoManager::unlock(engine::Node* item) {
     else
         setCurrentOpen(item->getName(), item->getTag());
     // An item that has left the screen has no place for the sparkle.
-    if (item->isRunning()) ParManager::getInstance()->addChuXianParticle(item);
+    if (item->isRunning()) ParManager::addChuXianParticle(item);
 }

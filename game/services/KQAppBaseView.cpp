@@ -12,6 +12,7 @@
 #include "engine/resources/Texture2D.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Text.h"
+#include "game/state/GameRandom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +33,7 @@ std::vector<int> chosenIds(const std::vector<KQAPP_TYPE>& apps, size_t slots, bo
         for (size_t i = first; i < count; ++i) ids.push_back(apps[i].id);
     } else if (random) {
         while (ids.size() < slots) {
-            const int id = apps[size_t(lrand48()) % count].id;
+            const int id = apps[size_t(GameRandom::next()) % count].id;
             if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
         }
     } else {

@@ -37,7 +37,7 @@ void KQAppDiTuView::onRun() {
     addApp(app, true, 0);
     runAction(engine::RepeatForever::create(engine::Sequence::create(
         {engine::Delay::create(REFILL_SECONDS), engine::CallBack::create([this] { addApp(grid(), true, 0); })})));
-    EffectManager::getInstance()->playShake(app);
+    EffectManager::playShake(app);
 }
 
 bool KQAppDiTuView::onTouchBegan(engine::Touch* touch, engine::Event*) {

@@ -15,6 +15,7 @@
 #include "engine/actions/Sequence.h"
 #include "engine/events/Touch.h"
 #include "engine/scene/Sprite.h"
+#include "game/state/GameRandom.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -81,7 +82,7 @@ void KQAppHomeView::wiggleOneSlot() {
     for (Node* slot : grid->getChildren())
         if (slot->isVisible()) shown.push_back(slot);
     if (shown.empty()) return;
-    Node* slot = shown[size_t(lrand48()) % shown.size()];
+    Node* slot = shown[size_t(GameRandom::next()) % shown.size()];
     std::vector<engine::FiniteTimeAction*> turns;
     for (const Turn& turn : WIGGLE) turns.push_back(engine::RotateTo::create(turn.seconds, turn.degrees));
     slot->runAction(engine::Sequence::create(turns));

@@ -134,7 +134,7 @@ void KQAppTuiChuView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     if (!getIsClickNode(pressed, touch->getLocation())) return;
     SoundManager::getInstance()->playClickToolDouDou();
     if (name == CLOSE) {
-        EffectManager::getInstance()->playToFlatToInit(pressed, 1, 1);
+        EffectManager::playToFlatToInit(pressed, 1, 1);
         exit();
     } else if (name == MORE_GAMES) {
         KQAppView::open();

@@ -80,11 +80,9 @@ void KQAppView::onExit() {
 void KQAppView::onRun() {
     addGrayLayer();
     KQAppManager::getInstance()->onClickAppHttp();
-    Node* background = ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGN_CENTER, SCALE_BIG,
-                                                        ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
+    Node* background = ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGN_CENTER, SCALE_BIG);
     setUIBgNode(background);
-    Node* content = ReaderManager::getNodeFromStudio(CONTENT_LAYOUT, ALIGN_TOP_CENTER, SCALE_SMALL,
-                                                     ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
+    Node* content = ReaderManager::getNodeFromStudio(CONTENT_LAYOUT, ALIGN_TOP_CENTER, SCALE_SMALL);
     setUINode(content);
     if (KQAppManager::getInstance()->getCountry() == "zh-CN")
         if (auto* title = dynamic_cast<engine::Sprite*>(nodesteps::find(content, TITLE)))
@@ -103,8 +101,7 @@ void KQAppView::onRun() {
 }
 
 void KQAppView::addBackButton(float topInset) {
-    Node* back = ReaderManager::getNodeFromStudio(BACK_LAYOUT, ALIGN_LEFT_TOP, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                  ScreenScale::DESIGN_HEIGHT);
+    Node* back = ReaderManager::getNodeFromStudio(BACK_LAYOUT, ALIGN_LEFT_TOP, SCALE_SMALL);
     back->setPositionY(back->getPositionY() - topInset);
     addChild(back, BACK_Z_ORDER);
     back->setName(BACK_NAME);
@@ -166,8 +163,7 @@ void KQAppView::buildRow(int r) {
     if (_rowBuilt[size_t(r)]) return;
     _rowBuilt[size_t(r)] = true;
     ++_rowsBuilt;
-    Node* row = ReaderManager::getNodeFromStudio(ROW_LAYOUT, ALIGN_NONE, SCALE_NONE, ScreenScale::DESIGN_WIDTH,
-                                                 ScreenScale::DESIGN_HEIGHT);
+    Node* row = ReaderManager::getNodeFromStudio(ROW_LAYOUT, ALIGN_NONE, SCALE_NONE);
     row->setPosition(0, FIRST_ROW_Y - ROW_STEP * float(r));
     nodesteps::find(getUINode(), GRID)->addChild(row);
     addApp(row->getChildByName(GRID), false, APPS_PER_ROW * r);
@@ -257,7 +253,7 @@ void KQAppView::onTouchEnded(engine::Touch* touch, engine::Event*) {
         KQAppManager::getInstance()->clickApp(slot->getTag());
     } else if (pressed && getIsClickNode(pressed, p)) {
         SoundManager::getInstance()->playClickToolDouDou();
-        EffectManager::getInstance()->playToFlatToInit(pressed, pressed->getScaleX(), pressed->getScaleY());
+        EffectManager::playToFlatToInit(pressed, pressed->getScaleX(), pressed->getScaleY());
         exit();
     }
 }

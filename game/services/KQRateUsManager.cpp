@@ -2,9 +2,4 @@
 
 #include "game/services/KQADManager.h"
 
-KQRateUsManager* KQRateUsManager::getInstance() {
-    static KQRateUsManager instance;
-    return &instance;
-}
-
 void KQRateUsManager::onClickRateUsHttp() { KQADManager::getInstance()->sendReport(PATH, "http_ClickRateUs"); }

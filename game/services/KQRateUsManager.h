@@ -1,14 +1,10 @@
 // The rate-us report to the maker's service, sent on every tap of the rate-us button.
 #pragma once
 
-class KQRateUsManager {
-public:
-    static constexpr const char* PATH = "/v1/api/commentClick";
+namespace KQRateUsManager {
 
-    static KQRateUsManager* getInstance();
+constexpr const char* PATH = "/v1/api/commentClick";
 
-    void onClickRateUsHttp();
+void onClickRateUsHttp();
 
-private:
-    KQRateUsManager() = default;
-};
+} // namespace KQRateUsManager

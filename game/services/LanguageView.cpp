@@ -20,8 +20,7 @@ LanguageView* LanguageView::create() { return engine::createAutoreleased<Languag
 
 void LanguageView::onRun() {
     addGrayLayer();
-    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL,
-                                                            ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
+    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
 }

@@ -74,7 +74,7 @@ void PingFenView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     if (!pressed || !getIsClickNode(pressed, touch->getLocation())) return;
     setOpacity(LEAVING);
     SoundManager::getInstance()->playClickToolDouDou();
-    EffectManager::getInstance()->playToFlatToInit(pressed, 1, 1);
+    EffectManager::playToFlatToInit(pressed, 1, 1);
     if (pressed->getName() == CONFIRM) {
         SDKManager::getInstance()->onCommon();
         engine::UserDefault::getInstance()->setBoolForKey(PingFenManager::HAS_PINGFEN_KEY, true);

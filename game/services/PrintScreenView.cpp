@@ -17,6 +17,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
+#include "game/state/GameRandom.h"
 
 #include <cstdlib>
 
@@ -63,7 +64,7 @@ void PrintScreenView::onRun() {
     PrintScreenManager* manager = PrintScreenManager::getInstance();
     engine::RenderTexture* capture = manager->printScreen();
 
-    EffectManager::getInstance()->addPrintScreen();
+    EffectManager::addPrintScreen();
     runAction(engine::Sequence::create({engine::Delay::create(HIDE_EFFECTS_AFTER), engine::CallBack::create([] {
                                             if (EffectLayer* effects = EffectLayer::getInstance())
                                                 effects->setVisible(false);
@@ -142,7 +143,7 @@ void PrintScreenView::close() {
     const float width = engine::Director::getInstance()->getWinSize().width;
     auto playLeaving = engine::CallBack::create([] { SoundManager::getInstance()->playAddTool(); });
     auto done = engine::CallBack::create([this] { closed(); });
-    if (lrand48() % 2 == 1) {
+    if (GameRandom::next() % 2 == 1) {
         layout->runAction(engine::Sequence::create({
             engine::EaseOut::create(engine::Spawn::create({engine::RotateBy::create(TURN_SECONDS, TURN_DEGREES),
                                                            engine::ScaleBy::create(TURN_SECONDS, SHRINK)}),

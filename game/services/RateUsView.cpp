@@ -44,5 +44,5 @@ void RateUsView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     // A finger that slides off before it lifts changed its mind, as on every other button.
     if (!pressed || !getIsClickNode(pressed, touch->getLocation())) return;
     SDKManager::getInstance()->onCommon();
-    KQRateUsManager::getInstance()->onClickRateUsHttp();
+    KQRateUsManager::onClickRateUsHttp();
 }

@@ -98,13 +98,13 @@ void SoundManager::stopSound() {
     setSoundFlag(false);
     stopAllEffect();
     audio()->setBackgroundMusicVolume(SILENT);
-    LocalManager::getInstance()->writeLocal_Sound(getSoundFlag());
+    LocalManager::writeLocal_Sound(getSoundFlag());
 }
 
 void SoundManager::playSound() {
     setSoundFlag(true);
     audio()->setBackgroundMusicVolume(FULL_VOLUME);
-    LocalManager::getInstance()->writeLocal_Sound(getSoundFlag());
+    LocalManager::writeLocal_Sound(getSoundFlag());
 }
 
 void SoundManager::stopBgSoundAD() {

@@ -53,11 +53,6 @@ int readNumber(const SavedNumber& number) {
 
 } // namespace
 
-LocalManager* LocalManager::getInstance() {
-    static LocalManager* instance = new LocalManager();
-    return instance;
-}
-
 std::string LocalManager::lockKey(const std::string& lockName, int number) { return lockName + std::to_string(number); }
 
 std::string LocalManager::achievementKey(int n) { return "chengjiu" + std::to_string(n); }

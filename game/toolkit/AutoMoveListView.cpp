@@ -53,7 +53,7 @@ void AutoMoveListView::releaseIcons() {
 }
 
 Node* AutoMoveListView::findPart(const std::string& name) {
-    return GameHelper::getInstance()->getChildFromNodeByName(getUINode(), name);
+    return GameHelper::getChildFromNodeByName(getUINode(), name);
 }
 
 std::vector<ListIconView*> AutoMoveListView::iconsInRegion() {
@@ -173,7 +173,7 @@ bool AutoMoveListView::wrapPass(AUTOMOVETOUCH_DIRECTION direction) {
 void AutoMoveListView::pressConfirm() {
     Node* confirm = findPart(CONFIRM_BUTTON);
     SoundManager::getInstance()->playEffect(CONFIRM_SOUND);
-    ParManager::getInstance()->addParticle(CONFIRM_SPARKLE, confirm);
+    ParManager::addParticle(CONFIRM_SPARKLE, confirm);
     confirm->stopAllActions();
     confirm->setOpacity(BUSY);
     confirm->runAction(engine::Sequence::create({

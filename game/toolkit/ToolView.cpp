@@ -58,9 +58,7 @@ std::string boxOf(const std::string& picture) {
 
 ToolView* ToolView::create() { return engine::createAutoreleased<ToolView>(); }
 
-Node* ToolView::findPart(const std::string& name) {
-    return GameHelper::getInstance()->getChildFromNodeByName(getUINode(), name);
-}
+Node* ToolView::findPart(const std::string& name) { return GameHelper::getChildFromNodeByName(getUINode(), name); }
 
 std::vector<Node*> ToolView::toolGroups() {
     Node* container = findPart(TOOL_CONTAINER);

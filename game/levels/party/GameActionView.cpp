@@ -19,8 +19,7 @@ void GameActionView::onRun() {
                                         })}));
     setScale(ScreenScale::smallScale());
     setPosition(0, 0);
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_NONE, SCALE_NONE, ScreenScale::DESIGN_WIDTH,
-                                                    ScreenScale::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_NONE, SCALE_NONE);
     layout->setName(NODE_NAME);
     addChild(layout);
 }

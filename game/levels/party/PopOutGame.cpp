@@ -50,8 +50,7 @@ float PopOutGame::aimAngle(const Node* from, const Vec2& worldPoint) {
 void PopOutGame::buildScreen(const char* background, SCALETYPE backgroundScale, const char* layout) {
     PartyPhotoStage::buildGameScreen(this, background, ALIGN_BOTTOM_CENTER, backgroundScale, layout);
 
-    clockLayout = ReaderManager::getNodeFromStudio(CLOCK_LAYOUT, ALIGN_TOP_CENTER, SCALE_SMALL,
-                                                   ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
+    clockLayout = ReaderManager::getNodeFromStudio(CLOCK_LAYOUT, ALIGN_TOP_CENTER, SCALE_SMALL);
     addChild(clockLayout);
     if (Node* clock = clockNode()) clock->setVisible(false);
     if (QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView()) overlay->setUIVisible(false);
@@ -97,9 +96,7 @@ void PopOutGame::loseAPoint() { score = std::max(score - 1, 0); }
 
 Node* PopOutGame::clockNode() { return find(clockLayout, "clock"); }
 
-Node* PopOutGame::friendAt(int tag) {
-    return GameHelper::getInstance()->getChildFromNodeByNameAndTag(this, FRIEND, tag);
-}
+Node* PopOutGame::friendAt(int tag) { return GameHelper::getChildFromNodeByNameAndTag(this, FRIEND, tag); }
 
 float PopOutGame::sideStep() const {
     const float width = engine::Director::getInstance()->getWinSize().width;
@@ -113,7 +110,7 @@ void PopOutGame::come_ren(bool shoots) {
         if (friendNode && !friendNode->isVisible()) hidden.push_back(tag);
     }
     if (hidden.empty()) return;
-    const int tag = GameHelper::getInstance()->chaos_vector(hidden).front();
+    const int tag = GameHelper::chaos_vector(hidden).front();
     Node* friendNode = friendAt(tag);
     if (!homeKnown[tag]) {
         home[tag] = friendNode->getPosition();

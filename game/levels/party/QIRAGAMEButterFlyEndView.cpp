@@ -49,12 +49,11 @@ int QIRAGAMEButterFlyEndView::butterflyStars(int score) {
 }
 
 void QIRAGAMEButterFlyEndView::onRun() {
-    HeadManager::getInstance()->removeMoveHead();
-    HeadManager::getInstance()->removeClickHead();
+    HeadManager::removeMoveHead();
+    HeadManager::removeClickHead();
     addGrayLayer();
     ButtonBar::get()->setNextGrey();
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                    ScreenScale::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
     Node* again = find(layout, AGAIN_BUTTON);
@@ -75,7 +74,7 @@ void QIRAGAMEButterFlyEndView::showButton(Node* button) {
     if (!button) return;
     button->setVisible(true);
     SoundManager::getInstance()->playClickToolDouDou();
-    EffectManager::getInstance()->playBySmallToBig(button, BUTTON_POP_SCALE, BUTTON_POP_SCALE);
+    EffectManager::playBySmallToBig(button, BUTTON_POP_SCALE, BUTTON_POP_SCALE);
 }
 
 void QIRAGAMEButterFlyEndView::setCount(int n) {
@@ -92,7 +91,7 @@ void QIRAGAMEButterFlyEndView::setCount(int n) {
     }
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     if (engine::ParticleSystem* fireworks =
-            ParManager::getInstance()->addParticle(FIREWORKS, engine::Vec2(win.width / 2, win.height / 2))) {
+            ParManager::addParticle(FIREWORKS, engine::Vec2(win.width / 2, win.height / 2))) {
         fireworks->setName(FIREWORKS_NAME);
         keepWithView(fireworks);
     }
@@ -119,15 +118,15 @@ void QIRAGAMEButterFlyEndView::playAgain(Node* button) {
         UiLayer::getInstance()->addChild(loading);
         sdk->showRewardVideo();
     }
-    EffectManager::getInstance()->playToFlatToInit(button, 1, 1);
-    ParManager::getInstance()->addWanChengXiaoParticle(button, true);
+    EffectManager::playToFlatToInit(button, 1, 1);
+    ParManager::addWanChengXiaoParticle(button, true);
     touchEnabled = false;
     after(this, REPLAY_AFTER, [] { SceneFlow::changeScene(SceneFlow::curScene(), true); });
 }
 
 void QIRAGAMEButterFlyEndView::goBack(Node* button) {
-    EffectManager::getInstance()->playToFlatToInit(button, 1, 1);
-    ParManager::getInstance()->addWanChengXiaoParticle(button, true);
+    EffectManager::playToFlatToInit(button, 1, 1);
+    ParManager::addWanChengXiaoParticle(button, true);
     touchEnabled = false;
     QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView();
     if (overlay) overlay->setUIVisible(true);

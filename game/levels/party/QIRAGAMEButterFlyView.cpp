@@ -18,6 +18,7 @@
 #include "engine/events/Touch.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Director.h"
+#include "game/state/GameRandom.h"
 
 #include <cstdlib>
 #include <vector>
@@ -64,12 +65,12 @@ void QIRAGAMEButterFlyView::onRun() {
     Node* petals = Node::create();
     petals->setPosition(layout->convertToNodeSpace(Vec2(win.width / 2, win.height)));
     layout->addChild(petals);
-    ParManager::getInstance()->addNodeParticle(PETALS, petals, 0.5f, 0.5f);
+    ParManager::addNodeParticle(PETALS, petals, 0.5f, 0.5f);
     if (QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView()) overlay->setUIVisible(false);
 
     after(this, FIELD_AFTER, [this, background] {
         SoundManager::getInstance()->playEffect(ARRIVAL_SOUND);
-        if (Node* meadow = find(background, "bg")) ParManager::getInstance()->addHuanZhuangParticle2(meadow, true);
+        if (Node* meadow = find(background, "bg")) ParManager::addHuanZhuangParticle2(meadow, true);
         refresh_butter();
         after(this, START_AFTER_FIELD, [this] {
             if (DataManager::getInstance()->get_hudie_tishi()) {
@@ -162,7 +163,7 @@ void QIRAGAMEButterFlyView::refresh_butter() {
         for (int i = 0; i < empty; ++i) {
             const int row = ROWS - empty + i;
             QIRAGAMEButterFlyNode* butterfly = QIRAGAMEButterFlyNode::create();
-            butterfly->setType(1 + int(lrand48() % QIRAGAMEButterFlyNode::TYPE_COUNT));
+            butterfly->setType(1 + int(GameRandom::next() % QIRAGAMEButterFlyNode::TYPE_COUNT));
             butterfly->setRow(row);
             butterfly->setColumn(c);
             // Each rises from as far below the field as the column has gaps.
@@ -188,7 +189,7 @@ bool QIRAGAMEButterFlyView::isDieGame(bool hint) {
                 if (getSameCountType(r, c, type, false) < GROUP_SIZE) continue;
                 if (hint) {
                     if (QIRAGAMEButterFlyNode* butterfly = butterflyAt(r, c))
-                        HeadManager::getInstance()->addClickHead(butterfly, HEADPOSITION_CENTER);
+                        HeadManager::addClickHead(butterfly, HEADPOSITION_CENTER);
                 }
                 return true;
             }
@@ -210,9 +211,9 @@ bool QIRAGAMEButterFlyView::onTouchBegan(engine::Touch* touch, engine::Event*) {
     }
     if (!tapped) return false;
     if (!had_connect(tapped)) {
-        GameHelper::getInstance()->add_tishi_text(MISS_TIP);
+        GameHelper::add_tishi_text(MISS_TIP);
         SoundManager::getInstance()->playEffect(MISS_SOUND);
-        keepWithView(ParManager::getInstance()->addParticle(MISS_PARTICLE, touch->getLocation()));
+        keepWithView(ParManager::addParticle(MISS_PARTICLE, touch->getLocation()));
         return true;
     }
     DataManager* data = DataManager::getInstance();
@@ -224,7 +225,7 @@ bool QIRAGAMEButterFlyView::onTouchBegan(engine::Touch* touch, engine::Event*) {
         // A rest that outlasts the clock gives no taps back: after the end nothing scores.
         after(this, REST_AFTER_REMOVAL, [this] { active = elapsed < PLAY_SECONDS; });
     }
-    HeadManager::getInstance()->removeClickHead();
+    HeadManager::removeClickHead();
     idle = 0;
     SoundManager::getInstance()->playEffect(HIT_SOUND);
     refresh_butter();
@@ -255,8 +256,8 @@ void QIRAGAMEButterFlyView::update(float dt) {
 }
 
 void QIRAGAMEButterFlyView::game_end() {
-    HeadManager::getInstance()->removeClickHead();
-    HeadManager::getInstance()->removeMoveHead();
+    HeadManager::removeClickHead();
+    HeadManager::removeMoveHead();
     active = false;
     after(this, RESULT_AFTER, [this] {
         QIRAGAMEButterFlyEndView* result = QIRAGAMEButterFlyEndView::create();

@@ -65,7 +65,7 @@ bool QIRAGAMEShuiQiangView::hintSeen() const { return DataManager::getInstance()
 
 void QIRAGAMEShuiQiangView::setHintSeen() { DataManager::getInstance()->set_haibian_tishi(true); }
 
-void QIRAGAMEShuiQiangView::removeHand() { HeadManager::getInstance()->removeClickHead(); }
+void QIRAGAMEShuiQiangView::removeHand() { HeadManager::removeClickHead(); }
 
 void QIRAGAMEShuiQiangView::onRun() {
     buildScreen(BACKGROUND_LAYOUT, SCALE_FULL_X, LAYOUT);
@@ -86,7 +86,7 @@ void QIRAGAMEShuiQiangView::tishi_ren() {
     for (int tag = 1; tag <= FRIENDS; ++tag) {
         Node* friendNode = friendAt(tag);
         if (!isOut(friendNode)) continue;
-        if (Node* head = find(friendNode, HEAD)) HeadManager::getInstance()->addClickHead(head, HEADPOSITION_CENTER);
+        if (Node* head = find(friendNode, HEAD)) HeadManager::addClickHead(head, HEADPOSITION_CENTER);
         return;
     }
 }
@@ -100,7 +100,7 @@ void QIRAGAMEShuiQiangView::shoot_bullet(engine::Touch* touch) {
     }
     SoundManager::getInstance()->playEffect(SHOT_SOUND);
     Node* nozzle = find(getUINode(), GUN_NOZZLE);
-    engine::ParticleSystem* jet = nozzle ? ParManager::getInstance()->addParticle(JET, nozzle) : nullptr;
+    engine::ParticleSystem* jet = nozzle ? ParManager::addParticle(JET, nozzle) : nullptr;
     if (!jet) return;
     keepWithView(jet);
     const float scale = ScreenScale::fullScaleX(ScreenScale::DESIGN_WIDTH) * JET_SCALE;
@@ -115,7 +115,7 @@ void QIRAGAMEShuiQiangView::friend_shoot(Node* friendNode) {
     loseAPoint();
     SoundManager::getInstance()->playEffect(SHOT_SOUND);
     Node* nozzle = find(friendNode, FRIEND_NOZZLE);
-    engine::ParticleSystem* jet = nozzle ? ParManager::getInstance()->addParticle(JET, nozzle) : nullptr;
+    engine::ParticleSystem* jet = nozzle ? ParManager::addParticle(JET, nozzle) : nullptr;
     const float full = ScreenScale::fullScaleX(ScreenScale::DESIGN_WIDTH);
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     Node* effects = EffectLayer::getInstance();

@@ -14,6 +14,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
+#include "game/state/GameRandom.h"
 
 #include <cstdlib>
 
@@ -71,7 +72,7 @@ bool QIRAGAMEZhenTouView::hintSeen() const { return DataManager::getInstance()->
 
 void QIRAGAMEZhenTouView::setHintSeen() { DataManager::getInstance()->set_shuiyi_tishi(true); }
 
-void QIRAGAMEZhenTouView::removeHand() { HeadManager::getInstance()->removeMoveHead(); }
+void QIRAGAMEZhenTouView::removeHand() { HeadManager::removeMoveHead(); }
 
 Node* QIRAGAMEZhenTouView::pillow() { return find(getUINode(), PILLOW); }
 
@@ -81,7 +82,7 @@ void QIRAGAMEZhenTouView::onRun() {
     if (Node* balloons = find(getUIBgNode(), BALLOONS)) {
         for (Node* balloon : balloons->getChildren()) {
             balloon->runAction(engine::Sequence::create(
-                {engine::Delay::create(float(lrand48() % 10) * 0.1f), engine::CallBack::create([balloon] {
+                {engine::Delay::create(float(GameRandom::next() % 10) * 0.1f), engine::CallBack::create([balloon] {
                      balloon->runAction(engine::RepeatForever::create(
                          engine::Sequence::create({engine::MoveBy::create(BALLOON_SECONDS, Vec2(0, BALLOON_RISE)),
                                                    engine::MoveBy::create(BALLOON_SECONDS, Vec2(0, -BALLOON_RISE))})));
@@ -100,7 +101,7 @@ void QIRAGAMEZhenTouView::onCalled(Node* friendNode) {
     if (Node* hers = find(friendNode, HER_PILLOW)) {
         hers->setVisible(true);
         hers->setScale(HER_PILLOW_SCALE);
-        hers->setRotation(float(lrand48() % 360));
+        hers->setRotation(float(GameRandom::next() % 360));
     }
 }
 
@@ -115,7 +116,7 @@ void QIRAGAMEZhenTouView::onSentBack(Node* friendNode) {
     engine::Sprite* burst = engine::Sprite::create(FLYING_PILLOW);
     burst->setPosition(head->getPosition());
     friendNode->addChild(burst);
-    ParManager::getInstance()->addNodeParticle(FEATHERS, head, 0.5f, 0.5f);
+    ParManager::addNodeParticle(FEATHERS, head, 0.5f, 0.5f);
     burst->runAction(engine::Sequence::create(
         {engine::Spawn::create({engine::JumpBy::create(FEATHER_JUMP_SECONDS, Vec2(0, 0), FEATHER_JUMP_HEIGHT, 2),
                                 engine::FadeTo::create(FEATHER_JUMP_SECONDS, 0)}),
@@ -135,7 +136,7 @@ void QIRAGAMEZhenTouView::tishi_ren() {
                 {engine::FadeTo::create(ARROW_PULSE_SECONDS, 255), engine::FadeTo::create(ARROW_PULSE_SECONDS, 100)})));
         }
         Node* head = find(friendNode, HEAD);
-        if (pillow() && head) HeadManager::getInstance()->addMoveHead(pillow(), head);
+        if (pillow() && head) HeadManager::addMoveHead(pillow(), head);
         return;
     }
 }
@@ -190,7 +191,7 @@ void QIRAGAMEZhenTouView::friend_shoot(Node* friendNode) {
     hers->setVisible(false);
     after(hers, RELOAD_SECONDS, [hers] {
         hers->setVisible(true);
-        EffectManager::getInstance()->playBySmallToBig(hers, 1, 1);
+        EffectManager::playBySmallToBig(hers, 1, 1);
     });
     engine::Sprite* flying = engine::Sprite::create(FLYING_PILLOW);
     flying->setPosition(effects->convertToNodeSpace(worldOf(hers)));
@@ -203,7 +204,7 @@ void QIRAGAMEZhenTouView::friend_shoot(Node* friendNode) {
                                 engine::JumpTo::create(FLIGHT_SECONDS, target, win.height * 0.8f, 1),
                                 engine::RotateBy::create(FLIGHT_SECONDS, 360)}),
          engine::CallBack::create([this, landing] {
-             if (engine::ParticleSystem* feathers = ParManager::getInstance()->addParticle(FEATHERS, landing)) {
+             if (engine::ParticleSystem* feathers = ParManager::addParticle(FEATHERS, landing)) {
                  keepWithView(feathers);
                  feathers->setAutoRemoveOnFinish(true);
                  feathers->setDuration(FEATHER_EMISSION);

@@ -36,12 +36,10 @@ float ZhaoXiangView::getZoom() {
 }
 
 void ZhaoXiangView::onRun() {
-    Node* background = ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_FULL,
-                                                        ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
+    Node* background = ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_FULL);
     setUIBgNode(background);
     addChild(background);
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_FULL_X,
-                                                    ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_FULL_X);
     setUINode(layout);
     addChild(layout);
     // The stretched background would stretch the frame's corners with it.

@@ -42,8 +42,7 @@ Node* loadPopup(BaseView* popup, const char* file, const char* sound) {
     popup->addGrayLayer();
     SoundManager::getInstance()->playEffect(sound);
     ButtonBar::get()->setNextGrey();
-    Node* layout = ReaderManager::getNodeFromStudio(file, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                    ScreenScale::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(file, ALIGN_CENTER, SCALE_SMALL);
     popup->setUINode(layout);
     popup->addChild(layout);
     return layout;
@@ -53,12 +52,12 @@ void popIn(Node* button) {
     if (!button) return;
     button->setVisible(true);
     SoundManager::getInstance()->playClickToolDouDou();
-    EffectManager::getInstance()->playBySmallToBig(button, BUTTON_POP_SCALE, BUTTON_POP_SCALE);
+    EffectManager::playBySmallToBig(button, BUTTON_POP_SCALE, BUTTON_POP_SCALE);
 }
 
 void press(Node* button) {
-    EffectManager::getInstance()->playToFlatToInit(button, 1, 1);
-    ParManager::getInstance()->addWanChengXiaoParticle(button, true);
+    EffectManager::playToFlatToInit(button, 1, 1);
+    ParManager::addWanChengXiaoParticle(button, true);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/LoadingBar.h"
+#include "game/state/GameRandom.h"
 
 #include <climits>
 #include <cstdlib>
@@ -96,11 +97,10 @@ void QIRAGAMECheckView::onRun() {
     const int room = DataManager::getInstance()->getLastRoomQIRAGAME();
     buildRoom(room);
 
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                    ScreenScale::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
-    if (Node* eyes = find(layout, "biyan")) EffectManager::getInstance()->addZhaYan(eyes);
+    if (Node* eyes = find(layout, "biyan")) EffectManager::addZhaYan(eyes);
     if (Node* glow = find(layout, "guang_bg")) {
         glow->setOpacity(0);
         glow->runAction(engine::RepeatForever::create(engine::RotateBy::create(GLOW_TURN_SECONDS, 360)));
@@ -123,11 +123,11 @@ void QIRAGAMECheckView::onRun() {
     if (Node* marks = find(layout, "ui_root"))
         for (Node* mark : marks->getChildren()) mark->setVisible(false);
 
-    second_friend = int(lrand48() % 2) + 1;
-    first_friend = int(lrand48() % 2) + 3;
+    second_friend = int(GameRandom::next() % 2) + 1;
+    first_friend = int(GameRandom::next() % 2) + 3;
     after(this, FRIEND_ENTERS_AFTER, [this] {
         if (Node* arriving = findFriend(first_friend))
-            EffectManager::getInstance()->EnterRole(arriving, ENTER_RIGHT, FRIEND_WALK_SECONDS);
+            EffectManager::EnterRole(arriving, ENTER_RIGHT, FRIEND_WALK_SECONDS);
         after(this, FRIEND_WALK_SECONDS, [this] { showDialog(ARRIVAL_LINE); });
     });
 }
@@ -135,15 +135,14 @@ void QIRAGAMECheckView::onRun() {
 void QIRAGAMECheckView::buildRoom(int room) {
     const bool beach = room == BEACH;
     Node* background = ReaderManager::getNodeFromStudio("w_csb/w_" + std::to_string(room - 1) + "_bj.csb",
-                                                        beach ? ALIGN_BOTTOM_CENTER : ALIGN_CENTER, SCALE_BIG,
-                                                        ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
+                                                        beach ? ALIGN_BOTTOM_CENTER : ALIGN_CENTER, SCALE_BIG);
     setUIBgNode(background);
     addChild(background, -3);
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     if (room == GARDEN) {
         SoundManager::getInstance()->playLoopEffect(BIRDS_SOUND);
         RoomLights::takeTurns(background);
-        ParManager::getInstance()->addParticle(PETALS, Vec2(win.width / 2, win.height));
+        ParManager::addParticle(PETALS, Vec2(win.width / 2, win.height));
     }
     if (beach) {
         after(this, SUN_AFTER, [background, win] {
@@ -157,7 +156,7 @@ void QIRAGAMECheckView::buildRoom(int room) {
 
 Node* QIRAGAMECheckView::findFriend(int tag) {
     Node* friends = find(getUINode(), "friend_root");
-    return friends ? GameHelper::getInstance()->getChildFromNodeByNameAndTag(friends, "friend", tag) : nullptr;
+    return friends ? GameHelper::getChildFromNodeByNameAndTag(friends, "friend", tag) : nullptr;
 }
 
 engine::LoadingBar* QIRAGAMECheckView::bar() {
@@ -178,8 +177,7 @@ bool QIRAGAMECheckView::onTouchBegan(engine::Touch* touch, engine::Event*) {
 
 void QIRAGAMECheckView::lineClosed(int line) {
     if (line == ARRIVAL_LINE) {
-        if (Node* leaving = findFriend(first_friend))
-            EffectManager::getInstance()->OutRole(leaving, ENTER_RIGHT, FRIEND_WALK_SECONDS);
+        if (Node* leaving = findFriend(first_friend)) EffectManager::OutRole(leaving, ENTER_RIGHT, FRIEND_WALK_SECONDS);
         after(this, FRIEND_WALK_SECONDS, [this] {
             if (Node* progress = find(getUINode(), "jdt")) {
                 progress->setVisible(true);
@@ -190,7 +188,7 @@ void QIRAGAMECheckView::lineClosed(int line) {
         });
     } else if (line == SUCCESS_LINE) {
         ButtonBar::get()->setNextVisible(true, true);
-        ParManager::getInstance()->addTongGuanPar(1.0f, true);
+        ParManager::addTongGuanPar(1.0f, true);
         SoundManager::getInstance()->stopLoopEffect(BIRDS_SOUND);
     }
 }
@@ -200,7 +198,7 @@ void QIRAGAMECheckView::callback(const std::string& message) {
         startScan();
     } else if (message == SUCCESS_MESSAGE) {
         if (Node* speaking = findFriend(second_friend))
-            EffectManager::getInstance()->EnterRole(speaking, ENTER_RIGHT, FRIEND_WALK_SECONDS);
+            EffectManager::EnterRole(speaking, ENTER_RIGHT, FRIEND_WALK_SECONDS);
         after(this, FRIEND_WALK_SECONDS, [this] { showDialog(SUCCESS_LINE); });
     }
 }
@@ -208,7 +206,7 @@ void QIRAGAMECheckView::callback(const std::string& message) {
 void QIRAGAMECheckView::startScan() {
     Node* ui = getUINode();
     if (!ui) return;
-    if (engine::ParticleSystem* light = ParManager::getInstance()->addNodeParticle(SCAN_LIGHT, ui, 0.5f, 0.5f)) {
+    if (engine::ParticleSystem* light = ParManager::addNodeParticle(SCAN_LIGHT, ui, 0.5f, 0.5f)) {
         light->setName(SCAN_LIGHT_NAME);
         light->setRotation(SCAN_LIGHT_ROTATION);
         light->setScale(SCAN_LIGHT_SCALE);
@@ -247,7 +245,7 @@ void QIRAGAMECheckView::check(int row) {
     if (!inTheme(rule, DataManager::getInstance()->getLastRoomQIRAGAME())) return;
     percent += rule.points;
     if (engine::LoadingBar* loading = bar())
-        EffectManager::getInstance()->percentTo(loading, loading->getPercent() + float(rule.points), BAR_FILL_SECONDS);
+        EffectManager::percentTo(loading, loading->getPercent() + float(rule.points), BAR_FILL_SECONDS);
     Node* mark = find(find(getUINode(), "ui_root"), rule.mark);
     if (!mark) return;
     after(this, BAR_FILL_SECONDS, [this, mark] { placeMark(mark); });
@@ -264,8 +262,8 @@ void QIRAGAMECheckView::placeMark(Node* mark) {
         mark->setPositionY(inMarks.y);
     }
     mark->setVisible(true);
-    EffectManager::getInstance()->playBySmallToBig(mark, mark->getScaleX(), mark->getScaleX());
-    ParManager::getInstance()->addWanChengXiaoParticle(mark, true);
+    EffectManager::playBySmallToBig(mark, mark->getScaleX(), mark->getScaleX());
+    ParManager::addWanChengXiaoParticle(mark, true);
 }
 
 void QIRAGAMECheckView::giveVerdict() {

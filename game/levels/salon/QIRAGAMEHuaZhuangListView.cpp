@@ -5,6 +5,7 @@
 #include "game/framework/ScreenScale.h"
 #include "game/levels/salon/QIRAGAMEHuaZhuangListIconView.h"
 #include "game/state/DataManager.h"
+#include "game/state/GameRandom.h"
 
 #include <cstdlib>
 
@@ -52,12 +53,11 @@ const HuaZhuangCategory* QIRAGAMEHuaZhuangListView::categoryOfTool(const std::st
 }
 
 void QIRAGAMEHuaZhuangListView::onRun() {
-    setUINode(ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_RIGHT_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                               ScreenScale::DESIGN_HEIGHT));
+    setUINode(ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_RIGHT_CENTER, SCALE_SMALL));
     addChild(getUINode());
     if (engine::Node* confirm = findPart(CONFIRM_BUTTON)) confirm->setVisible(false);
     _bonusPicks.clear();
-    for (int index = 0; index < CATEGORY_COUNT; ++index) _bonusPicks.push_back(int(lrand48() % BONUS_MODULUS));
+    for (int index = 0; index < CATEGORY_COUNT; ++index) _bonusPicks.push_back(int(GameRandom::next() % BONUS_MODULUS));
 }
 
 void QIRAGAMEHuaZhuangListView::setBonusPick(int index, int value) {

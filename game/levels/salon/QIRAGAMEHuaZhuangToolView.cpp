@@ -90,8 +90,7 @@ std::string QIRAGAMEHuaZhuangToolView::targetImage(const HuaZhuangBrush& entry, 
 }
 
 void QIRAGAMEHuaZhuangToolView::onRun() {
-    setUINode(ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_FULL_X, ScreenScale::DESIGN_WIDTH,
-                                               ScreenScale::DESIGN_HEIGHT));
+    setUINode(ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_FULL_X));
     addChild(getUINode());
     setMaxPage(PAGES);
     initPage(false, true);
@@ -114,14 +113,14 @@ void QIRAGAMEHuaZhuangToolView::showListOf(const std::string& tool) {
 }
 
 void QIRAGAMEHuaZhuangToolView::onToolClick(engine::Touch*) {
-    HeadManager::getInstance()->removeClickHead();
+    HeadManager::removeClickHead();
     initTool();
     onToolClickJump();
     if (Node* tool = getClickNode()) showListOf(tool->getName());
 }
 
 bool QIRAGAMEHuaZhuangToolView::onToolDropBegan(engine::Touch* touch) {
-    HeadManager::getInstance()->removeClickHead();
+    HeadManager::removeClickHead();
     Node* tool = getClickNode();
     if (!tool) return false;
     const std::string name = tool->getName();
@@ -158,7 +157,7 @@ void QIRAGAMEHuaZhuangToolView::decorateCopy(const HuaZhuangBrush& entry, int ch
         colour->setPosition(LIPSTICK_COLOUR_AT);
         copy->addChild(colour);
     }
-    ParManager::getInstance()->addNodeParticle(entry.particle, copy, entry.particleX, entry.particleY);
+    ParManager::addNodeParticle(entry.particle, copy, entry.particleX, entry.particleY);
 }
 
 void QIRAGAMEHuaZhuangToolView::onToolDropMoved(engine::Touch* touch) {
@@ -215,10 +214,9 @@ void QIRAGAMEHuaZhuangToolView::onDecodeEnd() {
 }
 
 void QIRAGAMEHuaZhuangToolView::addKouHong() {
-    Node* page = GameHelper::getInstance()->getChildFromNodeByName(getUINode(), LIPSTICK_PAGE);
-    Node* lipstick = GameHelper::getInstance()->getChildFromNodeByName(page, "kouhong");
-    auto* bullet =
-        dynamic_cast<engine::Sprite*>(GameHelper::getInstance()->getChildFromNodeByName(lipstick, LIPSTICK_BULLET));
+    Node* page = GameHelper::getChildFromNodeByName(getUINode(), LIPSTICK_PAGE);
+    Node* lipstick = GameHelper::getChildFromNodeByName(page, "kouhong");
+    auto* bullet = dynamic_cast<engine::Sprite*>(GameHelper::getChildFromNodeByName(lipstick, LIPSTICK_BULLET));
     const int choice = DataManager::getInstance()->getKouHongQIRAGAME();
     if (bullet && choice != 0) bullet->setTexture(dragPicture("kouhong", choice));
 }

@@ -62,11 +62,11 @@ void QIRAGAMEHuaZhuangView::resetMakeup() {
 }
 
 Node* QIRAGAMEHuaZhuangView::getCanvas(const std::string& name) {
-    return GameHelper::getInstance()->getChildFromNodeByName(getUINode(), name);
+    return GameHelper::getChildFromNodeByName(getUINode(), name);
 }
 
 bool QIRAGAMEHuaZhuangView::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    HeadManager::getInstance()->removeClickHead();
+    HeadManager::removeClickHead();
     if (SalonHelper::openThemeHintIfHit(this, touch->getLocation())) return true;
     // A list that is already away is left alone: sliding it again would only replay its sound.
     if (_list && _list->getListShown()) _list->setListVisible(false);
@@ -75,7 +75,7 @@ bool QIRAGAMEHuaZhuangView::onTouchBegan(engine::Touch* touch, engine::Event*) {
 
 void QIRAGAMEHuaZhuangView::callback(const std::string& message) {
     if (message != "game_listview_btn_ok") return;
-    ParManager::getInstance()->addTongGuanPar(1.0f, true);
+    ParManager::addTongGuanPar(1.0f, true);
     if (_list && _list->getListShown()) _list->setListVisible(false);
     if (_tray) _tray->addExitAction(TOOL_EXIT_DOWN);
     // The face is done: the sparkle shows where the visit goes on.

@@ -5,6 +5,7 @@
 #include "game/levels/SaveFaceView.h"
 #include "game/levels/salon/QIRAGAMEZhuangBanListIconView.h"
 #include "game/state/DataManager.h"
+#include "game/state/GameRandom.h"
 
 #include <cstdlib>
 
@@ -57,14 +58,13 @@ std::string QIRAGAMEZhuangBanListView::badgeFile(int item, int items) {
 }
 
 void QIRAGAMEZhuangBanListView::onRun() {
-    setUINode(ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_RIGHT_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                               ScreenScale::DESIGN_HEIGHT));
+    setUINode(ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_RIGHT_CENTER, SCALE_SMALL));
     addChild(getUINode());
     if (engine::Node* confirm = findPart(CONFIRM_BUTTON)) confirm->setVisible(false);
     _bonusPicks.assign(CATEGORY_COUNT, 0);
     for (int index = 0; index < CATEGORY_COUNT; ++index)
         for (const ZhuangBanCategory& entry : CATEGORIES)
-            if (entry.index == index) _bonusPicks[size_t(index)] = int(lrand48() % entry.bonusModulus);
+            if (entry.index == index) _bonusPicks[size_t(index)] = int(GameRandom::next() % entry.bonusModulus);
 }
 
 void QIRAGAMEZhuangBanListView::setBonusPick(int index, int value) {

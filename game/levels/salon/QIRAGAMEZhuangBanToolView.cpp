@@ -16,8 +16,7 @@ QIRAGAMEZhuangBanToolView* QIRAGAMEZhuangBanToolView::create() {
 }
 
 void QIRAGAMEZhuangBanToolView::onRun() {
-    setUINode(ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_RIGHT_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                               ScreenScale::DESIGN_HEIGHT));
+    setUINode(ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_RIGHT_CENTER, SCALE_SMALL));
     addChild(getUINode());
     _normalPosition = getUINode()->getPosition();
     _listOpenPosition = _normalPosition - engine::Vec2(LIST_OPEN_SHIFT * ScreenScale::smallScale(), 0);
@@ -28,7 +27,7 @@ void QIRAGAMEZhuangBanToolView::onRun() {
 }
 
 void QIRAGAMEZhuangBanToolView::onToolClick(engine::Touch*) {
-    HeadManager::getInstance()->removeClickHead();
+    HeadManager::removeClickHead();
     SoundManager::getInstance()->playClickTool();
     initTool();
     onToolClickShake();

@@ -57,7 +57,7 @@ void QIRAGAMEZhuangBanView::onRun() {
 }
 
 void QIRAGAMEZhuangBanView::flapWings() {
-    Node* wings = GameHelper::getInstance()->getChildFromNodeByName(getUINode(), WINGS);
+    Node* wings = GameHelper::getChildFromNodeByName(getUINode(), WINGS);
     if (!wings) return;
     wings->runAction(engine::RepeatForever::create(engine::Sequence::create({
         engine::ScaleBy::create(WING_SECONDS, WING_FOLD_X, WING_FOLD_Y),
@@ -66,7 +66,7 @@ void QIRAGAMEZhuangBanView::flapWings() {
 }
 
 bool QIRAGAMEZhuangBanView::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    HeadManager::getInstance()->removeClickHead();
+    HeadManager::removeClickHead();
     if (SalonHelper::openThemeHintIfHit(this, touch->getLocation())) return true;
     callback("remove_list");
     hideList();
@@ -87,18 +87,18 @@ void QIRAGAMEZhuangBanView::callback(const std::string& message) {
         moveTrayTo(false);
     } else if (message == "game_listview_btn_ok") {
         scaleBig(false);
-        ParManager::getInstance()->addTongGuanPar(1.0f, true);
+        ParManager::addTongGuanPar(1.0f, true);
         hideList();
         if (_tray) _tray->addExitAction(TOOL_EXIT_RIGHT);
     } else if (message == "tool_ok") {
         // The tray has sent itself down already.
-        ParManager::getInstance()->addTongGuanPar(1.0f, true);
+        ParManager::addTongGuanPar(1.0f, true);
         hideList();
     }
 }
 
 void QIRAGAMEZhuangBanView::moveGirlTo(float x) {
-    Node* girl = GameHelper::getInstance()->getChildFromNodeByName(getUINode(), GIRL);
+    Node* girl = GameHelper::getChildFromNodeByName(getUINode(), GIRL);
     if (!girl) return;
     girl->stopActionByTag(MOVE_TAG);
     engine::Action* move = engine::MoveTo::create(MOVE_SECONDS, Vec2(x, girl->getPositionY()));
@@ -119,7 +119,7 @@ void QIRAGAMEZhuangBanView::addList(int list) {
 }
 
 void QIRAGAMEZhuangBanView::scaleBig(bool big) {
-    Node* body = GameHelper::getInstance()->getChildFromNodeByName(getUINode(), BODY);
+    Node* body = GameHelper::getChildFromNodeByName(getUINode(), BODY);
     if (!body) return;
     body->stopActionByTag(MOVE_TAG);
     engine::Action* zoom = engine::ScaleTo::create(MOVE_SECONDS, big ? ZOOM_SCALE : 1.0f);

@@ -62,20 +62,18 @@ void placeUnderProgressBar(Node* hint) {
     DataManager* data = DataManager::getInstance();
     if (!data->getFirstTiShi()) {
         data->setFirstTiShi(true);
-        HeadManager::getInstance()->addClickHead(hint, HEADPOSITION_CENTER);
+        HeadManager::addClickHead(hint, HEADPOSITION_CENTER);
     }
 }
 
 } // namespace
 
 void SalonHelper::loadScreen(BaseView* level, const char* layout, ALIGNTYPE backgroundAlign, int backgroundZ) {
-    level->setUIBgNode(ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, backgroundAlign, SCALE_BIG,
-                                                        ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT));
+    level->setUIBgNode(ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, backgroundAlign, SCALE_BIG));
     level->addChild(level->getUIBgNode(), backgroundZ);
-    level->setUINode(ReaderManager::getNodeFromStudio(layout, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                      ScreenScale::DESIGN_HEIGHT));
+    level->setUINode(ReaderManager::getNodeFromStudio(layout, ALIGN_CENTER, SCALE_SMALL));
     level->addChild(level->getUINode());
-    if (Node* eyes = find(level->getUINode(), CLOSED_EYES)) EffectManager::getInstance()->addZhaYan(eyes);
+    if (Node* eyes = find(level->getUINode(), CLOSED_EYES)) EffectManager::addZhaYan(eyes);
 }
 
 void SalonHelper::showThemeHint(BaseView* level) {
@@ -113,8 +111,8 @@ void SalonHelper::revealWhenAllDone(const std::vector<bool>& steps, bool& reveal
     if (!button) return;
     button->stopAllActions();
     button->setVisible(true);
-    ParManager::getInstance()->addChuXianParticle(button);
-    EffectManager::getInstance()->playBySmallToBig(button, 1.0f, 1.0f);
+    ParManager::addChuXianParticle(button);
+    EffectManager::playBySmallToBig(button, 1.0f, 1.0f);
     button->runAction(engine::Sequence::create({
         engine::Delay::create(PULSE_DELAY),
         engine::CallBack::create([button] {

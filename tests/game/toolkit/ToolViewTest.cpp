@@ -50,7 +50,7 @@ protected:
         return tray;
     }
     Node* tool(const std::string& name, int tag) {
-        return GameHelper::getInstance()->getChildFromNodeByNameAndTag(tray->getUINode(), name, tag);
+        return GameHelper::getChildFromNodeByNameAndTag(tray->getUINode(), name, tag);
     }
 
     PlainTray* tray = nullptr;

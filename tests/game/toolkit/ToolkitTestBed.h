@@ -15,6 +15,7 @@
 #include "game/framework/ReaderManager.h"
 
 #include "engine/scene/Sprite.h"
+#include "game/state/GameRandom.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -140,9 +141,7 @@ inline Vec2 worldPositionOf(const Node* node) {
     return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
 }
 
-inline Node* find(Node* root, const std::string& name) {
-    return GameHelper::getInstance()->getChildFromNodeByName(root, name);
-}
+inline Node* find(Node* root, const std::string& name) { return GameHelper::getChildFromNodeByName(root, name); }
 
 inline engine::Sprite* dragCopy() {
     return dynamic_cast<engine::Sprite*>(EffectLayer::getInstance()->getChildByName(EffectLayer::DRAG_MARKER_NAME));
@@ -163,7 +162,7 @@ protected:
         MainLayer::getInstance()->removeAllChildren();
         screen = ScreenProbe::create();
         MainLayer::getInstance()->addUINode(screen);
-        srand48(20240607);
+        GameRandom::seed(20240607);
     }
 
     // The finger events of one touch; each is delivered in a frame of its own.

@@ -19,7 +19,7 @@ int main() {
     shelf->addChild(box, 0, "box");
     director->runWithScene(scene);
 
-    engine::Node* found = GameHelper::getInstance()->getChildFromNodeByName(scene, "box");
+    engine::Node* found = GameHelper::getChildFromNodeByName(scene, "box");
     if (found != box) {
         std::fprintf(stderr, "the game did not find the box\n");
         return 1;
