@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+using namespace partysalon;
+
 using engine::Vec2;
 
 namespace {

@@ -27,6 +27,8 @@
 #include <optional>
 #include <sstream>
 
+using namespace partysalon;
+
 namespace desktop {
 
 namespace {

@@ -46,6 +46,8 @@
 #include <functional>
 #include <type_traits>
 
+using namespace partysalon;
+
 namespace desktop {
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include "engine/scene/Director.h"
 
+namespace partysalon {
+
 namespace {
 GLContextAttrs contextAttrs{};
 constexpr double FRAME_SECONDS = 1.0 / 60;
@@ -25,3 +27,5 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
 
 void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }
+
+} // namespace partysalon

@@ -25,6 +25,8 @@
 #include <iterator>
 #include <string>
 
+namespace partysalon {
+
 using engine::Director;
 using engine::Node;
 using engine::Vec2;
@@ -490,3 +492,5 @@ void ButtonLayer::onDropEndAction() {
         menu->runAction(engine::MoveTo::create(DROP_SLIDE_SECONDS, target))->setTag(DROP_SLIDE_ACTION_TAG);
     }
 }
+
+} // namespace partysalon

@@ -17,6 +17,8 @@ class MenuItemImage;
 class Ref;
 } // namespace engine
 
+namespace partysalon {
+
 class KQAppZhuAnNiuView;
 
 class ButtonLayer : public engine::Layer, public ButtonBar {
@@ -119,3 +121,5 @@ private:
     bool _heldForPaidVisit = false;
     engine::RefPtr<engine::TouchListener> _touchListener;
 };
+
+} // namespace partysalon

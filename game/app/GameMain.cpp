@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <ctime>
 
+namespace partysalon {
+
 using engine::Director;
 
 namespace {
@@ -105,3 +107,5 @@ void GameMain::addBannerSprites() {
     label->setName(AD_LABEL_NAME);
     label->setVisible(false);
 }
+
+} // namespace partysalon

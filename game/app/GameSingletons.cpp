@@ -28,6 +28,8 @@
 #include "game/toolkit/ItemLock.h"
 #include "game/effects/GameHelper.h"
 
+namespace partysalon {
+
 // The layers go first: their views call the managers as they leave the scene.
 void destroyGameSingletons() {
     MainLayer::destroyInstance();
@@ -72,3 +74,5 @@ void wireGameSeams() {
     UiLayer::setShowBanner([] { SDKManager::getInstance()->showBanner(); });
     GameHelper::setTextSource([](const std::string& id) { return LanguageManager::getInstance()->getInfo(id); });
 }
+
+} // namespace partysalon

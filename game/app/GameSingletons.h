@@ -3,6 +3,8 @@
 // desktop monkey relaunches the game this way after the child quits it.
 #pragma once
 
+namespace partysalon {
+
 void destroyGameSingletons();
 
 // Hands what sits high in the game to the seams lower folders call through: the screen
@@ -11,3 +13,5 @@ void destroyGameSingletons();
 // every call, so one wiring outlives any number of launches. The launch wires the game;
 // destroying the singletons does too, for hosts that build screens without a launch.
 void wireGameSeams();
+
+} // namespace partysalon

@@ -8,6 +8,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 
+namespace partysalon {
+
 using engine::Director;
 
 namespace {
@@ -41,3 +43,5 @@ void LoadingView::onClear() {
     runAction(engine::GridTileFadeOut::create(CLEAR_SECONDS, CLEAR_TILES));
     runAction(engine::Sequence::create({engine::Delay::create(CLEAR_SECONDS), engine::RemoveSelf::create()}));
 }
+
+} // namespace partysalon

@@ -5,6 +5,8 @@
 #include "engine/events/EventListener.h"
 #include "engine/particles/NodeGrid.h"
 
+namespace partysalon {
+
 class LoadingView : public engine::NodeGrid {
 public:
     // How long onClear takes from start to the curtain's removal.
@@ -18,3 +20,5 @@ public:
 private:
     engine::RefPtr<engine::TouchListener> _touchListener;
 };
+
+} // namespace partysalon

@@ -8,6 +8,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 
+namespace partysalon {
+
 namespace {
 const char* const LOGO_PICTURE = "loader/logo.png";
 constexpr float LOGO_SECONDS = 0.5f;
@@ -27,3 +29,5 @@ void LogoView::onRun() {
                                             SceneFlow::changeScene(SCENE_HOME, true);
                                         })}));
 }
+
+} // namespace partysalon

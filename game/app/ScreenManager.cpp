@@ -31,6 +31,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
+namespace partysalon {
+
 using engine::Director;
 using engine::Node;
 
@@ -232,3 +234,5 @@ float ScreenManager::getScreenNodeScaleX(Node* n) { return ScreenScale::nodeScal
 float ScreenManager::getScreenNodeScaleY(Node* n) { return ScreenScale::nodeScaleY(n); }
 
 bool ScreenManager::getScreenNodeVisible(Node* n) { return ScreenScale::ancestorsVisible(n); }
+
+} // namespace partysalon

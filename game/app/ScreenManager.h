@@ -9,6 +9,8 @@ namespace engine {
 class Node;
 }
 
+namespace partysalon {
+
 class ScreenManager {
 public:
     static ScreenManager* getInstance();
@@ -47,3 +49,5 @@ private:
     void playScreenMusic();
     void buildScreenView();
 };
+
+} // namespace partysalon

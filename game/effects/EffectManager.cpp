@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Vec2;
 
@@ -199,3 +201,5 @@ void EffectManager::percentTo(engine::LoadingBar* bar, float target, float durat
                                           }),
                                           steps));
 }
+
+} // namespace partysalon

@@ -8,6 +8,8 @@ class LoadingBar;
 class Node;
 } // namespace engine
 
+namespace partysalon {
+
 // Where a character comes from or goes to; any other value only shows the node.
 enum ENTER_DIRECTOR : int {
     ENTER_LEFT = 0,
@@ -40,3 +42,5 @@ void OutRole(engine::Node* node, ENTER_DIRECTOR direction, float duration);
 void percentTo(engine::LoadingBar* bar, float target, float duration);
 
 } // namespace EffectManager
+
+} // namespace partysalon

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+namespace partysalon {
+
 using engine::Node;
 
 namespace {
@@ -67,3 +69,5 @@ void GameHelper::add_tishi_text(const std::string& id) {
     tip->runAction(timeline);
     tip->runAction(engine::Sequence::create({engine::Delay::create(TIP_SECONDS), engine::RemoveSelf::create()}));
 }
+
+} // namespace partysalon

@@ -13,6 +13,8 @@ namespace engine {
 class Node;
 }
 
+namespace partysalon {
+
 namespace GameHelper {
 
 // The first descendant of `node` (never `node` itself) with that name: all direct children
@@ -37,3 +39,5 @@ void add_tishi_text(const std::string& id);
 void setTextSource(std::string (*text)(const std::string& id));
 
 } // namespace GameHelper
+
+} // namespace partysalon

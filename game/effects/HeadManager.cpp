@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Vec2;
 
@@ -99,3 +101,5 @@ void HeadManager::addMoveHead(Node* from, Node* to) {
 }
 
 void HeadManager::removeMoveHead() { EffectLayer::getInstance()->removeChildByName(MOVE_HEAD_NAME, true); }
+
+} // namespace partysalon

@@ -7,6 +7,8 @@ namespace engine {
 class Node;
 }
 
+namespace partysalon {
+
 // Where the tapping hand sits on its node; every screen asks for the centre.
 enum HEADPOSITION : int {
     HEADPOSITION_CENTER = 8,
@@ -28,3 +30,5 @@ void removeMoveHead();
 
 void removeAllHeads();
 } // namespace HeadManager
+
+} // namespace partysalon

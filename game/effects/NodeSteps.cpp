@@ -5,6 +5,8 @@
 #include "engine/actions/Actions.h"
 #include "engine/scene/Node.h"
 
+namespace partysalon {
+
 namespace nodesteps {
 
 engine::Node* find(engine::Node* root, const std::string& name) {
@@ -16,3 +18,5 @@ void after(engine::Node* node, float seconds, const std::function<void()>& step)
 }
 
 } // namespace nodesteps
+
+} // namespace partysalon

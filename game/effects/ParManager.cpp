@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace partysalon {
+
 using engine::Node;
 using engine::ParticleSystem;
 using engine::Vec2;
@@ -190,3 +192,5 @@ void ParManager::addGuideTiShi(Node* node, float s) {
 }
 
 void ParManager::removeGuideTiShi(Node*) { EffectLayer::getInstance()->removeChildByName(GUIDE_GLOW_NAME, true); }
+
+} // namespace partysalon

@@ -12,6 +12,8 @@ class Node;
 class ParticleSystem;
 } // namespace engine
 
+namespace partysalon {
+
 namespace ParManager {
 
 // On the effect layer at a window position, fitted like the design.
@@ -40,3 +42,5 @@ void addGuideTiShi(engine::Node* node, float s);
 void removeGuideTiShi(engine::Node* node);
 
 } // namespace ParManager
+
+} // namespace partysalon

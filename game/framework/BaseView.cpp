@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace partysalon {
+
 using engine::Director;
 using engine::Node;
 using engine::Vec2;
@@ -243,3 +245,5 @@ void BaseView::takeAwayLeftBehind() {
     left.swap(_leftBehind);
     for (const engine::RefPtr<Node>& node : left) node->removeFromParent();
 }
+
+} // namespace partysalon

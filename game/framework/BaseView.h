@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace partysalon {
+
 // Where ReaderManager places a loaded layout on the window.
 enum ALIGNTYPE {
     ALIGN_NONE = 1,
@@ -114,3 +116,5 @@ private:
 
     std::vector<engine::RefPtr<engine::Node>> _leftBehind;
 };
+
+} // namespace partysalon

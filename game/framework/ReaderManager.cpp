@@ -7,6 +7,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 
+namespace partysalon {
+
 using engine::Node;
 
 namespace {
@@ -87,3 +89,5 @@ Node* ReaderManager::getActionNodeFromStudio(const std::string& file, ALIGNTYPE 
 engine::Timeline* ReaderManager::getActionFromStudio(const std::string& file, bool loop) {
     return startedTimeline(engine::LayoutReader::createTimeline(file), loop);
 }
+
+} // namespace partysalon

@@ -15,6 +15,8 @@ class Node;
 class Timeline;
 } // namespace engine
 
+namespace partysalon {
+
 namespace ReaderManager {
 
 // Tag under which every layout timeline runs, so views can find or stop it.
@@ -28,3 +30,5 @@ engine::Node* getActionNodeFromStudio(const std::string& file, ALIGNTYPE align, 
 engine::Timeline* getActionFromStudio(const std::string& file, bool loop);
 
 } // namespace ReaderManager
+
+} // namespace partysalon

@@ -14,6 +14,8 @@
 
 #include <vector>
 
+namespace partysalon {
+
 using engine::Node;
 
 namespace {
@@ -97,3 +99,5 @@ bool DuiHuaBubbles::closeOnTouch(Node* uiNode, const engine::Vec2& touch, Node* 
     }
     return closedOne;
 }
+
+} // namespace partysalon

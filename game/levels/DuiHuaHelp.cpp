@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Vec2;
 
@@ -121,3 +123,5 @@ void DuiHuaHelp::updateStr() {
     setString(_textNode.get(), subUTF8(_fullText, 0, _shownCount));
     _textNode->setVisible(true);
 }
+
+} // namespace partysalon

@@ -5,6 +5,8 @@
 #include "engine/actions/Actions.h"
 #include "engine/scene/Node.h"
 
+namespace partysalon {
+
 namespace {
 
 void fadeForever(engine::Node* light, bool startLit) {
@@ -24,3 +26,5 @@ void RoomLights::takeTurns(engine::Node* background) {
     fadeForever(GameHelper::getChildFromNodeByName(lights, "guang2"), false);
     fadeForever(GameHelper::getChildFromNodeByName(lights, "guang1"), true);
 }
+
+} // namespace partysalon

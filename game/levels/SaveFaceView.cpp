@@ -23,6 +23,8 @@
 #include <optional>
 #include <string>
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Sprite;
 using engine::Vec2;
@@ -256,3 +258,5 @@ void SaveFaceView::dressFromSavedLook() {
     addXieQIRAGAME(false);
     addShouNaQIRAGAME(false);
 }
+
+} // namespace partysalon

@@ -22,6 +22,8 @@
 
 #include <initializer_list>
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Vec2;
 
@@ -217,3 +219,5 @@ void GameJieSuoManager::onClickNodeLock(Node*, bool) {
     notice->runAction(
         engine::Sequence::create({engine::Delay::create(TOOL_NOTICE_SECONDS), engine::RemoveSelf::create()}));
 }
+
+} // namespace partysalon

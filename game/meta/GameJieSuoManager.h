@@ -13,6 +13,8 @@ namespace engine {
 class Node;
 }
 
+namespace partysalon {
+
 struct GAMEJIESUO_TYPE {
     std::string name; // the item category's icon name
     int number = 0;   // the item's number in its category
@@ -70,3 +72,5 @@ private:
     // By the icon's serial: an address can come back for an icon made later.
     uint64_t _lastClick = 0;
 };
+
+} // namespace partysalon

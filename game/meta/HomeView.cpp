@@ -20,6 +20,8 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/LoadingBar.h"
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Vec2;
 
@@ -318,3 +320,5 @@ void HomeView::onStart() {
                                             SceneFlow::changeScene(SCENE_MAP, true);
                                         })}));
 }
+
+} // namespace partysalon

@@ -24,6 +24,8 @@
 
 #include <string>
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Vec2;
 
@@ -281,3 +283,5 @@ void MapView::zoomOnto(Node* layout, const Vec2& roomWorld, const Vec2& roomInLa
     layout->setPosition(roomWorld - Vec2(0, MainLayer::getInstance()->getPositionY()));
     layout->runAction(engine::ScaleTo::create(ZOOM_SECONDS, layout->getScaleX() * ZOOM, layout->getScaleY() * ZOOM));
 }
+
+} // namespace partysalon

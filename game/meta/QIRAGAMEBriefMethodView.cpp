@@ -9,6 +9,8 @@
 #include "engine/actions/Actions.h"
 #include "engine/ui/Text.h"
 
+namespace partysalon {
+
 namespace {
 
 const char* const LAYOUT = "w_csb/w_star_notEnough_ui.csb";
@@ -45,3 +47,5 @@ bool QIRAGAMEBriefMethodView::onTouchBegan(engine::Touch*, engine::Event*) {
         removeFromParent();
     return true;
 }
+
+} // namespace partysalon

@@ -10,6 +10,8 @@
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Vec2;
 
@@ -118,3 +120,5 @@ void QIRAGAMEHuoDeJiangBeiView::flyAway() {
         engine::RemoveSelf::create(),
     }));
 }
+
+} // namespace partysalon

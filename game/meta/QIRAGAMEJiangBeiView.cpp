@@ -14,6 +14,8 @@
 
 #include <string>
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Vec2;
 
@@ -150,3 +152,5 @@ void QIRAGAMEJiangBeiView::close() {
         removeFromParent();
     }
 }
+
+} // namespace partysalon

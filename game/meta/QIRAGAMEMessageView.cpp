@@ -15,6 +15,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Text.h"
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Vec2;
 
@@ -107,3 +109,5 @@ void QIRAGAMEMessageView::accept(Node* button, const Vec2& touchLocation) {
                                             SceneFlow::changeScene(SCENE_HUAZHUANG, true);
                                         })}));
 }
+
+} // namespace partysalon

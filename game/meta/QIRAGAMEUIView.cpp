@@ -28,6 +28,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace partysalon {
+
 using engine::Director;
 using engine::Node;
 using engine::Vec2;
@@ -448,3 +450,5 @@ void QIRAGAMEUIView::showChengJiu() {
     addChild(popup);
     _shownAchievement = popup;
 }
+
+} // namespace partysalon

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace partysalon {
+
 class QIRAGAMEUIView : public BaseView {
 public:
     // Its name on the overlay layer, where the screen manager puts it.
@@ -80,3 +82,5 @@ private:
     // The achievement popup on screen, so a second check cannot announce the same entry twice.
     engine::Node* _shownAchievement = nullptr;
 };
+
+} // namespace partysalon

@@ -10,6 +10,8 @@
 #include "engine/actions/Actions.h"
 #include "engine/scene/Sprite.h"
 
+namespace partysalon {
+
 using engine::Node;
 
 namespace {
@@ -61,3 +63,5 @@ bool QIRAGAMEZhuangBanTiShiView::onTouchBegan(engine::Touch*, engine::Event*) {
         removeFromParent();
     return true;
 }
+
+} // namespace partysalon

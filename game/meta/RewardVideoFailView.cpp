@@ -6,6 +6,8 @@
 
 #include "engine/events/Touch.h"
 
+namespace partysalon {
+
 namespace {
 
 const char* const OK_BUTTON = "ok";
@@ -36,3 +38,5 @@ void RewardVideoFailView::onTouchEnded(engine::Touch*, engine::Event*) {
     else
         removeFromParent();
 }
+
+} // namespace partysalon

@@ -4,6 +4,8 @@
 
 #include "engine/scene/Sprite.h"
 
+namespace partysalon {
+
 RewardVideoLockView* RewardVideoLockView::create() { return engine::createAutoreleased<RewardVideoLockView>(); }
 
 void RewardVideoLockView::addLockPng() {
@@ -13,3 +15,5 @@ void RewardVideoLockView::addLockPng() {
     badge->setPosition(engine::Vec2::ZERO);
     addChild(badge);
 }
+
+} // namespace partysalon

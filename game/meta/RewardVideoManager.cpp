@@ -15,6 +15,8 @@
 #include <initializer_list>
 #include <utility>
 
+namespace partysalon {
+
 namespace {
 
 constexpr float UNLOCK_DELAY = 0.2f;
@@ -158,3 +160,5 @@ void RewardVideoManager::unlock(engine::Node* item) {
     // An item that has left the screen has no place for the sparkle.
     if (item->isRunning()) ParManager::addChuXianParticle(item);
 }
+
+} // namespace partysalon

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace partysalon {
+
 struct REWARDVIDEO_TYPE {
     std::string name; // the item category's icon name
     int number = 0;
@@ -75,3 +77,5 @@ private:
     bool RewardVideoSuccess = false;
     std::vector<REWARDVIDEO_TYPE> _lockList;
 };
+
+} // namespace partysalon

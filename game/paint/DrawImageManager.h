@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace partysalon {
+
 // How a brush pixel is written.
 enum DRAWTYPE {
     // The working pixel takes the target pixel's four bytes.
@@ -100,3 +102,5 @@ private:
     int _drawLockNum = 0;
     std::vector<std::string> _paintedInitFiles;
 };
+
+} // namespace partysalon

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cmath>
 
+namespace partysalon {
+
 using engine::Vec2;
 
 namespace {
@@ -180,3 +182,5 @@ void DrawManager::showPicture(engine::Sprite* canvas, const engine::Image* worki
     if (!shown->initWithRawData(working->getData(), working->getWidth(), working->getHeight())) return;
     canvas->setTexture(engine::Texture2D::createWithImage(shown));
 }
+
+} // namespace partysalon

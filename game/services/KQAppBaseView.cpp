@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+namespace partysalon {
+
 namespace {
 
 constexpr int SPINNER_OPACITY = 100;
@@ -174,3 +176,5 @@ void KQAppBaseView::onTouchCancelled(engine::Touch*, engine::Event*) {
     _pressedSlot.reset();
     setClickNode(nullptr);
 }
+
+} // namespace partysalon

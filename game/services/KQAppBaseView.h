@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace partysalon {
+
 class KQAppBaseView : public SUIADView {
 public:
     static constexpr float RETRY_SECONDS = 1;
@@ -51,3 +53,5 @@ private:
     int _pressedApp = 0;
     int _pressingFinger = -1;
 };
+
+} // namespace partysalon

@@ -12,6 +12,8 @@
 #include "engine/actions/Sequence.h"
 #include "engine/events/Touch.h"
 
+namespace partysalon {
+
 namespace {
 const char* const LAYOUT = "kqad/kqad_shuping/kqad_app_ditu.csb";
 const char* const GRID = "app";
@@ -60,3 +62,5 @@ void KQAppDiTuView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     SoundManager::getInstance()->playClickToolDouDou();
     KQAppManager::getInstance()->clickApp(app);
 }
+
+} // namespace partysalon

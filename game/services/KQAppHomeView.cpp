@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace partysalon {
+
 using engine::Node;
 
 namespace {
@@ -144,3 +146,5 @@ void KQAppHomeView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     SoundManager::getInstance()->playClickToolDouDou();
     KQAppManager::getInstance()->clickApp(app);
 }
+
+} // namespace partysalon

@@ -18,6 +18,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 
+namespace partysalon {
+
 using engine::Director;
 
 namespace {
@@ -151,3 +153,5 @@ void KQAppTuiChuView::quit() {
     // queue comes right after the touches, outside every node.
     engine::MainThreadQueue::getInstance()->post([] { Director::getInstance()->end(); });
 }
+
+} // namespace partysalon

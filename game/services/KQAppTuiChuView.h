@@ -5,6 +5,8 @@
 
 #include "game/services/KQAppBaseView.h"
 
+namespace partysalon {
+
 class KQAppTuiChuView : public KQAppBaseView {
 public:
     static constexpr float SLIDE_SECONDS = 0.3f;
@@ -35,3 +37,5 @@ private:
     bool _bannerWasShown = false;
     bool _quitting = false;
 };
+
+} // namespace partysalon

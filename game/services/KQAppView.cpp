@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace partysalon {
+
 using engine::Director;
 using engine::Node;
 using engine::Vec2;
@@ -264,3 +266,5 @@ void KQAppView::onTouchCancelled(engine::Touch* touch, engine::Event*) {
     if (getClickNode() == this) _scroll->onTouchCancelled(touch);
     setClickNode(nullptr);
 }
+
+} // namespace partysalon

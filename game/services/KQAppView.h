@@ -12,6 +12,8 @@ namespace engine {
 class ScrollView;
 }
 
+namespace partysalon {
+
 class KQAppView : public KQAppBaseView {
 public:
     static constexpr float SLIDE_SECONDS = 0.3f;
@@ -65,3 +67,5 @@ private:
     // Down inside the list's window, not on the strip above it.
     bool _touchInList = false;
 };
+
+} // namespace partysalon

@@ -6,6 +6,8 @@
 
 #include "engine/scene/Sprite.h"
 
+namespace partysalon {
+
 namespace {
 const char* const LAYOUT = "kqad/kqad_shuping/kqad_app_zhuanniu.csb";
 } // namespace
@@ -25,3 +27,5 @@ void KQAppZhuAnNiuView::changeLanguage() {
     if (!button) return;
     button->setTexture(KQAppManager::getInstance()->getCountry() == "zh-CN" ? CHINESE_BUTTON : BUTTON_PICTURE);
 }
+
+} // namespace partysalon

@@ -2,4 +2,8 @@
 
 #include "game/services/KQADManager.h"
 
+namespace partysalon {
+
 void KQRateUsManager::onClickRateUsHttp() { KQADManager::getInstance()->sendReport(PATH, "http_ClickRateUs"); }
+
+} // namespace partysalon

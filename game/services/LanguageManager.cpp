@@ -6,6 +6,8 @@
 #include "engine/data/PropertyList.h"
 #include "engine/resources/FileUtils.h"
 
+namespace partysalon {
+
 namespace {
 
 // File-name parts in the order of the language values, from LANGUAGE_CHINESE on.
@@ -78,3 +80,5 @@ std::string LanguageManager::getInfo(const std::string& id) const {
     engine::diagnostic("LanguageManager: no text \"%s\" in language %d", id.c_str(), int(_currentLanguage));
     return "";
 }
+
+} // namespace partysalon

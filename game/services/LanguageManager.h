@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace partysalon {
+
 // The values are fixed: layouts tag their per-language nodes with them. Any tag may arrive here,
 // so the type holds every int.
 enum LANGUAGE_TYPE : int {
@@ -65,3 +67,5 @@ private:
     engine::ValueVector _texts;
     bool IsXiuGai = false;
 };
+
+} // namespace partysalon

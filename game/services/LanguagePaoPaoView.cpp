@@ -9,6 +9,8 @@
 
 #include "engine/events/Touch.h"
 
+namespace partysalon {
+
 namespace {
 
 const char* const LAYOUT = "language/language_paopao.csb";
@@ -50,3 +52,5 @@ void LanguagePaoPaoView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     SoundManager::getInstance()->playClickToolDouDou();
     UiLayer::getInstance()->addChild(LanguageView::create());
 }
+
+} // namespace partysalon

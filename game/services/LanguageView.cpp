@@ -7,6 +7,8 @@
 
 #include "engine/events/Touch.h"
 
+namespace partysalon {
+
 namespace {
 
 const char* const LAYOUT = "language/language.csb";
@@ -59,3 +61,5 @@ void LanguageView::choose(LANGUAGE_TYPE language) {
     SceneFlow::changeScene(SCENE_HOME, true);
     LanguageManager::getInstance()->setIsXiuGai(true);
 }
+
+} // namespace partysalon

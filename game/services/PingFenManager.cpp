@@ -5,6 +5,8 @@
 
 #include "engine/store/UserDefault.h"
 
+namespace partysalon {
+
 namespace {
 PingFenManager* instance = nullptr;
 } // namespace
@@ -28,3 +30,5 @@ bool PingFenManager::check_add_pingfen() {
     UiLayer::getInstance()->addSUINode(PingFenView::create(), ADD_UI_POP);
     return true;
 }
+
+} // namespace partysalon

@@ -11,6 +11,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/store/UserDefault.h"
 
+namespace partysalon {
+
 namespace {
 
 const char* const LAYOUT = "pingfen_res/PingFen_node.csb";
@@ -84,3 +86,5 @@ void PingFenView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     else
         removeFromParent();
 }
+
+} // namespace partysalon

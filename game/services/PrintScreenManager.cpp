@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace partysalon {
+
 namespace {
 
 PrintScreenManager* instance = nullptr;
@@ -134,3 +136,5 @@ void PrintScreenManager::savePrintScreening() {
     else if (mode == MODE_EMAIL)
         SDKManager::getInstance()->sendEmailPrintScreen();
 }
+
+} // namespace partysalon

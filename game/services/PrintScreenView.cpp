@@ -21,6 +21,8 @@
 
 #include <cstdlib>
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Vec2;
 
@@ -168,3 +170,5 @@ void PrintScreenView::closed() {
     if (MainLayer* main = MainLayer::getInstance())
         if (auto* screen = dynamic_cast<BaseView*>(main->getUINode())) screen->callback(std::string(CLOSED_MESSAGE));
 }
+
+} // namespace partysalon

@@ -9,6 +9,8 @@
 #include "engine/events/Touch.h"
 #include "engine/scene/Sprite.h"
 
+namespace partysalon {
+
 namespace {
 constexpr float DESIGN_HEIGHT = 1024;
 } // namespace
@@ -46,3 +48,5 @@ void RateUsView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     SDKManager::getInstance()->onCommon();
     KQRateUsManager::onClickRateUsHttp();
 }
+
+} // namespace partysalon

@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 
+namespace partysalon {
+
 namespace {
 
 constexpr const char* VOID_CALL = "()V";
@@ -184,3 +186,5 @@ void ADRewardVideoView_onRewardVideoCloseComplete() { SDKManager::getInstance()-
 void ADRewardVideoView_onRewardVideoSuccess() { SDKManager::getInstance()->onRewardVideoSuccess(); }
 
 void ADBannerView_onBannerSuccess() { SDKManager::getInstance()->onBannerSuccess(); }
+
+} // namespace partysalon

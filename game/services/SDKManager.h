@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace partysalon {
+
 class SDKManager {
 public:
     // Where the rewarded video's events go: to the video locks, which sit above this bridge
@@ -87,3 +89,5 @@ void ADRewardVideoView_onRewardVideoClose();
 void ADRewardVideoView_onRewardVideoCloseComplete();
 void ADRewardVideoView_onRewardVideoSuccess();
 void ADBannerView_onBannerSuccess();
+
+} // namespace partysalon

@@ -8,6 +8,8 @@
 
 #include "engine/events/Touch.h"
 
+namespace partysalon {
+
 namespace {
 constexpr float DESIGN_HEIGHT = 1024;
 } // namespace
@@ -51,3 +53,5 @@ void YinSiZhengCeShuPingView::onTouchEnded(engine::Touch* touch, engine::Event*)
     SoundManager::getInstance()->playClickToolDouDou();
     SDKManager::getInstance()->onYinSiZhengCe();
 }
+
+} // namespace partysalon

@@ -1,5 +1,7 @@
 #include "game/stage/ADIntervalLayer.h"
 
+namespace partysalon {
+
 namespace {
 ADIntervalLayer* instance = nullptr;
 } // namespace
@@ -32,3 +34,5 @@ void ADIntervalLayer::update(float dt) { _interval += dt; }
 void ADIntervalLayer::reset_interval() { _interval = 0; }
 
 bool ADIntervalLayer::getCanShowAD() { return _interval > MIN_INTERVAL; }
+
+} // namespace partysalon

@@ -4,6 +4,8 @@
 
 #include "engine/scene/Layer.h"
 
+namespace partysalon {
+
 class ADIntervalLayer : public engine::Layer {
 public:
     static constexpr float MIN_INTERVAL = 30.0f;
@@ -24,3 +26,5 @@ public:
 private:
     float _interval = MIN_INTERVAL;
 };
+
+} // namespace partysalon

@@ -2,6 +2,8 @@
 
 #include "engine/base/Log.h"
 
+namespace partysalon {
+
 namespace {
 
 class NoBar final : public ButtonBar {
@@ -28,3 +30,5 @@ ButtonBar* ButtonBar::get() {
 }
 
 void ButtonBar::install(ButtonBar* (*bar)()) { installed = bar; }
+
+} // namespace partysalon

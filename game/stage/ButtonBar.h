@@ -8,6 +8,8 @@ namespace engine {
 class Ref;
 }
 
+namespace partysalon {
+
 class ButtonBar {
 public:
     // The bar the calls go to; until one is installed (a widget tested alone), one that does nothing.
@@ -26,3 +28,5 @@ public:
 protected:
     ~ButtonBar() = default;
 };
+
+} // namespace partysalon

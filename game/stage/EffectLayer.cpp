@@ -3,6 +3,8 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Director.h"
 
+namespace partysalon {
+
 namespace {
 EffectLayer* instance = nullptr;
 } // namespace
@@ -41,3 +43,5 @@ void EffectLayer::onExit() {
     _touchListener.reset();
     Layer::onExit();
 }
+
+} // namespace partysalon

@@ -6,6 +6,8 @@
 #include "engine/events/EventListener.h"
 #include "engine/scene/Layer.h"
 
+namespace partysalon {
+
 class EffectLayer : public engine::Layer {
 public:
     // Ahead of scene-graph listeners and ordinary popups, behind the maker-service popups.
@@ -24,3 +26,5 @@ public:
 private:
     engine::RefPtr<engine::TouchListener> _touchListener;
 };
+
+} // namespace partysalon

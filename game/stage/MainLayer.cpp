@@ -4,6 +4,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
+namespace partysalon {
+
 using engine::Director;
 
 namespace {
@@ -68,3 +70,5 @@ void MainLayer::addUINode(engine::Node* node) {
 engine::Node* MainLayer::getUINode() { return UINode; }
 
 void MainLayer::setUINode(engine::Node* node) { UINode = node; }
+
+} // namespace partysalon

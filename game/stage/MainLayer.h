@@ -5,6 +5,8 @@
 #include "engine/events/EventListener.h"
 #include "engine/scene/Layer.h"
 
+namespace partysalon {
+
 class MainLayer : public engine::Layer {
 public:
     // The exit popup's name among the running scene's children; one at a time.
@@ -36,3 +38,5 @@ private:
     engine::Node* UINode = nullptr;
     engine::RefPtr<engine::KeyboardListener> _keyListener;
 };
+
+} // namespace partysalon

@@ -2,6 +2,8 @@
 
 #include "engine/base/Log.h"
 
+namespace partysalon {
+
 namespace SceneFlow {
 namespace {
 Switcher installed;
@@ -19,3 +21,5 @@ void changeScene(CURRENTSCENE scene, bool withLoading) {
 CURRENTSCENE curScene() { return installed.current ? installed.current() : CURRENTSCENE(0); }
 
 } // namespace SceneFlow
+
+} // namespace partysalon

@@ -3,6 +3,8 @@
 // itself to this seam when the game is wired (GameSingletons).
 #pragma once
 
+namespace partysalon {
+
 enum CURRENTSCENE {
     SCENE_LOGO = 1,
     SCENE_HOME = 2,
@@ -30,3 +32,5 @@ void changeScene(CURRENTSCENE scene, bool withLoading);
 CURRENTSCENE curScene();
 
 } // namespace SceneFlow
+
+} // namespace partysalon

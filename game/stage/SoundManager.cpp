@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace partysalon {
+
 namespace {
 
 constexpr float FULL_VOLUME = 1.0f;
@@ -124,3 +126,5 @@ void SoundManager::playAddTool() { playEffect("daojuchuxian.mp3"); }
 void SoundManager::playTanChuEffect() { playEffect("tanchukuang.mp3"); }
 
 void SoundManager::playTanJinEffect() { playEffect("tanjinkuang.mp3"); }
+
+} // namespace partysalon

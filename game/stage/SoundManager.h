@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace partysalon {
+
 struct LOOPEFFECT {
     std::string file;
     unsigned int id = 0;
@@ -58,3 +60,5 @@ private:
     bool _timeEffectBusy = false;
     bool SoundFlag = true;
 };
+
+} // namespace partysalon

@@ -1,5 +1,7 @@
 #include "game/stage/UiLayer.h"
 
+namespace partysalon {
+
 namespace {
 UiLayer* instance = nullptr;
 } // namespace
@@ -35,3 +37,5 @@ void UiLayer::removeHideBannerUI(engine::Node* node) {
     if (node && node->getParent() == this) removeChild(node, true);
     if (bannerBack) bannerBack();
 }
+
+} // namespace partysalon

@@ -4,6 +4,8 @@
 
 #include "game/framework/BaseView.h"
 
+namespace partysalon {
+
 class UiLayer : public BaseView {
 public:
     static UiLayer* getInstance();
@@ -20,3 +22,5 @@ public:
     // this layer, so the game hands the call over when it is wired (GameSingletons).
     static void setShowBanner(void (*show)());
 };
+
+} // namespace partysalon

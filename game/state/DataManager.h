@@ -12,6 +12,8 @@ namespace engine {
 class RenderTexture;
 }
 
+namespace partysalon {
+
 class DataManager {
 public:
     // Each slot holds one counted reference to its snapshot, or nothing.
@@ -130,3 +132,5 @@ private:
     int LastRoomQIRAGAME = 1;
     SaveFaceList SaveFaceQIRAGAME;
 };
+
+} // namespace partysalon

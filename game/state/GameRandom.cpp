@@ -1,5 +1,7 @@
 #include "game/state/GameRandom.h"
 
+namespace partysalon {
+
 namespace {
 
 constexpr uint64_t MULTIPLIER = 0x5DEECE66DULL;
@@ -28,3 +30,5 @@ long GameRandom::next() {
     state = (MULTIPLIER * state + INCREMENT) & MASK;
     return long(state >> 17);
 }
+
+} // namespace partysalon

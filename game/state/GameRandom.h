@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace partysalon {
+
 class GameRandom {
 public:
     static GameRandom* getInstance();
@@ -23,3 +25,5 @@ private:
     // The C library's state before any seeding.
     uint64_t _state = 0x1234ABCD330EULL;
 };
+
+} // namespace partysalon

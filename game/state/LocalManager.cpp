@@ -5,6 +5,8 @@
 #include "engine/store/UserDefault.h"
 #include "game/state/DataManager.h"
 
+namespace partysalon {
+
 namespace {
 
 engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
@@ -102,3 +104,5 @@ void LocalManager::readLookAndCounters() {
     DataManager* data = DataManager::getInstance();
     for (const SavedNumber& number : savedNumbers()) (data->*number.set)(readNumber(number));
 }
+
+} // namespace partysalon

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace partysalon {
+
 // What the store held at launch for the managers outside the game state.
 struct LocalValues {
     bool soundFlag = true;
@@ -58,3 +60,5 @@ void readAchievements();
 void readLookAndCounters();
 void removeInterruptedFaceSaves();
 } // namespace LocalManager
+
+} // namespace partysalon

@@ -5,6 +5,8 @@
 
 #include "engine/store/UserDefault.h"
 
+namespace partysalon {
+
 namespace Stars {
 namespace {
 
@@ -34,3 +36,5 @@ void take(int n, engine::Vec2 towards) {
 void setShow(void (*show)(int n, engine::Vec2 towards)) { showTaken = show; }
 
 } // namespace Stars
+
+} // namespace partysalon

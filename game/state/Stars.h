@@ -5,6 +5,8 @@
 
 #include "engine/math/Vec2.h"
 
+namespace partysalon {
+
 namespace Stars {
 
 int count();
@@ -21,3 +23,5 @@ void take(int n, engine::Vec2 towards);
 void setShow(void (*showTaken)(int n, engine::Vec2 towards));
 
 } // namespace Stars
+
+} // namespace partysalon

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Vec2;
 
@@ -311,3 +313,5 @@ void AutoMoveListView::setListVisible(bool shown) {
 }
 
 void AutoMoveListView::onQingChuEvent() {}
+
+} // namespace partysalon

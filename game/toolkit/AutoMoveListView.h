@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace partysalon {
+
 class ListIconView;
 
 // The list's orientation; any value other than 2 is vertical.
@@ -91,3 +93,5 @@ private:
     bool _firstShow = true;
     bool _drifting = false;
 };
+
+} // namespace partysalon

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Sprite;
 using engine::Vec2;
@@ -263,3 +265,5 @@ bool DropView::holdsOtherFinger(const engine::Touch* touch) const {
 void DropView::holdFinger(const engine::Touch* touch) { _heldFinger = touch->getId(); }
 
 void DropView::releaseFinger() { _heldFinger = NO_FINGER; }
+
+} // namespace partysalon

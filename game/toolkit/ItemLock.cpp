@@ -1,5 +1,7 @@
 #include "game/toolkit/ItemLock.h"
 
+namespace partysalon {
+
 namespace {
 
 class NoLock final : public ItemLock {
@@ -29,3 +31,5 @@ void ItemLock::install(ItemLock* (*stars)(), ItemLock* (*videos)()) {
     installedStars = stars;
     installedVideos = videos;
 }
+
+} // namespace partysalon

@@ -3,11 +3,13 @@
 // sit above the toolkit; they hand themselves over when the game is wired (GameSingletons).
 #pragma once
 
-class ListIconView;
-
 namespace engine {
 class Node;
 }
+
+namespace partysalon {
+
+class ListIconView;
 
 class ItemLock {
 public:
@@ -28,3 +30,5 @@ public:
 protected:
     ~ItemLock() = default;
 };
+
+} // namespace partysalon

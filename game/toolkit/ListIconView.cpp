@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <utility>
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Vec2;
 
@@ -129,3 +131,5 @@ std::string ListIconView::getFileName() { return FileName; }
 void ListIconView::setFileName(std::string file) { FileName = std::move(file); }
 std::string ListIconView::getIconName() { return IconName; }
 void ListIconView::setIconName(std::string name) { IconName = std::move(name); }
+
+} // namespace partysalon

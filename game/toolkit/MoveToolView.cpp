@@ -11,6 +11,8 @@
 #include <cmath>
 #include <utility>
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Vec2;
 
@@ -226,3 +228,5 @@ void MoveToolView::setToolEnable(bool show, bool force) {
         toggle->runAction(engine::RotateTo::create(TOGGLE_SECONDS, show ? TOGGLE_SHOWN_ANGLE : 0));
     }
 }
+
+} // namespace partysalon

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <utility>
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Vec2;
 
@@ -287,3 +289,5 @@ void ToolView::onForeverJumpTool(const std::string& name, bool reset) {
         }
     }
 }
+
+} // namespace partysalon

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace partysalon {
+
 // When a touched tool turns into a drag.
 enum TOOL_DROP_TYPE {
     TOOL_DROP_TOUCH = 1, // at once, on touch-down
@@ -94,3 +96,5 @@ private:
     TOOL_DROP_TYPE _dropType = TOOL_DROP_PULL;
     bool _isVertical = false;
 };
+
+} // namespace partysalon

@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 
+using namespace partysalon;
+
 using namespace desktop;
 using engine::CallStatus;
 using engine::Director;

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include "engine/base/RapidJson.h"
 
+using namespace partysalon;
+
 namespace {
 
 using OverlayState = desktoptest::ScriptedGameTest;

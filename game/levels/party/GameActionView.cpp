@@ -8,6 +8,8 @@
 #include "engine/layout/Timeline.h"
 #include "engine/scene/Director.h"
 
+namespace partysalon {
+
 using engine::Node;
 
 GameActionView* GameActionView::create() { return engine::createAutoreleased<GameActionView>(); }
@@ -50,3 +52,5 @@ void GameActionView::finish() {
     gray->runAction(engine::Sequence::create(
         {engine::FadeTo::create(GRAY_FADE_SECONDS, 0), engine::CallBack::create([tellGame] { tellGame(); })}));
 }
+
+} // namespace partysalon

@@ -26,6 +26,8 @@
 #include <cstdlib>
 #include <functional>
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Vec2;
 
@@ -287,3 +289,5 @@ void PartyPhotoStage::photoClosed(SaveFaceView* game) {
     ButtonBar::get()->setNextVisible(true, false);
     if (Node* picker = game->getChildByName(FRIEND_PICKER)) picker->setVisible(true);
 }
+
+} // namespace partysalon

@@ -18,6 +18,8 @@
 #include <cmath>
 #include <vector>
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Vec2;
 using nodesteps::after;
@@ -226,3 +228,5 @@ void PopOutGame::callback(const std::string& message) {
         PartyPhotoStage::photoClosed(this);
     }
 }
+
+} // namespace partysalon

@@ -28,6 +28,8 @@
 #include <algorithm>
 #include <string>
 
+namespace partysalon {
+
 using engine::Node;
 
 namespace {
@@ -171,3 +173,5 @@ void QIRAGAMEButterFlyEndView::recordWin() {
         engine::UserDefault::getInstance()->setIntegerForKey(LocalManager::winCountKey(counter.room), wins);
     }
 }
+
+} // namespace partysalon

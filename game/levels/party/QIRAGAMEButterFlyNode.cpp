@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Vec2;
 
@@ -99,3 +101,5 @@ void QIRAGAMEButterFlyNode::remove() {
     removeAllChildren();
     removeFromParent();
 }
+
+} // namespace partysalon

@@ -23,6 +23,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Vec2;
 
@@ -279,3 +281,5 @@ void QIRAGAMEButterFlyView::callback(const std::string& message) {
         PartyPhotoStage::photoClosed(this);
     }
 }
+
+} // namespace partysalon

@@ -26,6 +26,8 @@
 #include <climits>
 #include <cstdlib>
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Vec2;
 
@@ -331,3 +333,5 @@ void QIRAGAMEChiView::callback(const std::string& message) {
         PartyPhotoStage::photoClosed(this);
     }
 }
+
+} // namespace partysalon

@@ -14,6 +14,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Vec2;
 using nodesteps::after;
@@ -186,3 +188,5 @@ void QIRAGAMEShuiQiangView::everyFrame(float) {
         cloud->setPositionX(clouds->convertToNodeSpace(Vec2(winWidth, 0)).x + halfWidth);
     }
 }
+
+} // namespace partysalon

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Vec2;
 
@@ -152,3 +154,5 @@ void QIRAGAMEToolView::onTouchEnded(engine::Touch* touch, engine::Event*) {
         turned->setScaleX(-turned->getScaleX());
     }
 }
+
+} // namespace partysalon

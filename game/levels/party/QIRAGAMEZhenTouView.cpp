@@ -18,6 +18,8 @@
 
 #include <cstdlib>
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Vec2;
 using nodesteps::after;
@@ -275,3 +277,5 @@ void QIRAGAMEZhenTouView::everyFrame(float dt) {
 void QIRAGAMEZhenTouView::onGameEnd() {
     if (Node* clock = clockNode()) clock->runAction(engine::FadeTo::create(CLOCK_FADE_SECONDS, 0));
 }
+
+} // namespace partysalon

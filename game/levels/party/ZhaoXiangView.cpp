@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Vec2;
 
@@ -144,3 +146,5 @@ void ZhaoXiangView::onTouchEnded(engine::Touch*, engine::Event*) {
                                             })}));
     }
 }
+
+} // namespace partysalon

@@ -18,6 +18,8 @@
 #include "engine/events/Touch.h"
 #include "engine/ui/Text.h"
 
+namespace partysalon {
+
 using engine::Node;
 
 namespace {
@@ -136,3 +138,5 @@ bool QIRAGAMECheckSuccessView::onTouchBegan(engine::Touch* touch, engine::Event*
     });
     return true;
 }
+
+} // namespace partysalon

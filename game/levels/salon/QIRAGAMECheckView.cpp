@@ -26,6 +26,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Vec2;
 
@@ -281,3 +283,5 @@ void QIRAGAMECheckView::giveVerdict() {
             {engine::FadeTo::create(0.5f, 255), engine::Delay::create(1.0f), engine::FadeTo::create(0.5f, 255)}));
     after(this, SUCCESS_POPUP_AFTER, [this] { addSUINode(QIRAGAMECheckSuccessView::create(), ADD_UI_POP); });
 }
+
+} // namespace partysalon

@@ -6,6 +6,8 @@
 #include "game/meta/QIRAGAMEUIView.h"
 #include "game/state/DataManager.h"
 
+namespace partysalon {
+
 namespace {
 
 constexpr int HAIR_FLAG = 6;
@@ -45,3 +47,5 @@ void QIRAGAMEHuaZhuangListIconView::onClick() {
     tray->onForeverJumpTool(entry->tool, true);
     if (entry->list == LIST_KOUHONG) tray->addKouHong();
 }
+
+} // namespace partysalon

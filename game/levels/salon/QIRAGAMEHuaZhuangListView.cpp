@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 
+namespace partysalon {
+
 namespace {
 
 const char* const LAYOUT = "w_csb/list.csb";
@@ -101,3 +103,5 @@ void QIRAGAMEHuaZhuangListView::onItemChosen() {
                                            : nullptr;
     if (voice) SoundManager::getInstance()->playEffect(voice);
 }
+
+} // namespace partysalon

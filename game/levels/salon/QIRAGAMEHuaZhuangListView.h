@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace partysalon {
+
 class DataManager;
 
 enum QIRAGAMEHuaZhuang_LIST {
@@ -61,3 +63,5 @@ private:
     std::vector<int> _bonusPicks;
     int _voiceCounter = 0;
 };
+
+} // namespace partysalon

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Vec2;
 
@@ -220,3 +222,5 @@ void QIRAGAMEHuaZhuangToolView::addKouHong() {
     const int choice = DataManager::getInstance()->getKouHongQIRAGAME();
     if (bullet && choice != 0) bullet->setTexture(dragPicture("kouhong", choice));
 }
+
+} // namespace partysalon

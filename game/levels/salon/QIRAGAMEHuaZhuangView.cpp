@@ -12,6 +12,8 @@
 #include "engine/actions/Actions.h"
 #include "engine/events/Touch.h"
 
+namespace partysalon {
+
 using engine::Node;
 
 namespace {
@@ -85,3 +87,5 @@ void QIRAGAMEHuaZhuangView::callback(const std::string& message) {
 void QIRAGAMEHuaZhuangView::addList(int list) {
     if (_list) _list->addList(QIRAGAMEHuaZhuang_LIST(list));
 }
+
+} // namespace partysalon

@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 
+namespace partysalon {
+
 namespace {
 
 const char* const LAYOUT = "w_csb/list.csb";
@@ -114,3 +116,5 @@ void QIRAGAMEZhuangBanListView::buildIcons(const ZhuangBanCategory& entry) {
     }
     addIconView(&icons, AUTOMOVELIST_VERTICAL);
 }
+
+} // namespace partysalon

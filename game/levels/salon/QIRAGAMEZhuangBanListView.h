@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace partysalon {
+
 class DataManager;
 class SaveFaceView;
 
@@ -64,3 +66,5 @@ private:
     QIRAGAMEZhuangBan_LIST _currentList = ZHUANGBAN_NONE;
     std::vector<int> _bonusPicks;
 };
+
+} // namespace partysalon

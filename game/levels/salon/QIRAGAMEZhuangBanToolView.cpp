@@ -7,6 +7,8 @@
 #include "game/levels/salon/QIRAGAMEZhuangBanListView.h"
 #include "game/levels/salon/SalonHelper.h"
 
+namespace partysalon {
+
 namespace {
 const char* const LAYOUT = "w_csb/w_zhuangban_ui_2.csb";
 } // namespace
@@ -44,3 +46,5 @@ void QIRAGAMEZhuangBanToolView::setStepFlag(int index) {
 void QIRAGAMEZhuangBanToolView::onDecodeEnd() {
     SalonHelper::revealWhenAllDone(_stepFlags, _revealShown, _level.list ? _level.list() : nullptr);
 }
+
+} // namespace partysalon

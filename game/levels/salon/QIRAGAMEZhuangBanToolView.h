@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+namespace partysalon {
+
 class QIRAGAMEZhuangBanListView;
 
 class QIRAGAMEZhuangBanToolView : public MoveToolView {
@@ -46,3 +48,5 @@ private:
     std::vector<bool> _stepFlags;
     bool _revealShown = false;
 };
+
+} // namespace partysalon

@@ -10,6 +10,8 @@
 #include "engine/actions/Actions.h"
 #include "engine/events/Touch.h"
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Vec2;
 
@@ -126,3 +128,5 @@ void QIRAGAMEZhuangBanView::scaleBig(bool big) {
     zoom->setTag(MOVE_TAG);
     body->runAction(zoom);
 }
+
+} // namespace partysalon

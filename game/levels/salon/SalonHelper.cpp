@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <string>
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Vec2;
 
@@ -123,3 +125,5 @@ void SalonHelper::revealWhenAllDone(const std::vector<bool>& steps, bool& reveal
         }),
     }));
 }
+
+} // namespace partysalon

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+using namespace partysalon;
+
 namespace apptest {
 
 // A one-colour PNG at `path` under `root`.

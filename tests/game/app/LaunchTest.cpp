@@ -9,6 +9,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
+using namespace partysalon;
+
 using apptest::LaunchedGameTest;
 using engine::Director;
 using engine::Node;

@@ -4,6 +4,8 @@
 
 #include "engine/scene/Director.h"
 
+using namespace partysalon;
+
 using apptest::LaunchedGameTest;
 
 TEST_F(LaunchedGameTest, FirstArrivalAtHomeStartsTheMusicWithoutStoppingItLaterArrivalsRestartIt) {

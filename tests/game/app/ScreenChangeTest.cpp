@@ -8,6 +8,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
+using namespace partysalon;
+
 using apptest::LaunchedGameTest;
 using engine::Node;
 

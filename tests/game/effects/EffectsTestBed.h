@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+using namespace partysalon;
+
 namespace effectstest {
 
 // Particle files by the names the effects ask for; a system's capacity is its index + 1.

@@ -10,6 +10,8 @@
 #include <functional>
 #include <utility>
 
+using namespace partysalon;
+
 using effectstest::EffectsTest;
 using engine::Node;
 using engine::Vec2;

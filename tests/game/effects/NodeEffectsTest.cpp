@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 
+using namespace partysalon;
+
 using effectstest::EffectsTest;
 using engine::Node;
 using engine::Vec2;

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+using namespace partysalon;
+
 using effectstest::EffectsTest;
 using engine::Node;
 

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <functional>
 
+using namespace partysalon;
+
 using effectstest::EffectsTest;
 using engine::Node;
 using engine::Vec2;

@@ -8,6 +8,8 @@
 
 #include "engine/scene/Scene.h"
 
+using namespace partysalon;
+
 using engine::Node;
 using viewtest::ViewTest;
 

@@ -5,6 +5,8 @@
 #include "engine/layout/Timeline.h"
 #include "engine/scene/Scene.h"
 
+using namespace partysalon;
+
 using engine::Node;
 using engine::Vec2;
 using viewtest::ViewTest;

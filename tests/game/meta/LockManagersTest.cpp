@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+using namespace partysalon;
+
 namespace {
 
 using testsupport::GameTest;

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+using namespace partysalon;
+
 namespace painttest {
 
 // Wider than high, so a swapped width and height shows.

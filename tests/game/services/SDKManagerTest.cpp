@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+using namespace partysalon;
+
 namespace {
 
 using engine::CallResult;

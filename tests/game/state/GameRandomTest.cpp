@@ -6,6 +6,8 @@
 
 #include <vector>
 
+using namespace partysalon;
+
 namespace {
 
 std::vector<long> draws(int n) {

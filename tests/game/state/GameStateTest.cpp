@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+using namespace partysalon;
+
 namespace {
 
 using namespace std::string_literals;

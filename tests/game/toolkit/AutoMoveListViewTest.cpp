@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+using namespace partysalon;
+
 using namespace toolkittest;
 
 namespace {

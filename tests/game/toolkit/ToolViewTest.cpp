@@ -6,6 +6,8 @@
 
 #include "engine/events/EventListener.h"
 
+using namespace partysalon;
+
 using namespace toolkittest;
 
 namespace {

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+using namespace partysalon;
+
 int main() {
     engine::Director* director = engine::Director::getInstance();
     engine::Scene* scene = engine::Scene::create();

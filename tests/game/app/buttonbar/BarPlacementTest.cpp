@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+using namespace partysalon;
+
 using buttonbartest::ButtonBarTest;
 using engine::Vec2;
 

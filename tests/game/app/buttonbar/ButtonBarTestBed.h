@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+using namespace partysalon;
+
 namespace buttonbartest {
 
 constexpr int BUTTON_SIDE = 90;

@@ -7,6 +7,8 @@
 
 #include "support/FreshLaunch.h"
 
+using namespace partysalon;
+
 using buttonbartest::ButtonBarTest;
 using engine::Vec2;
 

@@ -2,6 +2,8 @@
 
 #include "game/stage/EffectLayer.h"
 
+using namespace partysalon;
+
 using buttonbartest::ButtonBarTest;
 
 namespace {

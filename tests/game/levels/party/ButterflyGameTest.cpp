@@ -13,6 +13,8 @@
 #include <array>
 #include <string>
 
+using namespace partysalon;
+
 using engine::Node;
 using partytest::PartyTest;
 

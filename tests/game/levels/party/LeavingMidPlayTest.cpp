@@ -44,6 +44,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace partysalon;
+
 using engine::Node;
 using engine::Vec2;
 

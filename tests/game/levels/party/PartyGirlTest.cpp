@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+using namespace partysalon;
+
 using engine::Node;
 using partytest::PartyTest;
 

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <string>
 
+using namespace partysalon;
+
 namespace partytest {
 
 class PartyTest : public ::testing::Test {

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+using namespace partysalon;
+
 using engine::Node;
 using partytest::PartyTest;
 

@@ -22,6 +22,8 @@
 #include <cmath>
 #include <ostream>
 
+using namespace partysalon;
+
 using namespace salontest;
 
 namespace {

@@ -29,6 +29,8 @@
 #include <cstdlib>
 #include <string>
 
+using namespace partysalon;
+
 namespace salontest {
 
 using engine::Node;

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+using namespace partysalon;
+
 namespace savefacetest {
 
 const char* const FACE_PICTURE = "girl/face.png";

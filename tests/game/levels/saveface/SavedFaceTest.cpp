@@ -14,6 +14,8 @@
 #include <iterator>
 #include <limits>
 
+using namespace partysalon;
+
 using engine::Node;
 using engine::Sprite;
 using engine::Vec2;

@@ -7,6 +7,8 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/ui/LoadingBar.h"
 
+using namespace partysalon;
+
 using engine::Node;
 using engine::Vec2;
 using hometest::HomeTest;

@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+using namespace partysalon;
+
 namespace lockstest {
 
 using engine::Node;

@@ -15,6 +15,8 @@
 
 #include <utility>
 
+using namespace partysalon;
+
 using namespace lockstest;
 
 namespace {

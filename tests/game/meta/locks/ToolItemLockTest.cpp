@@ -7,6 +7,8 @@
 
 #include <climits>
 
+using namespace partysalon;
+
 using namespace lockstest;
 
 namespace {

@@ -14,6 +14,8 @@
 #include <climits>
 #include <utility>
 
+using namespace partysalon;
+
 using namespace lockstest;
 
 namespace {

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+using namespace partysalon;
+
 namespace maptest {
 
 using testsupport::writeFile;

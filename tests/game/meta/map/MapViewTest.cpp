@@ -9,6 +9,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 
+using namespace partysalon;
+
 using engine::Node;
 using engine::Vec2;
 using maptest::MapTest;

@@ -15,6 +15,8 @@
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
 
+using namespace partysalon;
+
 using engine::Node;
 using engine::Vec2;
 using overlaytest::centreOf;

@@ -6,6 +6,8 @@
 
 #include "engine/scene/Sprite.h"
 
+using namespace partysalon;
+
 using overlaytest::childrenOf;
 using overlaytest::find;
 using overlaytest::OverlayTest;

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+using namespace partysalon;
+
 namespace overlaytest {
 
 using testsupport::writeFile;

@@ -10,6 +10,8 @@
 
 #include <set>
 
+using namespace partysalon;
+
 using engine::Node;
 using overlaytest::centreOf;
 using overlaytest::childrenOf;

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+using namespace partysalon;
+
 namespace {
 
 using testsupport::centreOf;

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+using namespace partysalon;
+
 using engine::Node;
 
 namespace {

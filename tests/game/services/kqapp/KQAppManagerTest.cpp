@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using namespace partysalon;
+
 namespace {
 
 using service::FailMode;

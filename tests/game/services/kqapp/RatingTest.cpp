@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+using namespace partysalon;
+
 namespace {
 
 engine::Vec2 centreOf(const engine::Node* node) {

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+using namespace partysalon;
+
 namespace testsupport {
 
 inline std::string demoIconFolder() { return PS_CONTENT_DIR "kqad/demo_icons"; }

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+using namespace partysalon;
+
 namespace languagetest {
 
 // The file-name part of every language, in the order of the language values.

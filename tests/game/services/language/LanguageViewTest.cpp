@@ -9,6 +9,8 @@
 #include "game/framework/BaseView.h"
 #include "game/services/LanguageView.h"
 
+using namespace partysalon;
+
 using engine::Node;
 using languagetest::centreOf;
 using languagetest::childNamed;

@@ -6,6 +6,8 @@
 #include "game/services/LanguagePaoPaoView.h"
 #include "game/services/LanguageView.h"
 
+using namespace partysalon;
+
 using engine::Node;
 using languagetest::centreOf;
 using languagetest::childNamed;

@@ -25,6 +25,8 @@
 #include <cstdlib>
 #include <string>
 
+using namespace partysalon;
+
 using engine::Color4;
 using engine::Image;
 using engine::Node;

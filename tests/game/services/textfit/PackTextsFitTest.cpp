@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+using namespace partysalon;
+
 using engine::Color4;
 using engine::Image;
 using engine::Node;

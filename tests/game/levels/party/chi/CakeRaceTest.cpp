@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+using namespace partysalon;
+
 using engine::Node;
 using engine::Vec2;
 using partytest::PartyTest;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+using namespace partysalon;
+
 namespace popouttest {
 
 // From the screen's build: the clock drops in at 1.2 s, the start follows 0.5 s later and the

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace partysalon;
+
 using engine::Node;
 using engine::Vec2;
 

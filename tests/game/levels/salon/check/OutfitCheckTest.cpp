@@ -16,6 +16,8 @@
 
 #include <ostream>
 
+using namespace partysalon;
+
 using engine::Node;
 using partytest::PartyTest;
 
