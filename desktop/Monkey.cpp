@@ -72,7 +72,9 @@ const char* const SETTINGS_BUTTON = "mainbtn_set_on";
 // Long enough for the fan and the exit popup to come out.
 constexpr int SLIDE_FRAMES = 30;
 
-bool isPartyGame(CURRENTSCENE scene) { return scene >= SCENE_BUTTERFLY && scene <= SCENE_ZHENTOU; }
+bool isPartyGame(CURRENTSCENE scene) {
+    return scene >= CURRENTSCENE::SCENE_BUTTERFLY && scene <= CURRENTSCENE::SCENE_ZHENTOU;
+}
 
 constexpr uint64_t FNV_OFFSET = 14695981039346656037ull;
 constexpr uint64_t FNV_PRIME = 1099511628211ull;

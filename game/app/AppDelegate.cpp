@@ -20,7 +20,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     engine::Director::getInstance()->setAnimationInterval(FRAME_SECONDS);
     static GameMain game;
     game.onRun();
-    ScreenManager::getInstance()->changeScene(SCENE_LOGO, false);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_LOGO, false);
     return true;
 }
 

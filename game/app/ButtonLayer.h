@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/stage/ButtonBar.h"
+#include "game/stage/SceneFlow.h"
 
 #include "engine/events/EventListener.h"
 #include "engine/math/Color.h"
@@ -96,7 +97,7 @@ private:
     void closeFanButton(engine::Node* button, engine::Vec2 target, float angle, bool hideAfter);
     void pressEffect(engine::Node* button);
 
-    void changeSceneLater(int from, int to);
+    void changeSceneLater(CURRENTSCENE from, CURRENTSCENE to);
     void goToParty();
 
     bool isClaimingTouches() const;

@@ -26,7 +26,7 @@ void LogoView::onRun() {
     SDKManager::getInstance()->hideBanner();
     runAction(engine::Sequence::create({engine::Delay::create(LOGO_SECONDS), engine::CallBack::create([] {
                                             SDKManager::getInstance()->showBanner();
-                                            SceneFlow::changeScene(SCENE_HOME, true);
+                                            SceneFlow::changeScene(CURRENTSCENE::SCENE_HOME, true);
                                         })}));
 }
 

@@ -92,7 +92,7 @@ void ScreenManager::destroyInstance() {
 
 void ScreenManager::changeScene(CURRENTSCENE scene, bool withLoading) {
     SUIManager::getInstance()->setSUIView_index(0);
-    if (_curScene == SCENE_HUAZHUANG) saveMadeUpFace();
+    if (_curScene == CURRENTSCENE::SCENE_HUAZHUANG) saveMadeUpFace();
     _curScene = scene;
     ButtonLayer::getInstance()->setNextVisible(false, true);
     EffectLayer::getInstance()->removeAllChildren();
@@ -159,7 +159,7 @@ void ScreenManager::clearBehindCurtain() {
     LanguageManager* language = LanguageManager::getInstance();
     if (language->getIsXiuGai()) {
         language->setIsXiuGai(false);
-        KQAppManager::getInstance()->changeLanguage(language->getCurrentLanguage() == LANGUAGE_CHINESE);
+        KQAppManager::getInstance()->changeLanguage(language->getCurrentLanguage() == LANGUAGE_TYPE::LANGUAGE_CHINESE);
         if (KQAppZhuAnNiuView* moreApps = ButtonLayer::getInstance()->getMoreAppsButton()) moreApps->changeLanguage();
     }
 }
@@ -168,12 +168,12 @@ void ScreenManager::loadingCallBack() {
     playScreenMusic();
     ButtonLayer::getInstance()->changeScene();
     ButtonLayer::getInstance()->setNextWhite();
-    if (_curScene == SCENE_LOGO) {
+    if (_curScene == CURRENTSCENE::SCENE_LOGO) {
         MainLayer::getInstance()->addUINode(LogoView::create());
         return;
     }
     SDKManager::getInstance()->showBanner();
-    if (_curScene != SCENE_HOME) {
+    if (_curScene != CURRENTSCENE::SCENE_HOME) {
         QIRAGAMEUIView* overlay = QIRAGAMEUIView::create();
         overlay->setName(QIRAGAMEUIView::NODE_NAME);
         UiLayer::getInstance()->addChild(overlay);
@@ -182,39 +182,39 @@ void ScreenManager::loadingCallBack() {
 }
 
 void ScreenManager::playScreenMusic() {
-    if (_curScene == SCENE_LOGO) return;
+    if (_curScene == CURRENTSCENE::SCENE_LOGO) return;
     SoundManager* sound = SoundManager::getInstance();
     // The first arrival at home since launch continues the music instead of restarting it.
-    const bool firstHome = _curScene == SCENE_HOME && !DataManager::getInstance()->getFirstHome();
+    const bool firstHome = _curScene == CURRENTSCENE::SCENE_HOME && !DataManager::getInstance()->getFirstHome();
     if (!firstHome) sound->stopBgSound();
     sound->playBgSound(BACKGROUND_MUSIC);
 }
 
 void ScreenManager::buildScreenView() {
     switch (_curScene) {
-    case SCENE_HOME:
+    case CURRENTSCENE::SCENE_HOME:
         DataManager::getInstance()->setFirstHome(true);
         MainLayer::getInstance()->addUINode(HomeView::create());
         break;
-    case SCENE_MAP: MainLayer::getInstance()->addUINode(MapView::create()); break;
-    case SCENE_HUAZHUANG:
+    case CURRENTSCENE::SCENE_MAP: MainLayer::getInstance()->addUINode(MapView::create()); break;
+    case CURRENTSCENE::SCENE_HUAZHUANG:
         SDKManager::getInstance()->showAmobInterstial();
         MainLayer::getInstance()->addUINode(QIRAGAMEHuaZhuangView::create());
         // The salon levels are left only through the next button, at any moment.
         ButtonLayer::getInstance()->setNextVisible(true, false);
         break;
-    case SCENE_ZHUANGBAN:
+    case CURRENTSCENE::SCENE_ZHUANGBAN:
         MainLayer::getInstance()->addUINode(QIRAGAMEZhuangBanView::create());
         ButtonLayer::getInstance()->setNextVisible(true, false);
         break;
-    case SCENE_CHECK:
+    case CURRENTSCENE::SCENE_CHECK:
         showCheckInterstitial();
         MainLayer::getInstance()->addUINode(QIRAGAMECheckView::create());
         break;
-    case SCENE_BUTTERFLY: MainLayer::getInstance()->addUINode(QIRAGAMEButterFlyView::create()); break;
-    case SCENE_SHUIQIANG: MainLayer::getInstance()->addUINode(QIRAGAMEShuiQiangView::create()); break;
-    case SCENE_ZHENTOU: MainLayer::getInstance()->addUINode(QIRAGAMEZhenTouView::create()); break;
-    case SCENE_CHI: MainLayer::getInstance()->addUINode(QIRAGAMEChiView::create()); break;
+    case CURRENTSCENE::SCENE_BUTTERFLY: MainLayer::getInstance()->addUINode(QIRAGAMEButterFlyView::create()); break;
+    case CURRENTSCENE::SCENE_SHUIQIANG: MainLayer::getInstance()->addUINode(QIRAGAMEShuiQiangView::create()); break;
+    case CURRENTSCENE::SCENE_ZHENTOU: MainLayer::getInstance()->addUINode(QIRAGAMEZhenTouView::create()); break;
+    case CURRENTSCENE::SCENE_CHI: MainLayer::getInstance()->addUINode(QIRAGAMEChiView::create()); break;
     default: break;
     }
 }

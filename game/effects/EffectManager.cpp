@@ -77,16 +77,17 @@ engine::Size screenSize() {
 Vec2 exitVector(ENTER_DIRECTOR direction) {
     const engine::Size S = screenSize();
     switch (direction) {
-    case ENTER_LEFT: return Vec2(-S.width, 0);
-    case ENTER_RIGHT: return Vec2(S.width, 0);
-    case ENTER_TOP: return Vec2(0, S.height);
-    case ENTER_BOTTOM: return Vec2(0, -S.height);
+    case ENTER_DIRECTOR::ENTER_LEFT: return Vec2(-S.width, 0);
+    case ENTER_DIRECTOR::ENTER_RIGHT: return Vec2(S.width, 0);
+    case ENTER_DIRECTOR::ENTER_TOP: return Vec2(0, S.height);
+    case ENTER_DIRECTOR::ENTER_BOTTOM: return Vec2(0, -S.height);
     }
     return Vec2();
 }
 
 bool isDirection(ENTER_DIRECTOR direction) {
-    return direction == ENTER_LEFT || direction == ENTER_RIGHT || direction == ENTER_TOP || direction == ENTER_BOTTOM;
+    return direction == ENTER_DIRECTOR::ENTER_LEFT || direction == ENTER_DIRECTOR::ENTER_RIGHT ||
+        direction == ENTER_DIRECTOR::ENTER_TOP || direction == ENTER_DIRECTOR::ENTER_BOTTOM;
 }
 
 // A picture over the whole window on the effect layer.

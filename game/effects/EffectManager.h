@@ -11,7 +11,7 @@ class Node;
 namespace partysalon {
 
 // Where a character comes from or goes to; any other value only shows the node.
-enum ENTER_DIRECTOR : int {
+enum class ENTER_DIRECTOR : int {
     ENTER_LEFT = 0,
     ENTER_RIGHT = 1,
     ENTER_TOP = 2,

@@ -10,7 +10,7 @@ class Node;
 namespace partysalon {
 
 // Where the tapping hand sits on its node; every screen asks for the centre.
-enum HEADPOSITION : int {
+enum class HEADPOSITION : int {
     HEADPOSITION_CENTER = 8,
 };
 

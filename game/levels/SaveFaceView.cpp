@@ -205,7 +205,7 @@ void SaveFaceView::addTongKongQIRAGAME(bool sparkle) {
 
 void SaveFaceView::addTouFaQIRAGAME(bool sparkle) {
     const int item = state()->getTouFaQIRAGAME();
-    const bool makeup = SceneFlow::curScene() == SCENE_HUAZHUANG;
+    const bool makeup = SceneFlow::curScene() == CURRENTSCENE::SCENE_HUAZHUANG;
     showPart(this, "toufahou", picture(makeup ? MAKEUP_FOLDER : DRESS_FOLDER, "w_hytfh_", item));
     Sprite* front = showPart(
         this, "toufa", makeup ? picture(MAKEUP_FOLDER, "w_hytfq_", item) : picture(DRESS_FOLDER, "w_hytf_", item));

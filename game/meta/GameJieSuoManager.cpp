@@ -51,7 +51,8 @@ float smallScale() { return ScreenScale::smallScale(); }
 
 // A notice bubble on the overlay layer, at a share of the window's height.
 Node* showNotice(const std::string& textId, float heightShare, float scale) {
-    Node* notice = ReaderManager::getNodeFromStudio(GameJieSuoManager::NOTICE_LAYOUT, ALIGN_NONE, SCALE_NONE);
+    Node* notice = ReaderManager::getNodeFromStudio(GameJieSuoManager::NOTICE_LAYOUT, ALIGNTYPE::ALIGN_NONE,
+                                                    SCALETYPE::SCALE_NONE);
     if (auto* text =
             dynamic_cast<engine::Text*>(GameHelper::getChildFromNodeByName(notice, GameJieSuoManager::NOTICE_TEXT)))
         text->setString(LanguageManager::getInstance()->getInfo(textId));

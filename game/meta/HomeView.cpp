@@ -114,10 +114,11 @@ const Breath BREATHS[] = {{"ren1", 1.1f, 1.02f}, {"ren2", 1.2f, 1.01f}, {"ren3",
 HomeView* HomeView::create() { return engine::createAutoreleased<HomeView>(); }
 
 void HomeView::onRun() {
-    Node* background = ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGN_CENTER, SCALE_BIG);
+    Node* background =
+        ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_BIG);
     setUIBgNode(background);
     addChild(background);
-    Node* layout = ReaderManager::getNodeFromStudio(MAIN_LAYOUT, ALIGN_CENTER, SCALE_SMALL);
+    Node* layout = ReaderManager::getNodeFromStudio(MAIN_LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
 
@@ -317,7 +318,7 @@ void HomeView::onStart() {
     }
     runAction(engine::Sequence::create({engine::Delay::create(START_TO_MAP_SECONDS), engine::CallBack::create([] {
                                             DataManager::getInstance()->setlast_message(0);
-                                            SceneFlow::changeScene(SCENE_MAP, true);
+                                            SceneFlow::changeScene(CURRENTSCENE::SCENE_MAP, true);
                                         })}));
 }
 

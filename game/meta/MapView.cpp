@@ -108,10 +108,11 @@ QIRAGAMEUIView* overlay() { return QIRAGAMEUIView::getUIView(); }
 MapView* MapView::create() { return engine::createAutoreleased<MapView>(); }
 
 void MapView::onRun() {
-    Node* background = ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGN_CENTER, SCALE_BIG);
+    Node* background =
+        ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_BIG);
     setUIBgNode(background);
     addChild(background);
-    Node* layout = ReaderManager::getNodeFromStudio(MAIN_LAYOUT, ALIGN_CENTER, SCALE_FULL_Y);
+    Node* layout = ReaderManager::getNodeFromStudio(MAIN_LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_FULL_Y);
     setUINode(layout);
     addChild(layout);
     KQAppDiTuView* badge = KQAppDiTuView::create();
@@ -121,7 +122,7 @@ void MapView::onRun() {
     if (QIRAGAMEUIView* ui = overlay()) ui->check_jiangbei();
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     ParManager::addParticle(SCREEN_PARTICLE, Vec2(win.width / 2, win.height / 2));
-    if (LanguageManager::getInstance()->getCurrentLanguage() == LANGUAGE_CHINESE) localiseSignposts();
+    if (LanguageManager::getInstance()->getCurrentLanguage() == LANGUAGE_TYPE::LANGUAGE_CHINESE) localiseSignposts();
     startDecorations();
     scheduleUpdate();
     PingFenManager::getInstance()->check_add_pingfen();
@@ -222,7 +223,7 @@ void MapView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     DataManager* data = DataManager::getInstance();
     if (room->getTag() != SALON) {
         if (data->getstar_count() < PARTY_PRICE) {
-            addSUINode(QIRAGAMEBriefMethodView::create(), ADD_UI_POP);
+            addSUINode(QIRAGAMEBriefMethodView::create(), ADD_UI_TYPE::ADD_UI_POP);
             return;
         }
         _paying = true;
@@ -264,12 +265,12 @@ void MapView::onSeleteScene(Node* room) {
         engine::Delay::create(CHANGE_AFTER_CELEBRATION),
         engine::CallBack::create([tag] {
             if (tag == SALON) {
-                SceneFlow::changeScene(SCENE_HUAZHUANG, true);
+                SceneFlow::changeScene(CURRENTSCENE::SCENE_HUAZHUANG, true);
                 return;
             }
             DataManager* data = DataManager::getInstance();
             data->setlast_message(data->getLastRoomQIRAGAME() - 1);
-            SceneFlow::changeScene(SCENE_CHECK, true);
+            SceneFlow::changeScene(CURRENTSCENE::SCENE_CHECK, true);
         }),
     }));
 }

@@ -28,7 +28,7 @@ QIRAGAMEBriefMethodView* QIRAGAMEBriefMethodView::create() {
 void QIRAGAMEBriefMethodView::onRun() {
     addGrayLayer();
     SoundManager::getInstance()->playTanChuEffect();
-    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL);
+    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
     if (auto* text = dynamic_cast<engine::Text*>(GameHelper::getChildFromNodeByName(layout, TEXT)))
@@ -42,7 +42,7 @@ bool QIRAGAMEBriefMethodView::onTouchBegan(engine::Touch*, engine::Event*) {
     _closeAllowed = false;
     SoundManager::getInstance()->playTanJinEffect();
     if (auto* parent = dynamic_cast<BaseView*>(getParent()))
-        parent->removeSUINode(this, ADD_UI_POP);
+        parent->removeSUINode(this, ADD_UI_TYPE::ADD_UI_POP);
     else
         removeFromParent();
     return true;

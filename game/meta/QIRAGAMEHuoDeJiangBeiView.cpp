@@ -57,7 +57,7 @@ void QIRAGAMEHuoDeJiangBeiView::onRun() {
         gray->stopAllActions();
         gray->setOpacity(0);
     }
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
     if (Node* root = findIn(layout, ROOT)) root->setScale(0);

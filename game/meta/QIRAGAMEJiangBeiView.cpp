@@ -87,7 +87,7 @@ QIRAGAMEJiangBeiView::QIRAGAMEJiangBeiView()
 void QIRAGAMEJiangBeiView::onRun() {
     SoundManager::getInstance()->playTanChuEffect();
     addGrayLayer();
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
     for (int tier = 1; tier <= QIRAGAMEUIView::TIER_COUNT; ++tier)
@@ -146,7 +146,7 @@ void QIRAGAMEJiangBeiView::close() {
         if (overlay) overlay->setTouchAllowed(true);
     };
     if (auto* parent = dynamic_cast<BaseView*>(getParent())) {
-        parent->removeSUINode(this, ADD_UI_POP, giveTouchesBack);
+        parent->removeSUINode(this, ADD_UI_TYPE::ADD_UI_POP, giveTouchesBack);
     } else {
         giveTouchesBack();
         removeFromParent();

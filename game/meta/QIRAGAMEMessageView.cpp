@@ -42,7 +42,7 @@ QIRAGAMEMessageView* QIRAGAMEMessageView::create() { return engine::createAutore
 void QIRAGAMEMessageView::onRun() {
     addGrayLayer();
     SoundManager::getInstance()->playTanChuEffect();
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
 
@@ -54,7 +54,7 @@ void QIRAGAMEMessageView::onRun() {
     }
     if (Node* pictures = findIn(layout, PARTY_PICTURES))
         for (Node* picture : pictures->getChildren()) picture->setVisible(picture->getTag() == _party);
-    if (LanguageManager::getInstance()->getCurrentLanguage() == LANGUAGE_CHINESE)
+    if (LanguageManager::getInstance()->getCurrentLanguage() == LANGUAGE_TYPE::LANGUAGE_CHINESE)
         if (auto* enter = dynamic_cast<engine::Sprite*>(findIn(layout, ENTER_BUTTON)))
             enter->setTexture(ENTER_PICTURE_CHINESE);
 
@@ -93,7 +93,7 @@ void QIRAGAMEMessageView::decline() {
     DataManager::getInstance()->setlast_message(0);
     SoundManager::getInstance()->playTanJinEffect();
     if (auto* parent = dynamic_cast<BaseView*>(getParent()))
-        parent->removeSUINode(this, ADD_UI_POP);
+        parent->removeSUINode(this, ADD_UI_TYPE::ADD_UI_POP);
     else
         removeFromParent();
     // The phone may ring again, with the next party.
@@ -106,7 +106,7 @@ void QIRAGAMEMessageView::accept(Node* button, const Vec2& touchLocation) {
     QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView();
     const float flight = overlay ? overlay->remove_star(QIRAGAMEUIView::INVITATION_PRICE, touchLocation) : 0;
     runAction(engine::Sequence::create({engine::Delay::create(flight), engine::CallBack::create([] {
-                                            SceneFlow::changeScene(SCENE_HUAZHUANG, true);
+                                            SceneFlow::changeScene(CURRENTSCENE::SCENE_HUAZHUANG, true);
                                         })}));
 }
 

@@ -128,7 +128,7 @@ Vec2 worldPositionOf(Node* node) {
     return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
 }
 
-bool onMap() { return SceneFlow::curScene() == SCENE_MAP; }
+bool onMap() { return SceneFlow::curScene() == CURRENTSCENE::SCENE_MAP; }
 
 // "At least", not "exactly": a third win whose arrival at the map never came (the game was
 // closed first) must not cost the trophy for good.
@@ -170,7 +170,7 @@ int QIRAGAMEUIView::getTierWinCount(int tier) {
 }
 
 void QIRAGAMEUIView::onRun() {
-    Node* layout = ReaderManager::getNodeFromStudio(UI_LAYOUT, ALIGN_TOP_CENTER, SCALE_FULL_X);
+    Node* layout = ReaderManager::getNodeFromStudio(UI_LAYOUT, ALIGNTYPE::ALIGN_TOP_CENTER, SCALETYPE::SCALE_FULL_X);
     setUINode(layout);
     addChild(layout);
     // Below the notch or status bar, by whole points.
@@ -206,7 +206,7 @@ void QIRAGAMEUIView::add_star(int n) {
     if (n <= 0) return;
     const engine::Size win = Director::getInstance()->getWinSize();
     const std::string file = ADD_ANIM_PREFIX + std::to_string(std::min(n, ADD_ANIM_MOST_STARS)) + ".csb";
-    Node* layout = ReaderManager::getNodeFromStudio(file, ALIGN_NONE, SCALE_SMALL);
+    Node* layout = ReaderManager::getNodeFromStudio(file, ALIGNTYPE::ALIGN_NONE, SCALETYPE::SCALE_SMALL);
     layout->setPosition(convertToNodeSpace(Vec2(win.width * 0.5f, win.height * ADD_ANIM_HEIGHT_SHARE)));
     addChild(layout);
     SoundManager::getInstance()->playClickToolDouDou();
@@ -282,7 +282,7 @@ void QIRAGAMEUIView::flyStarsOut(int n, const Vec2& target, bool mapStars) {
 
 void QIRAGAMEUIView::flyOneStarOut(Node* icon, const Vec2& target, bool mapStar) {
     SoundManager::getInstance()->playEffect(STAR_SOUND);
-    Node* star = ReaderManager::getNodeFromStudio(REMOVE_ANIM, ALIGN_NONE, SCALE_NONE);
+    Node* star = ReaderManager::getNodeFromStudio(REMOVE_ANIM, ALIGNTYPE::ALIGN_NONE, SCALETYPE::SCALE_NONE);
     const engine::Size size = icon->getContentSize();
     star->setPosition(size.width / 2, size.height / 2);
     icon->addChild(star);
@@ -377,7 +377,7 @@ void QIRAGAMEUIView::answerPhone() {
     _invitedParty = 0;
     data->setmessage_type(int(GameRandom::next() % MESSAGE_TYPE_COUNT) + 1);
     if (auto* screen = dynamic_cast<BaseView*>(MainLayer::getInstance()->getUINode()))
-        screen->addSUINode(QIRAGAMEMessageView::create(), ADD_UI_POP);
+        screen->addSUINode(QIRAGAMEMessageView::create(), ADD_UI_TYPE::ADD_UI_POP);
 }
 
 // Touches ----------------------------------------------------------------------------------------
@@ -393,7 +393,7 @@ bool QIRAGAMEUIView::onTouchBegan(engine::Touch* touch, engine::Event*) {
         if (_invitedParty >= 1) {
             ClickNode = phone;
         } else if (DataManager::getInstance()->getstar_count() < INVITATION_PRICE) {
-            addSUINode(QIRAGAMEBriefMethodView::create(), ADD_UI_POP);
+            addSUINode(QIRAGAMEBriefMethodView::create(), ADD_UI_TYPE::ADD_UI_POP);
         }
         // With enough stars the phone is about to ring: a tap now must not claim the stars
         // are missing.
@@ -420,7 +420,7 @@ void QIRAGAMEUIView::onTouchEnded(engine::Touch* touch, engine::Event*) {
         answerPhone();
     } else {
         _touchAllowed = false;
-        addSUINode(QIRAGAMEJiangBeiView::create(), ADD_UI_POP);
+        addSUINode(QIRAGAMEJiangBeiView::create(), ADD_UI_TYPE::ADD_UI_POP);
     }
 }
 

@@ -39,13 +39,13 @@ QIRAGAMEZhuangBanTiShiView* QIRAGAMEZhuangBanTiShiView::create() {
 
 void QIRAGAMEZhuangBanTiShiView::onRun() {
     addGrayLayer();
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
     const int party = DataManager::getInstance()->getlast_message();
     if (Node* hints = GameHelper::getChildFromNodeByName(layout, PARTY_HINTS))
         for (Node* hint : hints->getChildren()) hint->setVisible(hint->getTag() == party);
-    if (LanguageManager::getInstance()->getCurrentLanguage() != LANGUAGE_CHINESE) {
+    if (LanguageManager::getInstance()->getCurrentLanguage() != LANGUAGE_TYPE::LANGUAGE_CHINESE) {
         setPicture(layout, ADVICE_TITLE, ADVICE_TITLE_OTHER);
         setPicture(layout, EXAMPLE_TITLE, EXAMPLE_TITLE_OTHER);
     }
@@ -58,7 +58,7 @@ bool QIRAGAMEZhuangBanTiShiView::onTouchBegan(engine::Touch*, engine::Event*) {
     _closeAllowed = false;
     SoundManager::getInstance()->playClickTool();
     if (auto* parent = dynamic_cast<BaseView*>(getParent()))
-        parent->removeSUINode(this, ADD_UI_POP);
+        parent->removeSUINode(this, ADD_UI_TYPE::ADD_UI_POP);
     else
         removeFromParent();
     return true;

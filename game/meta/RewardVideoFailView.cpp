@@ -19,7 +19,7 @@ RewardVideoFailView* RewardVideoFailView::create() { return engine::createAutore
 void RewardVideoFailView::onRun() {
     setName(NODE_NAME);
     addGrayLayer();
-    engine::Node* card = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL);
+    engine::Node* card = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL);
     setUINode(card);
     addChild(card);
 }
@@ -34,7 +34,7 @@ void RewardVideoFailView::onTouchEnded(engine::Touch*, engine::Event*) {
     if (!getClickNode() || _closing) return;
     _closing = true;
     if (auto* parent = dynamic_cast<BaseView*>(getParent()))
-        parent->removeSUINode(this, ADD_UI_POP);
+        parent->removeSUINode(this, ADD_UI_TYPE::ADD_UI_POP);
     else
         removeFromParent();
 }

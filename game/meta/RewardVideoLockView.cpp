@@ -10,7 +10,7 @@ RewardVideoLockView* RewardVideoLockView::create() { return engine::createAutore
 
 void RewardVideoLockView::addLockPng() {
     setName(NODE_NAME);
-    const bool chinese = LanguageManager::getInstance()->getCurrentLanguage() == LANGUAGE_CHINESE;
+    const bool chinese = LanguageManager::getInstance()->getCurrentLanguage() == LANGUAGE_TYPE::LANGUAGE_CHINESE;
     engine::Sprite* badge = engine::Sprite::create(chinese ? CHINESE_PICTURE : PICTURE);
     badge->setPosition(engine::Vec2::ZERO);
     addChild(badge);

@@ -107,7 +107,7 @@ void RewardVideoManager::playVideoFor(engine::Node* item) {
     UiLayer* overlay = UiLayer::getInstance();
     if (!getRewardVideoSuccess()) {
         SDKManager::getInstance()->addRewardVideo();
-        overlay->addSUINode(RewardVideoFailView::create(), ADD_UI_POP);
+        overlay->addSUINode(RewardVideoFailView::create(), ADD_UI_TYPE::ADD_UI_POP);
         return;
     }
     RewardVideoLoadingView* waiting = RewardVideoLoadingView::create();

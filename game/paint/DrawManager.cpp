@@ -91,7 +91,7 @@ void DrawManager::drawImage(engine::Sprite* canvas, const Vec2& point, const std
     decodeDrawImage(canvas->convertToNodeSpace(_lastPoint), canvas->convertToNodeSpace(point));
     _lastPoint = point;
 
-    if (getDrawType() == DRAWTYPE_COPY)
+    if (getDrawType() == DRAWTYPE::DRAWTYPE_COPY)
         drawCopyData();
     else
         _changed = false;

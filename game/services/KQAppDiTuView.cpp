@@ -30,7 +30,7 @@ engine::Node* KQAppDiTuView::firstSlot() {
 }
 
 void KQAppDiTuView::onRun() {
-    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_LEFT_BOTTOM, SCALE_NONE,
+    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_LEFT_BOTTOM, SCALETYPE::SCALE_NONE,
                                                             ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT);
     setUINode(layout);
     addChild(layout);

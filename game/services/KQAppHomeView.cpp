@@ -45,8 +45,8 @@ KQAppHomeView* KQAppHomeView::create() { return engine::createAutoreleased<KQApp
 Node* KQAppHomeView::part(const char* name) const { return nodesteps::find(UINode, name); }
 
 void KQAppHomeView::onRun() {
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_LEFT_BOTTOM, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                    DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_LEFT_BOTTOM, SCALETYPE::SCALE_SMALL,
+                                                    ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT);
     setUINode(layout);
     addChild(layout);
     if (KQAppManager::getInstance()->getCountry() == "zh-CN")

@@ -59,8 +59,8 @@ void KQAppTuiChuView::onExit() {
 
 void KQAppTuiChuView::onRun() {
     addGrayLayer();
-    engine::Node* layout =
-        ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT);
+    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL,
+                                                            ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT);
     setUINode(layout);
     addChild(layout);
     engine::Node* box = frame();

@@ -82,9 +82,11 @@ void KQAppView::onExit() {
 void KQAppView::onRun() {
     addGrayLayer();
     KQAppManager::getInstance()->onClickAppHttp();
-    Node* background = ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGN_CENTER, SCALE_BIG);
+    Node* background =
+        ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_BIG);
     setUIBgNode(background);
-    Node* content = ReaderManager::getNodeFromStudio(CONTENT_LAYOUT, ALIGN_TOP_CENTER, SCALE_SMALL);
+    Node* content =
+        ReaderManager::getNodeFromStudio(CONTENT_LAYOUT, ALIGNTYPE::ALIGN_TOP_CENTER, SCALETYPE::SCALE_SMALL);
     setUINode(content);
     if (KQAppManager::getInstance()->getCountry() == "zh-CN")
         if (auto* title = dynamic_cast<engine::Sprite*>(nodesteps::find(content, TITLE)))
@@ -103,7 +105,7 @@ void KQAppView::onRun() {
 }
 
 void KQAppView::addBackButton(float topInset) {
-    Node* back = ReaderManager::getNodeFromStudio(BACK_LAYOUT, ALIGN_LEFT_TOP, SCALE_SMALL);
+    Node* back = ReaderManager::getNodeFromStudio(BACK_LAYOUT, ALIGNTYPE::ALIGN_LEFT_TOP, SCALETYPE::SCALE_SMALL);
     back->setPositionY(back->getPositionY() - topInset);
     addChild(back, BACK_Z_ORDER);
     back->setName(BACK_NAME);
@@ -165,7 +167,7 @@ void KQAppView::buildRow(int r) {
     if (_rowBuilt[size_t(r)]) return;
     _rowBuilt[size_t(r)] = true;
     ++_rowsBuilt;
-    Node* row = ReaderManager::getNodeFromStudio(ROW_LAYOUT, ALIGN_NONE, SCALE_NONE);
+    Node* row = ReaderManager::getNodeFromStudio(ROW_LAYOUT, ALIGNTYPE::ALIGN_NONE, SCALETYPE::SCALE_NONE);
     row->setPosition(0, FIRST_ROW_Y - ROW_STEP * float(r));
     nodesteps::find(getUINode(), GRID)->addChild(row);
     addApp(row->getChildByName(GRID), false, APPS_PER_ROW * r);

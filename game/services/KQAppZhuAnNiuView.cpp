@@ -15,7 +15,7 @@ const char* const LAYOUT = "kqad/kqad_shuping/kqad_app_zhuanniu.csb";
 KQAppZhuAnNiuView* KQAppZhuAnNiuView::create() { return engine::createAutoreleased<KQAppZhuAnNiuView>(); }
 
 void KQAppZhuAnNiuView::onRun() {
-    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_NONE, SCALE_SMALL);
+    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_NONE, SCALETYPE::SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
     runLights();

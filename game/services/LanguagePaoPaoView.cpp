@@ -24,13 +24,13 @@ const char* const BUBBLES_NAME = "paopao";
 LanguagePaoPaoView* LanguagePaoPaoView::create() { return engine::createAutoreleased<LanguagePaoPaoView>(); }
 
 void LanguagePaoPaoView::onRun() {
-    engine::Node* layout =
-        ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_NONE, SCALE_SMALL, ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT);
+    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_NONE, SCALETYPE::SCALE_SMALL,
+                                                            ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT);
     setUINode(layout);
     addChild(layout);
     engine::Node* bubbles = layout->getChildByName(BUBBLES_NAME);
     if (!bubbles) return;
-    const int current = LanguageManager::getInstance()->getCurrentLanguage();
+    const int current = int(LanguageManager::getInstance()->getCurrentLanguage());
     for (engine::Node* bubble : bubbles->getChildren()) bubble->setVisible(bubble->getTag() == current);
 }
 

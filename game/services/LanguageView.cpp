@@ -22,7 +22,7 @@ LanguageView* LanguageView::create() { return engine::createAutoreleased<Languag
 
 void LanguageView::onRun() {
     addGrayLayer();
-    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL);
+    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
 }
@@ -58,7 +58,7 @@ void LanguageView::choose(LANGUAGE_TYPE language) {
     _touchEnabled = false;
     SoundManager::getInstance()->playClickToolDouDou();
     LanguageManager::getInstance()->setCurrentLanguage(language);
-    SceneFlow::changeScene(SCENE_HOME, true);
+    SceneFlow::changeScene(CURRENTSCENE::SCENE_HOME, true);
     LanguageManager::getInstance()->setIsXiuGai(true);
 }
 

@@ -27,7 +27,7 @@ bool PingFenManager::check_add_pingfen() {
     if (entries < 2) return false;
     setChuXianLevel(0);
     if (engine::UserDefault::getInstance()->getBoolForKey(HAS_PINGFEN_KEY, false)) return false;
-    UiLayer::getInstance()->addSUINode(PingFenView::create(), ADD_UI_POP);
+    UiLayer::getInstance()->addSUINode(PingFenView::create(), ADD_UI_TYPE::ADD_UI_POP);
     return true;
 }
 

@@ -47,11 +47,11 @@ engine::Node* PingFenView::button(const char* name) {
 
 void PingFenView::onRun() {
     addGrayLayer();
-    engine::Node* layout =
-        ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, LAYOUT_WIDTH, LAYOUT_HEIGHT);
+    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL,
+                                                            LAYOUT_WIDTH, LAYOUT_HEIGHT);
     setUINode(layout);
     addChild(layout);
-    if (LanguageManager::getInstance()->getCurrentLanguage() == LANGUAGE_CHINESE) return;
+    if (LanguageManager::getInstance()->getCurrentLanguage() == LANGUAGE_TYPE::LANGUAGE_CHINESE) return;
     for (const Picture& picture : ENGLISH_PICTURES)
         if (auto* sprite = dynamic_cast<engine::Sprite*>(button(picture.node))) sprite->setTexture(picture.file);
 }
@@ -82,7 +82,7 @@ void PingFenView::onTouchEnded(engine::Touch* touch, engine::Event*) {
         engine::UserDefault::getInstance()->setBoolForKey(PingFenManager::HAS_PINGFEN_KEY, true);
     }
     if (auto* parent = dynamic_cast<BaseView*>(getParent()))
-        parent->removeSUINode(this, ADD_UI_POP);
+        parent->removeSUINode(this, ADD_UI_TYPE::ADD_UI_POP);
     else
         removeFromParent();
 }

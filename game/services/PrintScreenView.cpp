@@ -77,8 +77,8 @@ void PrintScreenView::onRun() {
     backdrop->setPosition(win.width / 2, win.height / 2);
     backdrop->setScale(ScreenScale::bigScale(ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT));
     addChild(backdrop);
-    Node* layout =
-        ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_FULL, ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_FULL,
+                                                    ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT);
     setUINode(layout);
     addChild(layout);
 

@@ -20,16 +20,16 @@ RateUsView* RateUsView::create() { return engine::createAutoreleased<RateUsView>
 engine::Node* RateUsView::button() { return getUINode() ? getUINode()->getChildByName(BUTTON) : nullptr; }
 
 void RateUsView::onRun() {
-    engine::Node* layout = ReaderManager::getActionNodeFromStudio(LAYOUT, ALIGN_RIGHT_BOTTOM, SCALE_SMALL, true,
-                                                                  ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT);
+    engine::Node* layout = ReaderManager::getActionNodeFromStudio(
+        LAYOUT, ALIGNTYPE::ALIGN_RIGHT_BOTTOM, SCALETYPE::SCALE_SMALL, true, ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT);
     setUINode(layout);
     addChild(layout);
     auto* picture = dynamic_cast<engine::Sprite*>(button());
     if (!picture) return;
     // Other languages keep the layout's own picture, which has no words.
     const LANGUAGE_TYPE language = LanguageManager::getInstance()->getCurrentLanguage();
-    if (language == LANGUAGE_CHINESE) picture->setTexture(CHINESE_PICTURE);
-    if (language == LANGUAGE_ENGLISH) picture->setTexture(ENGLISH_PICTURE);
+    if (language == LANGUAGE_TYPE::LANGUAGE_CHINESE) picture->setTexture(CHINESE_PICTURE);
+    if (language == LANGUAGE_TYPE::LANGUAGE_ENGLISH) picture->setTexture(ENGLISH_PICTURE);
 }
 
 bool RateUsView::onTouchBegan(engine::Touch* touch, engine::Event*) {

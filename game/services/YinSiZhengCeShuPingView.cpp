@@ -23,13 +23,13 @@ engine::Node* YinSiZhengCeShuPingView::buttons() {
 }
 
 void YinSiZhengCeShuPingView::onRun() {
-    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_SMALL,
-                                                            ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT);
+    engine::Node* layout = ReaderManager::getNodeFromStudio(
+        LAYOUT, ALIGNTYPE::ALIGN_BOTTOM_CENTER, SCALETYPE::SCALE_SMALL, ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT);
     setUINode(layout);
     addChild(layout);
     engine::Node* all = buttons();
     if (!all) return;
-    const int language = LanguageManager::getInstance()->getCurrentLanguage();
+    const int language = int(LanguageManager::getInstance()->getCurrentLanguage());
     for (engine::Node* button : all->getChildren()) button->setVisible(button->getTag() == language);
 }
 

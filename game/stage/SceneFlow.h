@@ -5,7 +5,7 @@
 
 namespace partysalon {
 
-enum CURRENTSCENE {
+enum class CURRENTSCENE {
     SCENE_LOGO = 1,
     SCENE_HOME = 2,
     SCENE_MAP = 3,

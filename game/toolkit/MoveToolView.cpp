@@ -48,7 +48,7 @@ MoveToolView* MoveToolView::create() { return engine::createAutoreleased<MoveToo
 void MoveToolView::onEnter() {
     ToolView::onEnter();
     // A paged tray is swiped sideways: its tools become drags only when pulled out.
-    setDropType(TOOL_DROP_PULL);
+    setDropType(TOOL_DROP_TYPE::TOOL_DROP_PULL);
 }
 
 void MoveToolView::decodePage() {}

@@ -72,7 +72,7 @@ bool ToolView::isLockedTool(Node* tool) {
 }
 
 void ToolView::onEnter() {
-    setDropType(TOOL_DROP_TOUCH);
+    setDropType(TOOL_DROP_TYPE::TOOL_DROP_TOUCH);
     for (Node* group : toolGroups()) {
         for (Node* tool : group->getChildren()) {
             _toolPositions.push_back(TOOLPOSITION{group->getName() + tool->getName(), tool->getTag(),
@@ -116,7 +116,7 @@ bool ToolView::pressConfirm() {
     if (auto* parent = dynamic_cast<BaseView*>(getParent())) parent->callback(CONFIRM_MESSAGE);
     confirm->stopAllActions();
     confirm->runAction(engine::FadeTo::create(CONFIRM_FADE_SECONDS, 0));
-    addExitAction(TOOL_EXIT_DOWN);
+    addExitAction(TOOL_COME_ROTAION::TOOL_EXIT_DOWN);
     return true;
 }
 
@@ -143,7 +143,8 @@ bool ToolView::beginTouch(engine::Touch* touch) {
         picked = toolAt(point);
     if (!picked) return false;
     setClickNode(picked);
-    if (getDropType() == TOOL_DROP_TOUCH && !isLockedTool(picked) && onToolDropBegan(touch)) setClickNode(nullptr);
+    if (getDropType() == TOOL_DROP_TYPE::TOOL_DROP_TOUCH && !isLockedTool(picked) && onToolDropBegan(touch))
+        setClickNode(nullptr);
     return true;
 }
 
@@ -153,7 +154,7 @@ void ToolView::onTouchMoved(engine::Touch* touch, engine::Event*) {
         onToolDropMoved(touch);
         return;
     }
-    if (picked->getName() == BACKGROUND || getDropType() != TOOL_DROP_PULL) return;
+    if (picked->getName() == BACKGROUND || getDropType() != TOOL_DROP_TYPE::TOOL_DROP_PULL) return;
     const Vec2 point = touch->getLocation();
     const float pull = PULL_DISTANCE * screenScale();
     // A lying tray is pulled upward, an upright one at the right edge to the left.
@@ -230,11 +231,11 @@ void ToolView::onDecodeHeZiState(Node* box) {
 
 // Both slides switch the tray's touches off first: a tray on the move takes no touch.
 void ToolView::addComeAction(TOOL_COME_ROTAION direction) {
-    if (direction != TOOL_COME_RIGHT && direction != TOOL_COME_DOWN) return;
+    if (direction != TOOL_COME_ROTAION::TOOL_COME_RIGHT && direction != TOOL_COME_ROTAION::TOOL_COME_DOWN) return;
     clearEvent(true);
     stopAllActions();
     setVisible(true);
-    if (direction == TOOL_COME_RIGHT)
+    if (direction == TOOL_COME_ROTAION::TOOL_COME_RIGHT)
         setPositionX(COME_DISTANCE * ScreenScale::fullScaleX());
     else
         setPositionY(-COME_DISTANCE * ScreenScale::fullScaleY());
@@ -245,12 +246,13 @@ void ToolView::addComeAction(TOOL_COME_ROTAION direction) {
 }
 
 void ToolView::addExitAction(TOOL_COME_ROTAION direction) {
-    if (direction != TOOL_EXIT_RIGHT && direction != TOOL_EXIT_DOWN) return;
+    if (direction != TOOL_COME_ROTAION::TOOL_EXIT_RIGHT && direction != TOOL_COME_ROTAION::TOOL_EXIT_DOWN) return;
     clearEvent(true);
     stopAllActions();
     setPosition(Vec2::ZERO);
-    const Vec2 away = direction == TOOL_EXIT_RIGHT ? Vec2(EXIT_DISTANCE * ScreenScale::fullScaleX(), 0)
-                                                   : Vec2(0, -EXIT_DISTANCE * ScreenScale::fullScaleY());
+    const Vec2 away = direction == TOOL_COME_ROTAION::TOOL_EXIT_RIGHT
+        ? Vec2(EXIT_DISTANCE * ScreenScale::fullScaleX(), 0)
+        : Vec2(0, -EXIT_DISTANCE * ScreenScale::fullScaleY());
     runAction(engine::Sequence::create({
         engine::EaseBackIn::create(engine::MoveTo::create(SLIDE_SECONDS, away)),
         engine::Hide::create(),

@@ -21,7 +21,7 @@ void GameActionView::onRun() {
                                         })}));
     setScale(ScreenScale::smallScale());
     setPosition(0, 0);
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_NONE, SCALE_NONE);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_NONE, SCALETYPE::SCALE_NONE);
     layout->setName(NODE_NAME);
     addChild(layout);
 }

@@ -86,8 +86,8 @@ Node* friendTagged(Node* uiNode, int tag) {
 
 void addGarland(SaveFaceView* game) {
     const std::string file = GARLAND_PREFIX + std::to_string(1 + int(GameRandom::next() % GARLAND_COUNT)) + ".csb";
-    Node* garland = ReaderManager::getActionNodeFromStudio(file, ALIGN_TOP_CENTER, SCALE_FULL_X, true,
-                                                           ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
+    Node* garland = ReaderManager::getActionNodeFromStudio(file, ALIGNTYPE::ALIGN_TOP_CENTER, SCALETYPE::SCALE_FULL_X,
+                                                           true, ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
     if (!garland) return;
     game->addChild(garland, -1);
     engine::RefPtr<Node> held(garland);
@@ -187,7 +187,7 @@ engine::Node* PartyPhotoStage::buildGameScreen(SaveFaceView* game, const std::st
     Node* background = ReaderManager::getNodeFromStudio(room, roomAlignment, roomScale);
     game->setUIBgNode(background);
     game->addChild(background, -3);
-    Node* front = ReaderManager::getNodeFromStudio(layout, ALIGN_BOTTOM_CENTER, SCALE_SMALL);
+    Node* front = ReaderManager::getNodeFromStudio(layout, ALIGNTYPE::ALIGN_BOTTOM_CENTER, SCALETYPE::SCALE_SMALL);
     game->setUINode(front);
     game->addChild(front);
     if (Node* bubbles = front->getChildByName(DuiHuaBubbles::ROOT_NAME))
@@ -203,12 +203,13 @@ void PartyPhotoStage::begin(SaveFaceView* game, Game which) {
         engine::CallBack::create([game, which] { buildScene(game, which); }),
         engine::Delay::create(GIRL_AFTER),
         engine::CallBack::create([game] {
-            if (Node* girl = find(game->getUINode(), GIRL)) EffectManager::EnterRole(girl, ENTER_LEFT, WALK_SECONDS);
+            if (Node* girl = find(game->getUINode(), GIRL))
+                EffectManager::EnterRole(girl, ENTER_DIRECTOR::ENTER_LEFT, WALK_SECONDS);
         }),
         engine::Delay::create(FRIEND_AFTER),
         engine::CallBack::create([game] {
             if (Node* first = friendTagged(game->getUINode(), 1))
-                EffectManager::EnterRole(first, ENTER_RIGHT, WALK_SECONDS);
+                EffectManager::EnterRole(first, ENTER_DIRECTOR::ENTER_RIGHT, WALK_SECONDS);
         }),
         engine::Delay::create(LINE_AFTER),
         engine::CallBack::create(
@@ -220,7 +221,7 @@ void PartyPhotoStage::buildScene(SaveFaceView* game, Game which) {
     const Decoration& decoration = decorationOf(which);
     if (decoration.clearsPlayField) clearPlayField(game);
     if (Node* old = game->getUINode()) old->removeFromParent();
-    Node* scene = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_SMALL);
+    Node* scene = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_BOTTOM_CENTER, SCALETYPE::SCALE_SMALL);
     game->setUINode(scene);
     game->addChild(scene);
     // Play ended with the listener switched off in the games that shoot.
@@ -276,7 +277,7 @@ bool PartyPhotoStage::onTouchBegan(SaveFaceView* game, const Vec2& touch) {
     SoundManager::getInstance()->playClickTool();
     camera->setVisible(false);
     ZhaoXiangView* photo = ZhaoXiangView::create();
-    game->addSUINode(photo, ADD_UI_POP);
+    game->addSUINode(photo, ADD_UI_TYPE::ADD_UI_POP);
     photo->setName(PHOTO_VIEW);
     ButtonBar::get()->setNextVisible(false, false);
     if (Node* picker = game->getChildByName(FRIEND_PICKER)) picker->setVisible(false);

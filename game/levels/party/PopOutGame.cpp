@@ -50,9 +50,9 @@ float PopOutGame::aimAngle(const Node* from, const Vec2& worldPoint) {
 }
 
 void PopOutGame::buildScreen(const char* background, SCALETYPE backgroundScale, const char* layout) {
-    PartyPhotoStage::buildGameScreen(this, background, ALIGN_BOTTOM_CENTER, backgroundScale, layout);
+    PartyPhotoStage::buildGameScreen(this, background, ALIGNTYPE::ALIGN_BOTTOM_CENTER, backgroundScale, layout);
 
-    clockLayout = ReaderManager::getNodeFromStudio(CLOCK_LAYOUT, ALIGN_TOP_CENTER, SCALE_SMALL);
+    clockLayout = ReaderManager::getNodeFromStudio(CLOCK_LAYOUT, ALIGNTYPE::ALIGN_TOP_CENTER, SCALETYPE::SCALE_SMALL);
     addChild(clockLayout);
     if (Node* clock = clockNode()) clock->setVisible(false);
     if (QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView()) overlay->setUIVisible(false);
@@ -208,7 +208,7 @@ void PopOutGame::game_end() {
     after(this, RESULT_AFTER, [this] {
         QIRAGAMEButterFlyEndView* result = QIRAGAMEButterFlyEndView::create();
         result->setCount(score);
-        addSUINode(result, ADD_UI_POP);
+        addSUINode(result, ADD_UI_TYPE::ADD_UI_POP);
     });
     onGameEnd();
 }

@@ -55,7 +55,7 @@ void QIRAGAMEButterFlyEndView::onRun() {
     HeadManager::removeClickHead();
     addGrayLayer();
     ButtonBar::get()->setNextGrey();
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
     Node* again = find(layout, AGAIN_BUTTON);
@@ -85,7 +85,7 @@ void QIRAGAMEButterFlyEndView::setCount(int n) {
     count = n;
 
     SoundManager* sound = SoundManager::getInstance();
-    const bool cakeConsolation = n == CAKE_CONSOLATION && SceneFlow::curScene() == SCENE_CHI;
+    const bool cakeConsolation = n == CAKE_CONSOLATION && SceneFlow::curScene() == CURRENTSCENE::SCENE_CHI;
     if (n == 0 || cakeConsolation) {
         sound->playTanChuEffect();
         sound->playEffect(CONSOLATION_SOUND);
@@ -148,7 +148,7 @@ void QIRAGAMEButterFlyEndView::goBack(Node* button) {
     after(this, CLOSE_AFTER, [this] {
         auto* parent = dynamic_cast<BaseView*>(getParent());
         if (!parent) return;
-        parent->removeSUINode(this, ADD_UI_POP, [parent] { parent->callback(CLOSED_MESSAGE); });
+        parent->removeSUINode(this, ADD_UI_TYPE::ADD_UI_POP, [parent] { parent->callback(CLOSED_MESSAGE); });
     });
 }
 
@@ -160,10 +160,10 @@ void QIRAGAMEButterFlyEndView::recordWin() {
         void (DataManager::*set)(int);
     };
     static const WinCounter counters[] = {
-        {SCENE_BUTTERFLY, 2, &DataManager::get_gk2_win_count, &DataManager::set_gk2_win_count},
-        {SCENE_SHUIQIANG, 3, &DataManager::get_gk3_win_count, &DataManager::set_gk3_win_count},
-        {SCENE_CHI, 4, &DataManager::get_gk4_win_count, &DataManager::set_gk4_win_count},
-        {SCENE_ZHENTOU, 5, &DataManager::get_gk5_win_count, &DataManager::set_gk5_win_count},
+        {CURRENTSCENE::SCENE_BUTTERFLY, 2, &DataManager::get_gk2_win_count, &DataManager::set_gk2_win_count},
+        {CURRENTSCENE::SCENE_SHUIQIANG, 3, &DataManager::get_gk3_win_count, &DataManager::set_gk3_win_count},
+        {CURRENTSCENE::SCENE_CHI, 4, &DataManager::get_gk4_win_count, &DataManager::set_gk4_win_count},
+        {CURRENTSCENE::SCENE_ZHENTOU, 5, &DataManager::get_gk5_win_count, &DataManager::set_gk5_win_count},
     };
     DataManager* data = DataManager::getInstance();
     for (const WinCounter& counter : counters) {

@@ -43,7 +43,7 @@ std::string QIRAGAMEButterFlyNode::leftWingPicture(int t) { return picture(t, "h
 std::string QIRAGAMEButterFlyNode::rightWingPicture(int t) { return picture(t, "hudie_3.png"); }
 
 Node* QIRAGAMEButterFlyNode::loadFlapping() {
-    Node* butterfly = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_NONE, SCALE_NONE);
+    Node* butterfly = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_NONE, SCALETYPE::SCALE_NONE);
     engine::Timeline* wings = ReaderManager::getActionFromStudio(LAYOUT, true);
     butterfly->runAction(wings);
     wings->play(WINGS_ANIMATION, true);

@@ -58,7 +58,8 @@ Vec2 cellPosition(int row, int column) {
 QIRAGAMEButterFlyView* QIRAGAMEButterFlyView::create() { return engine::createAutoreleased<QIRAGAMEButterFlyView>(); }
 
 void QIRAGAMEButterFlyView::onRun() {
-    Node* layout = PartyPhotoStage::buildGameScreen(this, BACKGROUND_LAYOUT, ALIGN_CENTER, SCALE_BIG, LAYOUT);
+    Node* layout = PartyPhotoStage::buildGameScreen(this, BACKGROUND_LAYOUT, ALIGNTYPE::ALIGN_CENTER,
+                                                    SCALETYPE::SCALE_BIG, LAYOUT);
     Node* background = getUIBgNode();
     dressFromSavedLook();
 
@@ -191,7 +192,7 @@ bool QIRAGAMEButterFlyView::isDieGame(bool hint) {
                 if (getSameCountType(r, c, type, false) < GROUP_SIZE) continue;
                 if (hint) {
                     if (QIRAGAMEButterFlyNode* butterfly = butterflyAt(r, c))
-                        HeadManager::addClickHead(butterfly, HEADPOSITION_CENTER);
+                        HeadManager::addClickHead(butterfly, HEADPOSITION::HEADPOSITION_CENTER);
                 }
                 return true;
             }
@@ -264,7 +265,7 @@ void QIRAGAMEButterFlyView::game_end() {
     after(this, RESULT_AFTER, [this] {
         QIRAGAMEButterFlyEndView* result = QIRAGAMEButterFlyEndView::create();
         result->setCount(score);
-        addSUINode(result, ADD_UI_POP);
+        addSUINode(result, ADD_UI_TYPE::ADD_UI_POP);
     });
 }
 

@@ -97,7 +97,8 @@ Node* QIRAGAMEChiView::piece(int plateTag, int tag) {
 }
 
 void QIRAGAMEChiView::onRun() {
-    Node* layout = PartyPhotoStage::buildGameScreen(this, BACKGROUND_LAYOUT, ALIGN_CENTER, SCALE_BIG, LAYOUT);
+    Node* layout = PartyPhotoStage::buildGameScreen(this, BACKGROUND_LAYOUT, ALIGNTYPE::ALIGN_CENTER,
+                                                    SCALETYPE::SCALE_BIG, LAYOUT);
     drag = engine::createAutoreleased<DropView>();
     addChild(drag);
 
@@ -172,8 +173,8 @@ void QIRAGAMEChiView::startPlay() {
     active = true;
     scheduleUpdate();
     Node* layout = getUINode();
-    if (Node* bar = find(layout, GIRL_BAR)) EffectManager::EnterRole(bar, ENTER_LEFT, 0.5f);
-    if (Node* bar = find(layout, FRIEND_BAR)) EffectManager::EnterRole(bar, ENTER_RIGHT, 0.5f);
+    if (Node* bar = find(layout, GIRL_BAR)) EffectManager::EnterRole(bar, ENTER_DIRECTOR::ENTER_LEFT, 0.5f);
+    if (Node* bar = find(layout, FRIEND_BAR)) EffectManager::EnterRole(bar, ENTER_DIRECTOR::ENTER_RIGHT, 0.5f);
     friendInterval = float(PACE_BASE + int(GameRandom::next() % PACE_SPREAD)) / float(PIECES);
     if (Node* friendsPlate = plate(FRIEND_PLATE)) {
         friendsPlate->runAction(engine::RepeatForever::create(engine::Sequence::create({
@@ -318,7 +319,7 @@ void QIRAGAMEChiView::game_end(bool won) {
     after(this, RESULT_AFTER, [this] {
         QIRAGAMEButterFlyEndView* view = QIRAGAMEButterFlyEndView::create();
         view->setCount(result);
-        addSUINode(view, ADD_UI_POP);
+        addSUINode(view, ADD_UI_TYPE::ADD_UI_POP);
     });
 }
 

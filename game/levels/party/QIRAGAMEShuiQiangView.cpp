@@ -70,7 +70,7 @@ void QIRAGAMEShuiQiangView::setHintSeen() { DataManager::getInstance()->set_haib
 void QIRAGAMEShuiQiangView::removeHand() { HeadManager::removeClickHead(); }
 
 void QIRAGAMEShuiQiangView::onRun() {
-    buildScreen(BACKGROUND_LAYOUT, SCALE_FULL_X, LAYOUT);
+    buildScreen(BACKGROUND_LAYOUT, SCALETYPE::SCALE_FULL_X, LAYOUT);
     Node* background = getUIBgNode();
     after(this, SUN_AFTER, [background] {
         Node* sun = find(background, "sun");
@@ -88,7 +88,7 @@ void QIRAGAMEShuiQiangView::tishi_ren() {
     for (int tag = 1; tag <= FRIENDS; ++tag) {
         Node* friendNode = friendAt(tag);
         if (!isOut(friendNode)) continue;
-        if (Node* head = find(friendNode, HEAD)) HeadManager::addClickHead(head, HEADPOSITION_CENTER);
+        if (Node* head = find(friendNode, HEAD)) HeadManager::addClickHead(head, HEADPOSITION::HEADPOSITION_CENTER);
         return;
     }
 }

@@ -37,7 +37,7 @@ bool isDraggable(const Node* node) {
 QIRAGAMEToolView* QIRAGAMEToolView::create() { return engine::createAutoreleased<QIRAGAMEToolView>(); }
 
 void QIRAGAMEToolView::onRun() {
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_LEFT_BOTTOM, SCALE_SMALL);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_LEFT_BOTTOM, SCALETYPE::SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
     if (Node* icons = find(layout, ICONS)) {
@@ -77,10 +77,10 @@ void QIRAGAMEToolView::tapIcons(const Vec2& touch) {
         Node* friendNode = GameHelper::getChildFromNodeByNameAndTag(friends, PartyPhotoStage::FRIEND, icon->getTag());
         if (!friendNode) continue;
         if (friendNode->isVisible()) {
-            EffectManager::OutRole(friendNode, ENTER_RIGHT, PartyPhotoStage::WALK_SECONDS);
+            EffectManager::OutRole(friendNode, ENTER_DIRECTOR::ENTER_RIGHT, PartyPhotoStage::WALK_SECONDS);
             icon->setColor(engine::Color3::GRAY);
         } else {
-            EffectManager::EnterRole(friendNode, ENTER_RIGHT, PartyPhotoStage::WALK_SECONDS);
+            EffectManager::EnterRole(friendNode, ENTER_DIRECTOR::ENTER_RIGHT, PartyPhotoStage::WALK_SECONDS);
             icon->setColor(engine::Color3::WHITE);
         }
     }

@@ -79,7 +79,7 @@ void QIRAGAMEZhenTouView::removeHand() { HeadManager::removeMoveHead(); }
 Node* QIRAGAMEZhenTouView::pillow() { return find(getUINode(), PILLOW); }
 
 void QIRAGAMEZhenTouView::onRun() {
-    buildScreen(BACKGROUND_LAYOUT, SCALE_FULL_Y, LAYOUT);
+    buildScreen(BACKGROUND_LAYOUT, SCALETYPE::SCALE_FULL_Y, LAYOUT);
     if (Node* arrow = find(getUINode(), ARROW)) arrow->setVisible(false);
     if (Node* balloons = find(getUIBgNode(), BALLOONS)) {
         for (Node* balloon : balloons->getChildren()) {

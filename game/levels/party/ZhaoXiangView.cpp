@@ -38,10 +38,11 @@ float ZhaoXiangView::getZoom() {
 }
 
 void ZhaoXiangView::onRun() {
-    Node* background = ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_FULL);
+    Node* background =
+        ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGNTYPE::ALIGN_BOTTOM_CENTER, SCALETYPE::SCALE_FULL);
     setUIBgNode(background);
     addChild(background);
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_FULL_X);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_BOTTOM_CENTER, SCALETYPE::SCALE_FULL_X);
     setUINode(layout);
     addChild(layout);
     // The stretched background would stretch the frame's corners with it.

@@ -44,7 +44,7 @@ Node* loadPopup(BaseView* popup, const char* file, const char* sound) {
     popup->addGrayLayer();
     SoundManager::getInstance()->playEffect(sound);
     ButtonBar::get()->setNextGrey();
-    Node* layout = ReaderManager::getNodeFromStudio(file, ALIGN_CENTER, SCALE_SMALL);
+    Node* layout = ReaderManager::getNodeFromStudio(file, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL);
     popup->setUINode(layout);
     popup->addChild(layout);
     return layout;
@@ -88,10 +88,10 @@ bool QIRAGAMECheckDefaultView::onTouchBegan(engine::Touch* touch, engine::Event*
     Node* makeup = find(getUINode(), MAKEUP_BUTTON);
     Node* map = find(getUINode(), MAP_BUTTON);
     if (makeup && getIsClickNode(makeup, p)) {
-        leave(makeup, SCENE_HUAZHUANG);
+        leave(makeup, int(CURRENTSCENE::SCENE_HUAZHUANG));
     } else if (map && getIsClickNode(map, p)) {
         ButtonBar::get()->setNextWhite();
-        leave(map, SCENE_MAP);
+        leave(map, int(CURRENTSCENE::SCENE_MAP));
     }
     return true;
 }
@@ -134,7 +134,8 @@ bool QIRAGAMECheckSuccessView::onTouchBegan(engine::Touch* touch, engine::Event*
     after(this, LEAVE_AFTER, [this] {
         auto* screen = dynamic_cast<QIRAGAMECheckView*>(getParent());
         if (!screen) return;
-        screen->removeSUINode(this, ADD_UI_POP, [screen] { screen->callback(QIRAGAMECheckView::SUCCESS_MESSAGE); });
+        screen->removeSUINode(this, ADD_UI_TYPE::ADD_UI_POP,
+                              [screen] { screen->callback(QIRAGAMECheckView::SUCCESS_MESSAGE); });
     });
     return true;
 }

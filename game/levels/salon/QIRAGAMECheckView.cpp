@@ -99,7 +99,7 @@ void QIRAGAMECheckView::onRun() {
     const int room = DataManager::getInstance()->getLastRoomQIRAGAME();
     buildRoom(room);
 
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_SMALL);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_BOTTOM_CENTER, SCALETYPE::SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
     if (Node* eyes = find(layout, "biyan")) EffectManager::addZhaYan(eyes);
@@ -129,15 +129,16 @@ void QIRAGAMECheckView::onRun() {
     first_friend = int(GameRandom::next() % 2) + 3;
     after(this, FRIEND_ENTERS_AFTER, [this] {
         if (Node* arriving = findFriend(first_friend))
-            EffectManager::EnterRole(arriving, ENTER_RIGHT, FRIEND_WALK_SECONDS);
+            EffectManager::EnterRole(arriving, ENTER_DIRECTOR::ENTER_RIGHT, FRIEND_WALK_SECONDS);
         after(this, FRIEND_WALK_SECONDS, [this] { showDialog(ARRIVAL_LINE); });
     });
 }
 
 void QIRAGAMECheckView::buildRoom(int room) {
     const bool beach = room == BEACH;
-    Node* background = ReaderManager::getNodeFromStudio("w_csb/w_" + std::to_string(room - 1) + "_bj.csb",
-                                                        beach ? ALIGN_BOTTOM_CENTER : ALIGN_CENTER, SCALE_BIG);
+    Node* background = ReaderManager::getNodeFromStudio(
+        "w_csb/w_" + std::to_string(room - 1) + "_bj.csb",
+        beach ? ALIGNTYPE::ALIGN_BOTTOM_CENTER : ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_BIG);
     setUIBgNode(background);
     addChild(background, -3);
     const engine::Size win = engine::Director::getInstance()->getWinSize();
@@ -179,7 +180,8 @@ bool QIRAGAMECheckView::onTouchBegan(engine::Touch* touch, engine::Event*) {
 
 void QIRAGAMECheckView::lineClosed(int line) {
     if (line == ARRIVAL_LINE) {
-        if (Node* leaving = findFriend(first_friend)) EffectManager::OutRole(leaving, ENTER_RIGHT, FRIEND_WALK_SECONDS);
+        if (Node* leaving = findFriend(first_friend))
+            EffectManager::OutRole(leaving, ENTER_DIRECTOR::ENTER_RIGHT, FRIEND_WALK_SECONDS);
         after(this, FRIEND_WALK_SECONDS, [this] {
             if (Node* progress = find(getUINode(), "jdt")) {
                 progress->setVisible(true);
@@ -200,7 +202,7 @@ void QIRAGAMECheckView::callback(const std::string& message) {
         startScan();
     } else if (message == SUCCESS_MESSAGE) {
         if (Node* speaking = findFriend(second_friend))
-            EffectManager::EnterRole(speaking, ENTER_RIGHT, FRIEND_WALK_SECONDS);
+            EffectManager::EnterRole(speaking, ENTER_DIRECTOR::ENTER_RIGHT, FRIEND_WALK_SECONDS);
         after(this, FRIEND_WALK_SECONDS, [this] { showDialog(SUCCESS_LINE); });
     }
 }
@@ -273,7 +275,7 @@ void QIRAGAMECheckView::giveVerdict() {
         if (Node* node = find(getUINode(), name)) node->runAction(engine::FadeTo::create(BAR_FADE_SECONDS, 0));
     if (percent < PASS_MARK) {
         verdict = VERDICT_FAILED;
-        addSUINode(QIRAGAMECheckDefaultView::create(), ADD_UI_POP);
+        addSUINode(QIRAGAMECheckDefaultView::create(), ADD_UI_TYPE::ADD_UI_POP);
         return;
     }
     verdict = VERDICT_PASSED;
@@ -281,7 +283,8 @@ void QIRAGAMECheckView::giveVerdict() {
     if (Node* glow = find(getUINode(), "guang_bg"))
         glow->runAction(engine::Sequence::create(
             {engine::FadeTo::create(0.5f, 255), engine::Delay::create(1.0f), engine::FadeTo::create(0.5f, 255)}));
-    after(this, SUCCESS_POPUP_AFTER, [this] { addSUINode(QIRAGAMECheckSuccessView::create(), ADD_UI_POP); });
+    after(this, SUCCESS_POPUP_AFTER,
+          [this] { addSUINode(QIRAGAMECheckSuccessView::create(), ADD_UI_TYPE::ADD_UI_POP); });
 }
 
 } // namespace partysalon

@@ -92,7 +92,7 @@ std::string QIRAGAMEHuaZhuangToolView::targetImage(const HuaZhuangBrush& entry, 
 }
 
 void QIRAGAMEHuaZhuangToolView::onRun() {
-    setUINode(ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_FULL_X));
+    setUINode(ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_BOTTOM_CENTER, SCALETYPE::SCALE_FULL_X));
     addChild(getUINode());
     setMaxPage(PAGES);
     initPage(false, true);
@@ -111,7 +111,7 @@ QIRAGAMEHuaZhuangView* QIRAGAMEHuaZhuangToolView::level() const {
 
 void QIRAGAMEHuaZhuangToolView::showListOf(const std::string& tool) {
     const HuaZhuangCategory* entry = QIRAGAMEHuaZhuangListView::categoryOfTool(tool);
-    if (entry && level()) level()->addList(entry->list);
+    if (entry && level()) level()->addList(int(entry->list));
 }
 
 void QIRAGAMEHuaZhuangToolView::onToolClick(engine::Touch*) {
@@ -179,8 +179,8 @@ void QIRAGAMEHuaZhuangToolView::paintWith(const HuaZhuangBrush& entry, engine::T
         Vec2(entry.tipX * size.width * copy->getScaleX(), entry.tipY * size.height * copy->getScaleY());
     auto* canvas = dynamic_cast<engine::Sprite*>(view->getCanvas(entry.canvas));
     const int choice = choiceOf(entry.tool);
-    DrawManager::getInstance()->drawImage(canvas, tip, entry.workingImage, targetImage(entry, choice), DRAWTYPE_COPY,
-                                          entry.radius, true);
+    DrawManager::getInstance()->drawImage(canvas, tip, entry.workingImage, targetImage(entry, choice),
+                                          DRAWTYPE::DRAWTYPE_COPY, entry.radius, true);
     if (!canvas || !getIsClickNode(canvas, tip)) return;
     // The bonus stars and the eye shadow of one stroke are one commit.
     const engine::UserDefault::Batch stroke;

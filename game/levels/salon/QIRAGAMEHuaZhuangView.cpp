@@ -33,7 +33,7 @@ constexpr int FRESH_LIPSTICK = 1;
 QIRAGAMEHuaZhuangView* QIRAGAMEHuaZhuangView::create() { return engine::createAutoreleased<QIRAGAMEHuaZhuangView>(); }
 
 void QIRAGAMEHuaZhuangView::onRun() {
-    SalonHelper::loadScreen(this, LAYOUT, ALIGN_CENTER, BACKGROUND_Z_ORDER);
+    SalonHelper::loadScreen(this, LAYOUT, ALIGNTYPE::ALIGN_CENTER, BACKGROUND_Z_ORDER);
 
     _tray = QIRAGAMEHuaZhuangToolView::create();
     addChild(_tray);
@@ -49,7 +49,7 @@ void QIRAGAMEHuaZhuangView::onRun() {
     QIRAGAMEHuaZhuangToolView* tray = _tray;
     runAction(engine::Sequence::create({
         engine::Delay::create(TRAY_DELAY),
-        engine::CallBack::create([tray] { tray->addComeAction(TOOL_COME_DOWN); }),
+        engine::CallBack::create([tray] { tray->addComeAction(TOOL_COME_ROTAION::TOOL_COME_DOWN); }),
     }));
 }
 
@@ -79,7 +79,7 @@ void QIRAGAMEHuaZhuangView::callback(const std::string& message) {
     if (message != "game_listview_btn_ok") return;
     ParManager::addTongGuanPar(1.0f, true);
     if (_list && _list->getListShown()) _list->setListVisible(false);
-    if (_tray) _tray->addExitAction(TOOL_EXIT_DOWN);
+    if (_tray) _tray->addExitAction(TOOL_COME_ROTAION::TOOL_EXIT_DOWN);
     // The face is done: the sparkle shows where the visit goes on.
     ButtonBar::get()->setNextVisible(true, true);
 }

@@ -13,7 +13,7 @@ namespace partysalon {
 class DataManager;
 class SaveFaceView;
 
-enum QIRAGAMEZhuangBan_LIST {
+enum class QIRAGAMEZhuangBan_LIST {
     ZHUANGBAN_NONE = 0,
     ZHUANGBAN_TOUFA = 2,
     ZHUANGBAN_TOUSHI = 3,
@@ -63,7 +63,7 @@ private:
     void tellLevel(const char* message);
     void buildIcons(const ZhuangBanCategory& category);
 
-    QIRAGAMEZhuangBan_LIST _currentList = ZHUANGBAN_NONE;
+    QIRAGAMEZhuangBan_LIST _currentList = QIRAGAMEZhuangBan_LIST::ZHUANGBAN_NONE;
     std::vector<int> _bonusPicks;
 };
 

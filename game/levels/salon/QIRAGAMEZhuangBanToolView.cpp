@@ -18,7 +18,7 @@ QIRAGAMEZhuangBanToolView* QIRAGAMEZhuangBanToolView::create() {
 }
 
 void QIRAGAMEZhuangBanToolView::onRun() {
-    setUINode(ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_RIGHT_CENTER, SCALE_SMALL));
+    setUINode(ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_RIGHT_CENTER, SCALETYPE::SCALE_SMALL));
     addChild(getUINode());
     _normalPosition = getUINode()->getPosition();
     _listOpenPosition = _normalPosition - engine::Vec2(LIST_OPEN_SHIFT * ScreenScale::smallScale(), 0);
@@ -36,7 +36,7 @@ void QIRAGAMEZhuangBanToolView::onToolClick(engine::Touch*) {
     engine::Node* button = getClickNode();
     const ZhuangBanCategory* entry = button ? QIRAGAMEZhuangBanListView::categoryOfButton(button->getName()) : nullptr;
     if (!entry || !_level.openCategory) return;
-    _level.openCategory(entry->list, entry->zoomIn);
+    _level.openCategory(int(entry->list), entry->zoomIn);
 }
 
 void QIRAGAMEZhuangBanToolView::setStepFlag(int index) {

@@ -33,7 +33,7 @@ constexpr int MOVE_TAG = 4101;
 QIRAGAMEZhuangBanView* QIRAGAMEZhuangBanView::create() { return engine::createAutoreleased<QIRAGAMEZhuangBanView>(); }
 
 void QIRAGAMEZhuangBanView::onRun() {
-    SalonHelper::loadScreen(this, LAYOUT, ALIGN_BOTTOM_CENTER, 0);
+    SalonHelper::loadScreen(this, LAYOUT, ALIGNTYPE::ALIGN_BOTTOM_CENTER, 0);
 
     _list = QIRAGAMEZhuangBanListView::create();
     addChild(_list);
@@ -54,7 +54,7 @@ void QIRAGAMEZhuangBanView::onRun() {
     QIRAGAMEZhuangBanToolView* tray = _tray;
     runAction(engine::Sequence::create({
         engine::Delay::create(TRAY_DELAY),
-        engine::CallBack::create([tray] { tray->addComeAction(TOOL_COME_RIGHT); }),
+        engine::CallBack::create([tray] { tray->addComeAction(TOOL_COME_ROTAION::TOOL_COME_RIGHT); }),
     }));
 }
 
@@ -91,7 +91,7 @@ void QIRAGAMEZhuangBanView::callback(const std::string& message) {
         scaleBig(false);
         ParManager::addTongGuanPar(1.0f, true);
         hideList();
-        if (_tray) _tray->addExitAction(TOOL_EXIT_RIGHT);
+        if (_tray) _tray->addExitAction(TOOL_COME_ROTAION::TOOL_EXIT_RIGHT);
     } else if (message == "tool_ok") {
         // The tray has sent itself down already.
         ParManager::addTongGuanPar(1.0f, true);

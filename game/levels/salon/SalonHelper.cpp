@@ -47,7 +47,8 @@ using nodesteps::find;
 
 std::string hintPicture(int party) {
     const std::string stem = "w_huanzhuangguan/w_ui/w_xts_" + std::to_string(party);
-    return LanguageManager::getInstance()->getCurrentLanguage() == LANGUAGE_CHINESE ? stem + ".png" : stem + "_y.png";
+    return LanguageManager::getInstance()->getCurrentLanguage() == LANGUAGE_TYPE::LANGUAGE_CHINESE ? stem + ".png"
+                                                                                                   : stem + "_y.png";
 }
 
 void placeUnderProgressBar(Node* hint) {
@@ -64,16 +65,16 @@ void placeUnderProgressBar(Node* hint) {
     DataManager* data = DataManager::getInstance();
     if (!data->getFirstTiShi()) {
         data->setFirstTiShi(true);
-        HeadManager::addClickHead(hint, HEADPOSITION_CENTER);
+        HeadManager::addClickHead(hint, HEADPOSITION::HEADPOSITION_CENTER);
     }
 }
 
 } // namespace
 
 void SalonHelper::loadScreen(BaseView* level, const char* layout, ALIGNTYPE backgroundAlign, int backgroundZ) {
-    level->setUIBgNode(ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, backgroundAlign, SCALE_BIG));
+    level->setUIBgNode(ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, backgroundAlign, SCALETYPE::SCALE_BIG));
     level->addChild(level->getUIBgNode(), backgroundZ);
-    level->setUINode(ReaderManager::getNodeFromStudio(layout, ALIGN_CENTER, SCALE_SMALL));
+    level->setUINode(ReaderManager::getNodeFromStudio(layout, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL));
     level->addChild(level->getUINode());
     if (Node* eyes = find(level->getUINode(), CLOSED_EYES)) EffectManager::addZhaYan(eyes);
 }
@@ -102,7 +103,7 @@ bool SalonHelper::openThemeHintIfHit(BaseView* level, const Vec2& point) {
     Node* hint = find(level, HINT_NAME);
     if (!hint || !BaseView::getIsClickNode(hint, point)) return false;
     SoundManager::getInstance()->playClickTool();
-    level->addSUINode(QIRAGAMEZhuangBanTiShiView::create(), ADD_UI_POP);
+    level->addSUINode(QIRAGAMEZhuangBanTiShiView::create(), ADD_UI_TYPE::ADD_UI_POP);
     return true;
 }
 

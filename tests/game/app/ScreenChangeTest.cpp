@@ -37,8 +37,8 @@ protected:
 } // namespace
 
 TEST_F(ScreenChangeTest, CurtainTearsDownAt0_6sRebuildsAt1_4sOpensAt1_6sAndIsGoneAt3_1s) {
-    ScreenManager::getInstance()->changeScene(SCENE_MAP, true);
-    EXPECT_EQ(ScreenManager::getInstance()->curScene(), SCENE_MAP);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_MAP, true);
+    EXPECT_EQ(ScreenManager::getInstance()->curScene(), CURRENTSCENE::SCENE_MAP);
     ASSERT_NE(curtain(), nullptr);
     EXPECT_EQ(curtain()->getLocalZOrder(), 200);
 
@@ -70,9 +70,9 @@ TEST_F(ScreenChangeTest, CurtainTearsDownAt0_6sRebuildsAt1_4sOpensAt1_6sAndIsGon
 }
 
 TEST_F(ScreenChangeTest, SecondChangeDuringACurtainReplacesItAndOnlyTheLastScreenIsBuilt) {
-    ScreenManager::getInstance()->changeScene(SCENE_MAP, true);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_MAP, true);
     bed.advance(1.0f);
-    ScreenManager::getInstance()->changeScene(SCENE_HUAZHUANG, true);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_HUAZHUANG, true);
     ASSERT_EQ(EffectLayer::getInstance()->getChildrenCount(), 1u);
     Node* second = curtain();
 
@@ -80,7 +80,7 @@ TEST_F(ScreenChangeTest, SecondChangeDuringACurtainReplacesItAndOnlyTheLastScree
     EXPECT_EQ(builds(), 0u);
     bed.advance(0.95f); // 1.45 s after the second request
     EXPECT_EQ(builds(), 1u);
-    EXPECT_EQ(ScreenManager::getInstance()->curScene(), SCENE_HUAZHUANG);
+    EXPECT_EQ(ScreenManager::getInstance()->curScene(), CURRENTSCENE::SCENE_HUAZHUANG);
     EXPECT_EQ(curtain(), second);
     bed.advance(1.7f);
     EXPECT_EQ(curtain(), nullptr);
@@ -89,7 +89,7 @@ TEST_F(ScreenChangeTest, SecondChangeDuringACurtainReplacesItAndOnlyTheLastScree
 
 TEST_F(ScreenChangeTest, ChangeWithoutCurtainRebuildsAtOnceAndKeepsTheOverlayLayer) {
     EffectLayer::getInstance()->addChild(Node::create(), 0, "old_effect");
-    ScreenManager::getInstance()->changeScene(SCENE_MAP, false);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_MAP, false);
     EXPECT_FALSE(oldScreenShown());
     EXPECT_TRUE(oldOverlayShown());
     EXPECT_EQ(EffectLayer::getInstance()->getChildByName("old_effect"), nullptr);
@@ -100,14 +100,14 @@ TEST_F(ScreenChangeTest, ChangeWithoutCurtainRebuildsAtOnceAndKeepsTheOverlayLay
 TEST_F(ScreenChangeTest, CurtainTakesEveryTouchWhileItShows) {
     TouchCounter* screen = TouchCounter::create();
     MainLayer::getInstance()->addChild(screen);
-    ScreenManager::getInstance()->changeScene(SCENE_MAP, true);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_MAP, true);
     bed.tap({540, 960});
     bed.tap({10, 10});
     EXPECT_EQ(screen->began, 0);
 }
 
 TEST_F(ScreenChangeTest, CurtainPictureCoversTheWindowAndFadesInWithinThreeTenthsOfASecond) {
-    ScreenManager::getInstance()->changeScene(SCENE_MAP, true);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_MAP, true);
     bed.frame();
     ASSERT_EQ(curtain()->getChildrenCount(), 1u);
     Node* picture = curtain()->getChildren()[0];

@@ -54,7 +54,7 @@ TEST_F(HandsTest, EachNewHandReplacesTheOthers) {
     layer()->addChild(Node::create(), 0, HeadManager::TISHIQUAN_HEAD_NAME);
     layer()->addChild(Node::create(), 0, HeadManager::TISHIQUAN_HEAD_NAME);
 
-    HeadManager::addClickHead(first, HEADPOSITION_CENTER);
+    HeadManager::addClickHead(first, HEADPOSITION::HEADPOSITION_CENTER);
     EXPECT_TRUE(hands(HeadManager::TISHIQUAN_HEAD_NAME).empty());
     Node* tapping = hand(HeadManager::CLICK_HEAD_NAME);
     ASSERT_NE(tapping, nullptr);
@@ -63,7 +63,7 @@ TEST_F(HandsTest, EachNewHandReplacesTheOthers) {
     EXPECT_EQ(tapping->getLocalZOrder(), 101);
     EXPECT_FLOAT_EQ(tapping->getScale(), smallScale());
 
-    HeadManager::addClickHead(second, HEADPOSITION_CENTER);
+    HeadManager::addClickHead(second, HEADPOSITION::HEADPOSITION_CENTER);
     ASSERT_NE(hand(HeadManager::CLICK_HEAD_NAME), nullptr);
     expectNear(hand(HeadManager::CLICK_HEAD_NAME)->getPosition(), Vec2(500, 700));
 
@@ -76,7 +76,7 @@ TEST_F(HandsTest, EachNewHandReplacesTheOthers) {
     EXPECT_EQ(sliding->getLocalZOrder(), 101);
     EXPECT_FLOAT_EQ(sliding->getScale(), smallScale());
 
-    HeadManager::addClickHead(first, HEADPOSITION_CENTER);
+    HeadManager::addClickHead(first, HEADPOSITION::HEADPOSITION_CENTER);
     EXPECT_TRUE(hands(HeadManager::MOVE_HEAD_NAME).empty());
     EXPECT_EQ(hands(HeadManager::CLICK_HEAD_NAME).size(), 1u);
 
@@ -86,7 +86,7 @@ TEST_F(HandsTest, EachNewHandReplacesTheOthers) {
 }
 
 TEST_F(HandsTest, TheTappingHandAlternatesItsTwoPicturesEveryThreeTenths) {
-    HeadManager::addClickHead(first, HEADPOSITION_CENTER);
+    HeadManager::addClickHead(first, HEADPOSITION::HEADPOSITION_CENTER);
     auto* tapping = dynamic_cast<engine::Sprite*>(hand(HeadManager::CLICK_HEAD_NAME));
     ASSERT_NE(tapping, nullptr);
     // head_click1.png is 20 wide, head_click2.png 22.
@@ -130,11 +130,11 @@ TEST_F(HandsBehindTheCurtainTest, HandsPutUpWhileTheCurtainClosesAreRemovedWithT
     Node* target = Node::create();
     engine::Director::getInstance()->getRunningScene()->addChild(target);
     const std::pair<const char*, std::function<void()>> cases[] = {
-        {HeadManager::CLICK_HEAD_NAME, [&] { HeadManager::addClickHead(target, HEADPOSITION_CENTER); }},
+        {HeadManager::CLICK_HEAD_NAME, [&] { HeadManager::addClickHead(target, HEADPOSITION::HEADPOSITION_CENTER); }},
         {HeadManager::MOVE_HEAD_NAME, [&] { HeadManager::addMoveHead(target, target); }},
     };
     for (const auto& [name, putUp] : cases) {
-        ScreenManager::getInstance()->changeScene(SCENE_MAP, true);
+        ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_MAP, true);
         bed.advance(0.3f);
         putUp(); // the old screen is still running under the closing curtain
         EXPECT_NE(EffectLayer::getInstance()->getChildByName(name), nullptr);

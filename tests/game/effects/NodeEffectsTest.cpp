@@ -85,7 +85,7 @@ TEST_F(NodeEffectsTest, LeavingThenEnteringTheSameWayEndsWhereTheCharacterStood)
     const float S_w = 1080 / smallScale();
     const float S_h = 1920 / smallScale();
     const Vec2 away[] = {{-S_w, 0}, {S_w, 0}, {0, S_h}, {0, -S_h}};
-    for (int direction = ENTER_LEFT; direction <= ENTER_BOTTOM; ++direction) {
+    for (int direction = int(ENTER_DIRECTOR::ENTER_LEFT); direction <= int(ENTER_DIRECTOR::ENTER_BOTTOM); ++direction) {
         Node* character = onScreen(home);
         const Vec2 out = away[direction];
 

@@ -84,7 +84,7 @@ protected:
                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array><dict>"
                      "<key>id</key><string>0_6_4</string><key>info</key><string>Try again!</string>"
                      "</dict></array></plist>\n");
-        LanguageManager::getInstance()->setCurrentLanguage(LANGUAGE_ENGLISH);
+        LanguageManager::getInstance()->setCurrentLanguage(LANGUAGE_TYPE::LANGUAGE_ENGLISH);
     }
     static std::vector<Node*> tips() { return layerChildrenNamed("tishi_text_anim"); }
     static engine::Text* label(Node* tip) {

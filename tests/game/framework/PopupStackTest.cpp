@@ -92,7 +92,7 @@ TEST_F(PopupStackTest, AfterAScreenChangeTheFirstPopupTakesTheTopPriorityOfItsKi
     for (bool advert : {false, true}) {
         upper->addChild(Ordinary::create(&log, "a", false));
         upper->addChild(Advert::create(&log, "b", false));
-        ScreenManager::getInstance()->changeScene(SCENE_MAP, false);
+        ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_MAP, false);
         if (advert) {
             Advert* popup = Advert::create(&log, "first", false);
             upper->addChild(popup);

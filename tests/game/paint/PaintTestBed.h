@@ -161,7 +161,7 @@ protected:
                 const char* target = TARGET) {
         DrawManager* painter = DrawManager::getInstance();
         painter->onDrawBegan(window(from));
-        painter->drawImage(canvas, window(to), WORKING, target, DRAWTYPE_COPY, radius, true);
+        painter->drawImage(canvas, window(to), WORKING, target, DRAWTYPE::DRAWTYPE_COPY, radius, true);
         painter->onDrawEnd();
         const bool expected = reference.paint(onCanvas(from), onCanvas(to), radius, true);
         EXPECT_EQ(painter->getChanged(), expected);

@@ -113,7 +113,7 @@ public:
 
 // A view's layout, loaded as it stands: one layout unit is one window point.
 inline Node* loadAsItStands(const std::string& layout) {
-    return ReaderManager::getNodeFromStudio(layout, ALIGN_NONE, SCALE_NONE, 680, 1210);
+    return ReaderManager::getNodeFromStudio(layout, ALIGNTYPE::ALIGN_NONE, SCALETYPE::SCALE_NONE, 680, 1210);
 }
 
 // A toolkit view that builds itself from its fixture layout, loaded as it stands.

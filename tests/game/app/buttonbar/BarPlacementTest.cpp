@@ -27,7 +27,7 @@ TEST(BarFactor, GrowsAsTheScreenShapeDepartsFromTheDesignShape) {
 
 TEST_F(ButtonBarTest, SettingsButtonSitsTopLeftAndNextTopRightBelowTheNotch) {
     bed.setSafeArea(engine::Rect(0, 0, 1080, 1880));
-    launchInto(SCENE_HUAZHUANG);
+    launchInto(CURRENTSCENE::SCENE_HUAZHUANG);
 
     EXPECT_EQ(bar()->getPosition(), Vec2(0, -40));
     for (const char* name : {"mainbtn_set_on", "mainbtn_home", "mainbtn_map", "mainbtn_next"})
@@ -53,33 +53,34 @@ TEST_F(ButtonBarTest, BarShowsOnLevelsAndTheMapButNotOnTheLogoOrHome) {
         CURRENTSCENE scene;
         bool bar, map;
     } cases[] = {
-        {SCENE_LOGO, false, true},     {SCENE_HOME, false, true}, {SCENE_MAP, true, false},
-        {SCENE_HUAZHUANG, true, true}, {SCENE_CHECK, true, true}, {SCENE_ZHENTOU, true, true},
+        {CURRENTSCENE::SCENE_LOGO, false, true}, {CURRENTSCENE::SCENE_HOME, false, true},
+        {CURRENTSCENE::SCENE_MAP, true, false},  {CURRENTSCENE::SCENE_HUAZHUANG, true, true},
+        {CURRENTSCENE::SCENE_CHECK, true, true}, {CURRENTSCENE::SCENE_ZHENTOU, true, true},
     };
     for (const auto& c : cases) {
         enter(c.scene);
-        EXPECT_EQ(bar()->isVisible(), c.bar) << c.scene;
-        EXPECT_TRUE(shown("mainbtn_set_on")) << c.scene;
-        EXPECT_EQ(shown("mainbtn_map"), c.map) << c.scene;
+        EXPECT_EQ(bar()->isVisible(), c.bar) << int(c.scene);
+        EXPECT_TRUE(shown("mainbtn_set_on")) << int(c.scene);
+        EXPECT_EQ(shown("mainbtn_map"), c.map) << int(c.scene);
         // The salon levels are left through the next button at any moment; every other screen
         // shows it when its goal is reached.
-        EXPECT_EQ(shown("mainbtn_next"), c.scene == SCENE_HUAZHUANG) << c.scene;
-        EXPECT_FALSE(shown("mainbtn_set_off")) << c.scene;
+        EXPECT_EQ(shown("mainbtn_next"), c.scene == CURRENTSCENE::SCENE_HUAZHUANG) << int(c.scene);
+        EXPECT_FALSE(shown("mainbtn_set_off")) << int(c.scene);
     }
 }
 
 TEST_F(ButtonBarTest, NextButtonOnTheMapStaysOutOfSightEvenWhenALevelAsksForIt) {
-    launchInto(SCENE_MAP);
+    launchInto(CURRENTSCENE::SCENE_MAP);
     bar()->setNextVisible(true, false);
     EXPECT_FALSE(button("mainbtn_next")->getParent()->isVisible());
-    enter(SCENE_HUAZHUANG);
+    enter(CURRENTSCENE::SCENE_HUAZHUANG);
     bar()->setNextVisible(true, false);
     EXPECT_TRUE(button("mainbtn_next")->getParent()->isVisible());
     EXPECT_TRUE(shown("mainbtn_next"));
 }
 
 TEST_F(ButtonBarTest, NextButtonSparklesWhenAskedToWithEveryShowingButNeverWhenHidden) {
-    launchInto(SCENE_CHECK);
+    launchInto(CURRENTSCENE::SCENE_CHECK);
     const struct {
         bool visible, sparkle;
         size_t sparkles;
@@ -97,10 +98,10 @@ TEST_F(ButtonBarTest, NextButtonSparklesWhenAskedToWithEveryShowingButNeverWhenH
 }
 
 TEST_F(ButtonBarTest, ScreenChangeHidesTheNextButtonAndTurnsItWhiteOnceTheScreenIsBuilt) {
-    launchInto(SCENE_HUAZHUANG);
+    launchInto(CURRENTSCENE::SCENE_HUAZHUANG);
     bar()->setNextVisible(true, false);
     bar()->setNextGrey();
-    ScreenManager::getInstance()->changeScene(SCENE_ZHUANGBAN, true);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_ZHUANGBAN, true);
     EXPECT_FALSE(shown("mainbtn_next"));
     bed.advance(1.3f);
     EXPECT_TRUE(bar()->isNextBusy());
@@ -110,7 +111,7 @@ TEST_F(ButtonBarTest, ScreenChangeHidesTheNextButtonAndTurnsItWhiteOnceTheScreen
 }
 
 TEST_F(ButtonBarTest, DragsPushTheBarAsideAndBringItBackEvenWhenTheyEndQuickly) {
-    launchInto(SCENE_ZHUANGBAN);
+    launchInto(CURRENTSCENE::SCENE_ZHUANGBAN);
     engine::Node* fan = button("mainbtn_set_on")->getParent();
     engine::Node* next = button("mainbtn_next")->getParent();
     const Vec2 fanHome = fan->getPosition();

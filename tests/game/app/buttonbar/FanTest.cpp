@@ -22,7 +22,7 @@ const char* const FOLDING_BUTTONS[] = {"mainbtn_home", "mainbtn_music_on", "main
 class FanTest : public ButtonBarTest {
 protected:
     void SetUp() override {
-        launchInto(SCENE_HUAZHUANG);
+        launchInto(CURRENTSCENE::SCENE_HUAZHUANG);
         screen = TouchCounter::create();
         MainLayer::getInstance()->addUINode(screen);
         bed.audio().clear();
@@ -134,13 +134,13 @@ TEST_F(FanTest, CommonButtonOpensThePlatformPageWithAClick) {
 
 TEST_F(ButtonBarTest, SoundSwitchedOffStaysOffAfterARestartWithTheMusicOffButtonShown) {
     testsupport::inFreshProcess([this] {
-        launchInto(SCENE_MAP);
+        launchInto(CURRENTSCENE::SCENE_MAP);
         openFan();
         tapButton("mainbtn_music_on");
         EXPECT_FALSE(SoundManager::getInstance()->getSoundFlag());
     });
     testsupport::inFreshProcess([this] {
-        launchInto(SCENE_MAP);
+        launchInto(CURRENTSCENE::SCENE_MAP);
         EXPECT_FALSE(SoundManager::getInstance()->getSoundFlag());
         openFan();
         EXPECT_TRUE(shown("mainbtn_music_off"));

@@ -27,7 +27,7 @@ protected:
     // The field has risen in and the guided start (or the countdown) has begun.
     QIRAGAMEButterFlyView* openGame(bool hintSeen) {
         DataManager::getInstance()->set_hudie_tishi(hintSeen);
-        game = open<QIRAGAMEButterFlyView>(SCENE_BUTTERFLY, 2);
+        game = open<QIRAGAMEButterFlyView>(CURRENTSCENE::SCENE_BUTTERFLY, 2);
         if (game) bed.advance(1.2f + 0.75f + 0.1f);
         return game;
     }

@@ -61,10 +61,10 @@ struct Party {
 
 void PrintTo(const Party& party, std::ostream* out) { *out << party.name; }
 
-const Party PARTIES[] = {{"butterflies", SCENE_BUTTERFLY, 2},
-                         {"waterGun", SCENE_SHUIQIANG, 3},
-                         {"cakeRace", SCENE_CHI, 4},
-                         {"pillowFight", SCENE_ZHENTOU, 5}};
+const Party PARTIES[] = {{"butterflies", CURRENTSCENE::SCENE_BUTTERFLY, 2},
+                         {"waterGun", CURRENTSCENE::SCENE_SHUIQIANG, 3},
+                         {"cakeRace", CURRENTSCENE::SCENE_CHI, 4},
+                         {"pillowFight", CURRENTSCENE::SCENE_ZHENTOU, 5}};
 
 constexpr float LEAVE_EVERY = 0.1f;
 constexpr float MOVE_EVERY = 0.25f;
@@ -357,7 +357,7 @@ protected:
         }
         // The curtain and the photo's preview lie over the bar.
         const bool barCovered = curtainShown() || preview();
-        const CURRENTSCENE to = way == Way::MAP_BUTTON ? SCENE_MAP : SCENE_HOME;
+        const CURRENTSCENE to = way == Way::MAP_BUTTON ? CURRENTSCENE::SCENE_MAP : CURRENTSCENE::SCENE_HOME;
         // The map button waits under the folded fan, the home button in the opened one. After a
         // drag the bar slides back in; a tap that missed it is tried again.
         for (int tries = 0; tries < 3 && screen() != to; ++tries) {
@@ -410,7 +410,7 @@ protected:
 };
 
 TEST_P(LeavingMidPlay, AtAnyMomentTakesAllTheGameLeftInTheAirAwayWithIt) {
-    for (CURRENTSCENE next : {SCENE_MAP, SCENE_HOME}) {
+    for (CURRENTSCENE next : {CURRENTSCENE::SCENE_MAP, CURRENTSCENE::SCENE_HOME}) {
         ScreenManager::getInstance()->changeScene(next, false);
         bed.advance(0.5f);
         keepPictures(bed.scene());
@@ -427,7 +427,7 @@ TEST_P(LeavingMidPlay, AtAnyMomentTakesAllTheGameLeftInTheAirAwayWithIt) {
         inACopy(std::to_string(playTime()) + " s into the play, by the " + way.name, [&] { leave(way.way); });
     }
     while (!copies.empty()) awaitCopy();
-    EXPECT_EQ(screen(), SCENE_MAP) << "the child played " << party().name << " through to the map";
+    EXPECT_EQ(screen(), CURRENTSCENE::SCENE_MAP) << "the child played " << party().name << " through to the map";
 }
 
 std::string partyName(const ::testing::TestParamInfo<Party>& tried) { return tried.param.name; }

@@ -54,9 +54,9 @@ TEST_P(PartyGirl, WearsTheMadeUpFaceAndTheChosenPieces) {
     data->setXieZiQIRAGAME(10);
     data->setShouNaQIRAGAME(5);
     // Leaving the makeup level saves the face the screens lay over their own.
-    ScreenManager::getInstance()->changeScene(SCENE_HUAZHUANG, false);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_HUAZHUANG, false);
     bed.advance(1.0f);
-    ScreenManager::getInstance()->changeScene(SCENE_ZHUANGBAN, true);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_ZHUANGBAN, true);
     bed.advance(4.0f);
     ASSERT_TRUE(engine::FileUtils::getInstance()->isFileExist(SaveFaceView::faceFile(0)));
 
@@ -90,8 +90,8 @@ TEST_P(PartyGirl, WearsTheMadeUpFaceAndTheChosenPieces) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PartyGirl,
-                         ::testing::Values(PartyScreen{"TheOutfitCheck", SCENE_CHECK, 3},
-                                           PartyScreen{"TheButterflyGame", SCENE_BUTTERFLY, 2},
-                                           PartyScreen{"TheCakeRace", SCENE_CHI, 4},
-                                           PartyScreen{"TheCakePartysPhoto", SCENE_CHI, 4, true}),
+                         ::testing::Values(PartyScreen{"TheOutfitCheck", CURRENTSCENE::SCENE_CHECK, 3},
+                                           PartyScreen{"TheButterflyGame", CURRENTSCENE::SCENE_BUTTERFLY, 2},
+                                           PartyScreen{"TheCakeRace", CURRENTSCENE::SCENE_CHI, 4},
+                                           PartyScreen{"TheCakePartysPhoto", CURRENTSCENE::SCENE_CHI, 4, true}),
                          [](const ::testing::TestParamInfo<PartyScreen>& test) { return test.param.name; });

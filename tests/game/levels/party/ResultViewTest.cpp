@@ -59,7 +59,7 @@ protected:
         bed.audio().clear();
         view = QIRAGAMEButterFlyEndView::create();
         view->setCount(result);
-        host->addSUINode(view, ADD_UI_POP);
+        host->addSUINode(view, ADD_UI_TYPE::ADD_UI_POP);
         return view;
     }
     Node* button(const char* name) { return find(view->getUINode(), name); }
@@ -83,18 +83,18 @@ TEST_P(ResultStars, ShowsTheStarsWithFireworksOrTheConsolation) {
     EXPECT_EQ(played("tongguan.mp3"), o.fireworks ? 0u : 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Results, ResultStars,
-                         ::testing::Values(Outcome{"Butterflies37AreThreeStars", SCENE_BUTTERFLY, 2, 37, 3, true},
-                                           Outcome{"Butterflies149AreFourteen", SCENE_BUTTERFLY, 2, 149, 14, true},
-                                           Outcome{"Butterflies160AreTheMostFifteen", SCENE_BUTTERFLY, 2, 160, 15,
-                                                   true},
-                                           Outcome{"Butterflies9AreNone", SCENE_BUTTERFLY, 2, 9, 0, false},
-                                           Outcome{"TheCakeGamesThreeIsItsConsolation", SCENE_CHI, 4, 3, 3, false},
-                                           Outcome{"ThreeInAnyOtherGameHasFireworks", SCENE_SHUIQIANG, 3, 3, 3, true}),
-                         [](const ::testing::TestParamInfo<Outcome>& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Results, ResultStars,
+    ::testing::Values(Outcome{"Butterflies37AreThreeStars", CURRENTSCENE::SCENE_BUTTERFLY, 2, 37, 3, true},
+                      Outcome{"Butterflies149AreFourteen", CURRENTSCENE::SCENE_BUTTERFLY, 2, 149, 14, true},
+                      Outcome{"Butterflies160AreTheMostFifteen", CURRENTSCENE::SCENE_BUTTERFLY, 2, 160, 15, true},
+                      Outcome{"Butterflies9AreNone", CURRENTSCENE::SCENE_BUTTERFLY, 2, 9, 0, false},
+                      Outcome{"TheCakeGamesThreeIsItsConsolation", CURRENTSCENE::SCENE_CHI, 4, 3, 3, false},
+                      Outcome{"ThreeInAnyOtherGameHasFireworks", CURRENTSCENE::SCENE_SHUIQIANG, 3, 3, 3, true}),
+    [](const ::testing::TestParamInfo<Outcome>& test) { return test.param.name; });
 
 TEST_F(ResultView, ATapBeforeTheButtonsShowIsClaimedAndIgnored) {
-    showResult(SCENE_BUTTERFLY, 2, 50);
+    showResult(CURRENTSCENE::SCENE_BUTTERFLY, 2, 50);
     EXPECT_TRUE(ButtonLayer::getInstance()->isNextBusy());
     bed.frame();
     tapOn(button("fanhui"));
@@ -108,10 +108,10 @@ TEST_F(ResultView, EveryBackAddsTheStarsCountsTheWinSavesItAndEndsWithEndOver) {
         CURRENTSCENE scene;
         int room;
         int (DataManager::*wins)() const;
-    } games[] = {{SCENE_BUTTERFLY, 2, &DataManager::get_gk2_win_count},
-                 {SCENE_SHUIQIANG, 3, &DataManager::get_gk3_win_count},
-                 {SCENE_CHI, 4, &DataManager::get_gk4_win_count},
-                 {SCENE_ZHENTOU, 5, &DataManager::get_gk5_win_count}};
+    } games[] = {{CURRENTSCENE::SCENE_BUTTERFLY, 2, &DataManager::get_gk2_win_count},
+                 {CURRENTSCENE::SCENE_SHUIQIANG, 3, &DataManager::get_gk3_win_count},
+                 {CURRENTSCENE::SCENE_CHI, 4, &DataManager::get_gk4_win_count},
+                 {CURRENTSCENE::SCENE_ZHENTOU, 5, &DataManager::get_gk5_win_count}};
     for (const auto& game : games) {
         for (int result : {0, 4}) {
             DataManager* data = DataManager::getInstance();
@@ -140,7 +140,7 @@ TEST_F(ResultView, EveryBackAddsTheStarsCountsTheWinSavesItAndEndsWithEndOver) {
 }
 
 TEST_F(ResultView, PlayAgainOffersTheReadyVideoAndRestartsTheGame) {
-    showResult(SCENE_BUTTERFLY, 2, 20);
+    showResult(CURRENTSCENE::SCENE_BUTTERFLY, 2, 20);
     RewardVideoManager::getInstance()->setRewardVideoSuccess(true);
     bed.advance(0.8f);
     tapOn(button("chongwan"));
@@ -153,7 +153,7 @@ TEST_F(ResultView, PlayAgainOffersTheReadyVideoAndRestartsTheGame) {
 }
 
 TEST_F(ResultView, PlayAgainWithoutAVideoStillRestarts) {
-    showResult(SCENE_BUTTERFLY, 2, 20);
+    showResult(CURRENTSCENE::SCENE_BUTTERFLY, 2, 20);
     RewardVideoManager::getInstance()->setRewardVideoSuccess(false);
     bed.advance(0.8f);
     tapOn(button("chongwan"));
@@ -165,7 +165,7 @@ TEST_F(ResultView, PlayAgainWithoutAVideoStillRestarts) {
 // A kill at any moment of "back" leaves the stars and the finished game together or neither.
 TEST_F(ResultView, BackSavesTheStarsAndTheWinInOneCommit) {
     const int stars = DataManager::getInstance()->getstar_count();
-    showResult(SCENE_CHI, 4, 3);
+    showResult(CURRENTSCENE::SCENE_CHI, 4, 3);
     bed.advance(0.8f);
     const testsupport::StoreCommits commits({"star_count", "gk4_win_count"});
     tapOn(button("fanhui"));

@@ -18,7 +18,7 @@ class DressUp : public SalonTest {
 protected:
     void SetUp() override {
         SalonTest::SetUp();
-        level = enter<QIRAGAMEZhuangBanView>(SCENE_ZHUANGBAN);
+        level = enter<QIRAGAMEZhuangBanView>(CURRENTSCENE::SCENE_ZHUANGBAN);
         ASSERT_NE(level, nullptr);
         list = level->getList();
         tray = level->getTray();
@@ -35,7 +35,7 @@ protected:
 TEST_F(DressUp, ATrayButtonTogglesItsListAndTheGirlAndTheTrayStepAside) {
     tapButton("toufa");
     bed.advance(0.6f);
-    EXPECT_EQ(list->getCurrentList(), ZHUANGBAN_TOUFA);
+    EXPECT_EQ(list->getCurrentList(), QIRAGAMEZhuangBan_LIST::ZHUANGBAN_TOUFA);
     EXPECT_TRUE(list->getListShown());
     EXPECT_EQ(list->getIcons().size(), 16u);
     EXPECT_FLOAT_EQ(girl()->getPositionX(), QIRAGAMEZhuangBanView::GIRL_LIST_OPEN_X);
@@ -62,7 +62,7 @@ TEST_F(DressUp, HairAndJewelleryZoomOnTheHeadAndClothesZoomBackOut) {
     tapButton("lianyi");
     bed.advance(0.6f);
     EXPECT_FLOAT_EQ(body()->getScaleX(), 1.0f);
-    EXPECT_EQ(list->getCurrentList(), ZHUANGBAN_LIANYI);
+    EXPECT_EQ(list->getCurrentList(), QIRAGAMEZhuangBan_LIST::ZHUANGBAN_LIANYI);
     EXPECT_EQ(list->getIcons().size(), 24u);
     tapButton("erhuan");
     bed.advance(0.6f);
@@ -167,7 +167,7 @@ protected:
     void SetUp() override {
         SalonTest::SetUp();
         loadBanner();
-        level = enter<QIRAGAMEZhuangBanView>(SCENE_ZHUANGBAN);
+        level = enter<QIRAGAMEZhuangBanView>(CURRENTSCENE::SCENE_ZHUANGBAN);
         ASSERT_NE(level, nullptr);
         ASSERT_GT(MainLayer::getInstance()->getPositionY(), 0) << "the banner shows";
     }

@@ -32,7 +32,7 @@ class Makeup : public SalonTest {
 protected:
     void SetUp() override {
         SalonTest::SetUp();
-        level = enter<QIRAGAMEHuaZhuangView>(SCENE_HUAZHUANG);
+        level = enter<QIRAGAMEHuaZhuangView>(CURRENTSCENE::SCENE_HUAZHUANG);
         ASSERT_NE(level, nullptr);
         tray = level->getTray();
         list = level->getList();
@@ -125,7 +125,7 @@ TEST(MakeupEntry, EveryVisitStartsFromABareFaceAndKeepsTheHair) {
     data->setSaiHongQIRAGAME(9);
     data->setKouHongQIRAGAME(11);
     data->setTouFaQIRAGAME(7);
-    ScreenManager::getInstance()->changeScene(SCENE_HUAZHUANG, false);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_HUAZHUANG, false);
     EXPECT_EQ(data->getYanYingQIRAGAME(), 0);
     EXPECT_EQ(data->getTongKongQIRAGAME(), 12);
     EXPECT_EQ(data->getJieMaoQIRAGAME(), 0);
@@ -319,7 +319,7 @@ TEST_F(Makeup, TheSeventhStepRevealsTheConfirmButtonWhichSendsTheTrayAway) {
 
 TEST_F(Makeup, LeavingBehindTheCurtainKeepsTheFaceAsTheLook) {
     brush(6, "kouhong", LIPS_FROM, LIPS_TO);
-    ScreenManager::getInstance()->changeScene(SCENE_ZHUANGBAN, true);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_ZHUANGBAN, true);
     bed.advance(0.45f);
     EXPECT_NE(DataManager::getInstance()->getSaveFaceQIRAGAME()[0].get(), nullptr) << "captured at 0.4 s";
     Node* curtain = EffectLayer::getInstance()->getChildByName("loading");
@@ -335,7 +335,7 @@ protected:
     void SetUp() override {
         SalonTest::SetUp();
         DataManager::getInstance()->setlast_message(2);
-        level = enter<QIRAGAMEHuaZhuangView>(SCENE_HUAZHUANG);
+        level = enter<QIRAGAMEHuaZhuangView>(CURRENTSCENE::SCENE_HUAZHUANG);
         ASSERT_NE(level, nullptr);
     }
     QIRAGAMEHuaZhuangView* level = nullptr;
@@ -387,7 +387,7 @@ TEST_P(MakeupListBesideTheTray, LeavesTheTraysArrowsInSightAndTheirTapsToThem) {
     for (bool banner : {false, true}) {
         SCOPED_TRACE(banner ? "with the banner" : "without the banner");
         if (banner) loadBanner();
-        auto* level = enter<QIRAGAMEHuaZhuangView>(SCENE_HUAZHUANG);
+        auto* level = enter<QIRAGAMEHuaZhuangView>(CURRENTSCENE::SCENE_HUAZHUANG);
         ASSERT_NE(level, nullptr);
         QIRAGAMEHuaZhuangToolView* tray = level->getTray();
         tapNode(find(find(tray->getUINode(), "tool"), "tongkong"));

@@ -40,7 +40,7 @@ std::vector<PartCase> partCases() {
         {"hair in the makeup level",
          [] {
              state()->setTouFaQIRAGAME(5);
-             ScreenManager::getInstance()->setCurScene(SCENE_HUAZHUANG);
+             ScreenManager::getInstance()->setCurScene(CURRENTSCENE::SCENE_HUAZHUANG);
          },
          &SaveFaceView::addTouFaQIRAGAME,
          {{"toufahou", MAKEUP + "w_hytfh_5.png"}, {"toufa", MAKEUP + "w_hytfq_5.png"}}},
@@ -76,7 +76,7 @@ std::vector<PartCase> partCases() {
 TEST_F(SaveFaceTest, EachPartShowsThePictureOfItsChoice) {
     for (const PartCase& c : partCases()) {
         SCOPED_TRACE(c.what);
-        ScreenManager::getInstance()->setCurScene(SCENE_ZHUANGBAN);
+        ScreenManager::getInstance()->setCurScene(CURRENTSCENE::SCENE_ZHUANGBAN);
         c.choose();
         Girl g = fullFigure();
         (g.view->*c.apply)(false);

@@ -92,7 +92,7 @@ protected:
     // home screen afresh, so the opening's clock starts now.
     void SetUp() override {
         bed.launchToHome();
-        ScreenManager::getInstance()->changeScene(SCENE_HOME, false);
+        ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_HOME, false);
         home = dynamic_cast<HomeView*>(MainLayer::getInstance()->getUINode());
         ASSERT_NE(home, nullptr);
         bed.audio().clear();

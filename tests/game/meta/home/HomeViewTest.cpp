@@ -27,7 +27,7 @@ protected:
     engine::LoadingBar* title() const { return dynamic_cast<engine::LoadingBar*>(part("biaoti")); }
     Node* button() const { return part("kaishi"); }
     Node* sparkleHolder() const { return home->getUINode()->getChildByName("node_par"); }
-    static bool atScreen() { return ScreenManager::getInstance()->curScene() == SCENE_MAP; }
+    static bool atScreen() { return ScreenManager::getInstance()->curScene() == CURRENTSCENE::SCENE_MAP; }
 };
 
 TEST_F(HomeOpening, BeforeTheRevealTheButtonGirlsBackdropAndStarsAreHidden) {

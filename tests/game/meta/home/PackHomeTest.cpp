@@ -50,7 +50,7 @@ TEST_P(PackHome, AfterTheOpeningTitleGirlsAndStartButtonAreOnTheScreenAndTheButt
     const engine::Size size = button->getContentSize();
     bed.tap(button->convertToWorldSpace({size.width / 2, size.height / 2}));
     bed.advance(1.6f);
-    EXPECT_EQ(ScreenManager::getInstance()->curScene(), SCENE_MAP);
+    EXPECT_EQ(ScreenManager::getInstance()->curScene(), CURRENTSCENE::SCENE_MAP);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PackHome,

@@ -81,8 +81,8 @@ struct LocksContent {
         writeFile(dir.file("particle/chuxian/xiaoxing.plist"), sparkle);
         for (const char* sound : {"bg", "click_btn", "click_list", "doudou", "chuxian", "daojuchuxian"})
             writeFile(dir.file(std::string("sound/") + sound + ".mp3"), "ID3");
-        writeFile(dir.file(LanguageManager::getLanguageFile(LANGUAGE_ENGLISH)), echoTexts("en:"));
-        writeFile(dir.file(LanguageManager::getLanguageFile(LANGUAGE_CHINESE)), echoTexts("zh:"));
+        writeFile(dir.file(LanguageManager::getLanguageFile(LANGUAGE_TYPE::LANGUAGE_ENGLISH)), echoTexts("en:"));
+        writeFile(dir.file(LanguageManager::getLanguageFile(LANGUAGE_TYPE::LANGUAGE_CHINESE)), echoTexts("zh:"));
     }
 };
 
@@ -108,7 +108,8 @@ class HairList : public AutoMoveListView {
 public:
     static HairList* create() { return engine::createAutoreleased<HairList>(); }
     void onRun() override {
-        setUINode(ReaderManager::getNodeFromStudio("list.csb", ALIGN_NONE, SCALE_NONE, 680, 1210));
+        setUINode(
+            ReaderManager::getNodeFromStudio("list.csb", ALIGNTYPE::ALIGN_NONE, SCALETYPE::SCALE_NONE, 680, 1210));
         addChild(getUINode());
     }
     // The hairstyles of those numbers, top to bottom.
@@ -119,7 +120,7 @@ public:
             icon->retain();
             icons.push_back(icon);
         }
-        addIconView(&icons, AUTOMOVELIST_VERTICAL);
+        addIconView(&icons, AUTOMOVELIST_DIRECTION::AUTOMOVELIST_VERTICAL);
         setListVisible(true);
     }
     ListIconView* icon(int number) {
@@ -171,7 +172,7 @@ protected:
         MainLayer::getInstance()->removeAllChildren();
         GameRandom::seed(20240607);
         DataManager::getInstance()->setstar_count(starCount);
-        ScreenManager::getInstance()->setCurScene(SCENE_HUAZHUANG);
+        ScreenManager::getInstance()->setCurScene(CURRENTSCENE::SCENE_HUAZHUANG);
         screen = BaseView::create();
         MainLayer::getInstance()->addUINode(screen);
         QIRAGAMEUIView* overlay = QIRAGAMEUIView::create();

@@ -18,12 +18,13 @@ class HairTray : public ToolView {
 public:
     static HairTray* create() { return engine::createAutoreleased<HairTray>(); }
     void onRun() override {
-        setUINode(ReaderManager::getNodeFromStudio("tray.csb", ALIGN_NONE, SCALE_NONE, 680, 1210));
+        setUINode(
+            ReaderManager::getNodeFromStudio("tray.csb", ALIGNTYPE::ALIGN_NONE, SCALETYPE::SCALE_NONE, 680, 1210));
         addChild(getUINode());
     }
     void onEnter() override {
         ToolView::onEnter();
-        setDropType(TOOL_DROP_PULL);
+        setDropType(TOOL_DROP_TYPE::TOOL_DROP_PULL);
     }
     bool onToolDropBegan(engine::Touch*) override {
         asked.push_back(getClickNode()->getTag());

@@ -35,7 +35,7 @@ TEST_F(LocksTest, AVideoLockedIconWearsTheVideoBadgeInItsLanguage) {
     const auto* picture = dynamic_cast<const engine::Sprite*>(badge->getChildren().at(0));
     EXPECT_EQ(picture->getFileName(), "lock_ad.png");
 
-    LanguageManager::getInstance()->setCurrentLanguage(LANGUAGE_CHINESE);
+    LanguageManager::getInstance()->setCurrentLanguage(LANGUAGE_TYPE::LANGUAGE_CHINESE);
     list->show({VIDEO_HAIR}, &taps);
     const Node* chinese = list->icon(VIDEO_HAIR)->getChildByName(RewardVideoLockView::NODE_NAME);
     EXPECT_EQ(dynamic_cast<const engine::Sprite*>(chinese->getChildren().at(0))->getFileName(), "lock_adZ.png");

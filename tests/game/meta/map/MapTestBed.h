@@ -139,7 +139,7 @@ protected:
     // The map built at once, as the screen manager builds it behind the curtain.
     MapView* openMap(int stars) {
         DataManager::getInstance()->setstar_count(stars);
-        ScreenManager::getInstance()->changeScene(SCENE_MAP, false);
+        ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_MAP, false);
         map = dynamic_cast<MapView*>(MainLayer::getInstance()->getUINode());
         bed.audio().clear();
         return map;

@@ -40,10 +40,10 @@ TEST_F(MapTest, SalonIsFreeClearsThePartyAndLeadsToTheMakeup) {
     EXPECT_EQ(played("click_btn.mp3"), 1u);
 
     bed.advance(CELEBRATION - 0.1f);
-    EXPECT_EQ(screen(), SCENE_MAP);
+    EXPECT_EQ(screen(), CURRENTSCENE::SCENE_MAP);
     EXPECT_EQ(played("wancheng.mp3"), 1u);
     bed.advance(0.2f);
-    EXPECT_EQ(screen(), SCENE_HUAZHUANG);
+    EXPECT_EQ(screen(), CURRENTSCENE::SCENE_HUAZHUANG);
     EXPECT_EQ(DataManager::getInstance()->getstar_count(), 0);
 }
 
@@ -62,9 +62,9 @@ TEST_P(PartyRoom, WithTenStarsIsPaidForAndStartsWithTheOutfitCheck) {
     EXPECT_EQ(played("click_btn.mp3"), 0u);
     bed.advance(CELEBRATION);
     EXPECT_EQ(played("click_btn.mp3"), 1u);
-    EXPECT_EQ(screen(), SCENE_MAP);
+    EXPECT_EQ(screen(), CURRENTSCENE::SCENE_MAP);
     bed.advance(0.2f);
-    EXPECT_EQ(screen(), SCENE_CHECK);
+    EXPECT_EQ(screen(), CURRENTSCENE::SCENE_CHECK);
     EXPECT_EQ(DataManager::getInstance()->getlast_message(), tag - 1);
 }
 
@@ -80,7 +80,7 @@ TEST_F(MapTest, NineStarsOpenTheNotEnoughStarsNoticeTakeNothingAndLeaveTheMapUsa
     EXPECT_EQ(DataManager::getInstance()->getstar_count(), 9);
     EXPECT_EQ(DataManager::getInstance()->getLastRoomQIRAGAME(), 1);
     bed.advance(3.0f);
-    EXPECT_EQ(screen(), SCENE_MAP);
+    EXPECT_EQ(screen(), CURRENTSCENE::SCENE_MAP);
 
     // The notice goes with a touch; the salon can still be chosen.
     bed.tap(Vec2(540, 960));
@@ -88,7 +88,7 @@ TEST_F(MapTest, NineStarsOpenTheNotEnoughStarsNoticeTakeNothingAndLeaveTheMapUsa
     EXPECT_EQ(popupsOn(map), 0u);
     bed.tap(centreOf(room(1)));
     bed.advance(CELEBRATION + 0.1f);
-    EXPECT_EQ(screen(), SCENE_HUAZHUANG);
+    EXPECT_EQ(screen(), CURRENTSCENE::SCENE_HUAZHUANG);
 }
 
 TEST_F(MapTest, ATouchThatEndsOffTheRoomSelectsNothing) {
@@ -98,7 +98,7 @@ TEST_F(MapTest, ATouchThatEndsOffTheRoomSelectsNothing) {
     EXPECT_EQ(map->getClickNode(), room(2));
     bed.touchUp(Vec2(1000, 100));
     bed.advance(CELEBRATION + PARTY_STAR_FLIGHT);
-    EXPECT_EQ(screen(), SCENE_MAP);
+    EXPECT_EQ(screen(), CURRENTSCENE::SCENE_MAP);
     EXPECT_EQ(DataManager::getInstance()->getstar_count(), 10);
     EXPECT_EQ(played("click_btn.mp3"), 0u);
 }
@@ -156,7 +156,7 @@ TEST_F(MapTest, ChoosingARoomZoomsTheMapAboutItAndTakesNoMoreTouches) {
     EXPECT_NEAR(after.y, before.y, 0.01);
     EXPECT_EQ(played("wancheng.mp3"), 1u);
     bed.advance(CELEBRATION);
-    EXPECT_EQ(screen(), SCENE_HUAZHUANG);
+    EXPECT_EQ(screen(), CURRENTSCENE::SCENE_HUAZHUANG);
     EXPECT_EQ(DataManager::getInstance()->getstar_count(), 10);
 }
 
@@ -181,7 +181,7 @@ TEST_F(MapTest, CloudsDriftOneUnitAFrameAndComeBackJustBeyondTheRightEdge) {
 }
 
 TEST_F(MapTest, ChineseSignpostsShowTheirOwnPictures) {
-    LanguageManager::getInstance()->setCurrentLanguage(LANGUAGE_CHINESE);
+    LanguageManager::getInstance()->setCurrentLanguage(LANGUAGE_TYPE::LANGUAGE_CHINESE);
     ASSERT_NE(openMap(0), nullptr);
     for (int tag = 1; tag <= 5; ++tag) {
         auto* sprite = dynamic_cast<engine::Sprite*>(signpost(tag));
@@ -235,7 +235,7 @@ TEST_F(MapTest, APaidPartyCannotBeLeftByTheButtonBarBeforeItsScreenIsBuilt) {
     bar->onHome(nullptr);
     bar->onMap(nullptr);
     bed.advance(PARTY_STAR_FLIGHT + CELEBRATION + 0.2f);
-    EXPECT_EQ(screen(), SCENE_CHECK);
+    EXPECT_EQ(screen(), CURRENTSCENE::SCENE_CHECK);
     bed.advance(1.6f);
     EXPECT_FALSE(bar->isHeldForPaidVisit()) << "the party's screen is built";
     EXPECT_EQ(DataManager::getInstance()->getlast_message(), 1);

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         bed.platform().setResult("getLanguage", {engine::CallStatus::Ok, "en-US"});
         bed.launchToHome();
-        ScreenManager::getInstance()->changeScene(SCENE_MAP, false);
+        ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_MAP, false);
         map = dynamic_cast<MapView*>(MainLayer::getInstance()->getUINode());
         ASSERT_NE(map, nullptr);
     }

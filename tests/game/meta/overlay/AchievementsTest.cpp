@@ -71,7 +71,7 @@ protected:
     // Arrival at the map: a fresh overlay over the map runs the check.
     void arriveAtMap() {
         if (overlay) overlay->removeFromParent();
-        ScreenManager::getInstance()->setCurScene(SCENE_MAP);
+        ScreenManager::getInstance()->setCurScene(CURRENTSCENE::SCENE_MAP);
         if (!screen) {
             screen = overlaytest::ScreenStub::create();
             MainLayer::getInstance()->addUINode(screen);
@@ -340,7 +340,7 @@ TEST_F(AchievementsScreen, ShowsEveryTiersBadgeAndTrophyWithTheirProgress) {
     unlockTierItems(2, 15);
     unlockTierItems(3, 7);
     arriveAtMap();
-    overlay->addSUINode(QIRAGAMEJiangBeiView::create(), ADD_UI_POP);
+    overlay->addSUINode(QIRAGAMEJiangBeiView::create(), ADD_UI_TYPE::ADD_UI_POP);
     ASSERT_NE(shownScreen(), nullptr);
 
     const struct {

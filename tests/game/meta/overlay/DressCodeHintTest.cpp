@@ -17,10 +17,10 @@ namespace {
 class DressCodeHint : public OverlayTest {
 protected:
     QIRAGAMEZhuangBanTiShiView* open(int party) {
-        openOverlay(SCENE_HUAZHUANG, 10);
+        openOverlay(CURRENTSCENE::SCENE_HUAZHUANG, 10);
         DataManager::getInstance()->setlast_message(party);
         hint = QIRAGAMEZhuangBanTiShiView::create();
-        screen->addSUINode(hint, ADD_UI_POP);
+        screen->addSUINode(hint, ADD_UI_TYPE::ADD_UI_POP);
         return hint;
     }
     std::string title(const char* name) const {
@@ -44,7 +44,7 @@ TEST_F(DressCodeHint, TitlesAreEnglishForEveryLanguageButChinese) {
     open(2);
     EXPECT_EQ(title("jianyi"), "w_huanzhuangguan/w_ui/zzjy_y.png");
     EXPECT_EQ(title("shili"), "w_huanzhuangguan/w_ui/shili_y.png");
-    LanguageManager::getInstance()->setCurrentLanguage(LANGUAGE_CHINESE);
+    LanguageManager::getInstance()->setCurrentLanguage(LANGUAGE_TYPE::LANGUAGE_CHINESE);
     hint->removeFromParent();
     open(2);
     EXPECT_EQ(title("jianyi"), "w_huanzhuangguan/w_ui/zzjy.png");

@@ -18,14 +18,15 @@ TEST_F(OverlayOnScreens, EveryScreenButLogoAndHomeGetsOneOverlayNamedUiNode) {
     const struct {
         CURRENTSCENE scene;
         bool overlay;
-    } screens[] = {{SCENE_HOME, false},     {SCENE_MAP, true},   {SCENE_HUAZHUANG, true},
-                   {SCENE_ZHUANGBAN, true}, {SCENE_CHECK, true}, {SCENE_BUTTERFLY, true},
-                   {SCENE_SHUIQIANG, true}, {SCENE_CHI, true},   {SCENE_ZHENTOU, true}};
+    } screens[] = {
+        {CURRENTSCENE::SCENE_HOME, false},     {CURRENTSCENE::SCENE_MAP, true},   {CURRENTSCENE::SCENE_HUAZHUANG, true},
+        {CURRENTSCENE::SCENE_ZHUANGBAN, true}, {CURRENTSCENE::SCENE_CHECK, true}, {CURRENTSCENE::SCENE_BUTTERFLY, true},
+        {CURRENTSCENE::SCENE_SHUIQIANG, true}, {CURRENTSCENE::SCENE_CHI, true},   {CURRENTSCENE::SCENE_ZHENTOU, true}};
     for (const auto& row : screens) {
         ScreenManager::getInstance()->changeScene(row.scene, true);
         bed.advance(1.5f);
         const auto overlays = overlaytest::childrenOf<QIRAGAMEUIView>(UiLayer::getInstance());
-        ASSERT_EQ(overlays.size(), row.overlay ? 1u : 0u) << "screen " << row.scene;
+        ASSERT_EQ(overlays.size(), row.overlay ? 1u : 0u) << "screen " << int(row.scene);
         if (row.overlay) {
             EXPECT_EQ(overlays[0]->getName(), "ui_node");
             EXPECT_EQ(QIRAGAMEUIView::getUIView(), overlays[0]);
@@ -38,7 +39,7 @@ TEST_F(OverlayOnScreens, EveryScreenButLogoAndHomeGetsOneOverlayNamedUiNode) {
 TEST_F(OverlayOnScreens, LayoutSpansTheWidthAlongTheTopBelowTheUnsafeStrip) {
     // A notch of 44 points at the top and a home strip of 34 at the bottom.
     bed.setSafeArea(engine::Rect(0, 34, 1080, 1920 - 34 - 44));
-    openOverlay(SCENE_ZHUANGBAN, 10);
+    openOverlay(CURRENTSCENE::SCENE_ZHUANGBAN, 10);
     engine::Node* layout = overlay->getUINode();
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(layout->getName(), "ui_root");
@@ -50,7 +51,7 @@ TEST_F(OverlayOnScreens, LayoutSpansTheWidthAlongTheTopBelowTheUnsafeStrip) {
 }
 
 TEST_F(OverlayOnScreens, ShowsTheBalanceAndRefreshesItOnEveryMessage) {
-    openOverlay(SCENE_ZHUANGBAN, 12);
+    openOverlay(CURRENTSCENE::SCENE_ZHUANGBAN, 12);
     auto* count = dynamic_cast<engine::Text*>(part("count"));
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->getString(), "12");
@@ -60,7 +61,7 @@ TEST_F(OverlayOnScreens, ShowsTheBalanceAndRefreshesItOnEveryMessage) {
 }
 
 TEST_F(OverlayOnScreens, PhoneIsHiddenAwayFromTheMap) {
-    openOverlay(SCENE_HUAZHUANG, 40);
+    openOverlay(CURRENTSCENE::SCENE_HUAZHUANG, 40);
     EXPECT_FALSE(part("shouji")->isVisible());
     bed.advance(1.0f);
     EXPECT_EQ(overlay->getInvitedParty(), 0);
@@ -68,7 +69,7 @@ TEST_F(OverlayOnScreens, PhoneIsHiddenAwayFromTheMap) {
 }
 
 TEST_F(OverlayOnScreens, CounterAndAchievementsEntrySlideOutAndBackIn) {
-    openOverlay(SCENE_BUTTERFLY, 10);
+    openOverlay(CURRENTSCENE::SCENE_BUTTERFLY, 10);
     engine::Node* bar = part("jdt");
     engine::Node* stars = part("star_root");
     overlay->setUIVisible(false);

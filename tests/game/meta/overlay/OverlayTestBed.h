@@ -85,8 +85,8 @@ struct OverlayContent {
              {"bg.mp3", "doudou.mp3", "click_btn.mp3", "tanchukuang.mp3", "tanjinkuang.mp3", "renrenhappy.mp3",
               "lingling.mp3", "Lumavale/xiaohaoxingxing.mp3", "Lumavale/laidian.mp3", "Lumavale/yanhua.mp3"})
             writeFile(dir.file(std::string("sound/") + sound), "ID3");
-        writeFile(dir.file(LanguageManager::getLanguageFile(LANGUAGE_ENGLISH)), echoTexts("en:"));
-        writeFile(dir.file(LanguageManager::getLanguageFile(LANGUAGE_CHINESE)), echoTexts("zh:"));
+        writeFile(dir.file(LanguageManager::getLanguageFile(LANGUAGE_TYPE::LANGUAGE_ENGLISH)), echoTexts("en:"));
+        writeFile(dir.file(LanguageManager::getLanguageFile(LANGUAGE_TYPE::LANGUAGE_CHINESE)), echoTexts("zh:"));
     }
 };
 

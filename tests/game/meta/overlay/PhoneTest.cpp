@@ -51,7 +51,7 @@ protected:
 } // namespace
 
 TEST_F(Phone, WithNineStarsItStaysSilentAndATapExplainsThatStarsAreMissing) {
-    openOverlay(SCENE_MAP, 9);
+    openOverlay(CURRENTSCENE::SCENE_MAP, 9);
     EXPECT_FALSE(badge()->isVisible());
     bed.advance(1.5f);
     EXPECT_EQ(overlay->getInvitedParty(), 0);
@@ -66,7 +66,7 @@ TEST_F(Phone, WithNineStarsItStaysSilentAndATapExplainsThatStarsAreMissing) {
 }
 
 TEST_F(Phone, WithTenStarsItRingsThreeQuartersOfASecondAfterArrival) {
-    openOverlay(SCENE_MAP, 10);
+    openOverlay(CURRENTSCENE::SCENE_MAP, 10);
     EXPECT_TRUE(badge()->isVisible());
     EXPECT_EQ(badge()->getOpacity(), 255);
     bed.advance(0.7f);
@@ -82,7 +82,7 @@ TEST_F(Phone, WithTenStarsItRingsThreeQuartersOfASecondAfterArrival) {
 }
 
 TEST_F(Phone, ATapBeforeTheRingDoesNotClaimThatStarsAreMissing) {
-    openOverlay(SCENE_MAP, 10);
+    openOverlay(CURRENTSCENE::SCENE_MAP, 10);
     bed.advance(0.3f);
     bed.tap(centreOf(phone()));
     EXPECT_EQ(notice(), nullptr);
@@ -93,7 +93,7 @@ TEST_F(Phone, ATapBeforeTheRingDoesNotClaimThatStarsAreMissing) {
 }
 
 TEST_F(Phone, AnOverlaySwitchedOffByTheScreenDoesNotRingSoAChosenSalonVisitStaysOne) {
-    openOverlay(SCENE_MAP, 10);
+    openOverlay(CURRENTSCENE::SCENE_MAP, 10);
     bed.advance(0.3f);
     // The child picked the salon before the ring: the map clears the party, takes the overlay's
     // touches and goes on.
@@ -106,7 +106,7 @@ TEST_F(Phone, AnOverlaySwitchedOffByTheScreenDoesNotRingSoAChosenSalonVisitStays
 }
 
 TEST_F(Phone, AnsweringBringsTheInvitationOfThatPartyOntoTheScreen) {
-    openOverlay(SCENE_MAP, 10);
+    openOverlay(CURRENTSCENE::SCENE_MAP, 10);
     answer();
     EXPECT_EQ(overlay->getInvitedParty(), 0);
     EXPECT_FALSE(overlay->getTouchAllowed());
@@ -125,7 +125,7 @@ TEST_F(Phone, AnsweringBringsTheInvitationOfThatPartyOntoTheScreen) {
 }
 
 TEST_F(Phone, InvitationsComeInPartyOrderThenAtRandomAndDecliningClearsTheChoice) {
-    openOverlay(SCENE_MAP, 10);
+    openOverlay(CURRENTSCENE::SCENE_MAP, 10);
     std::vector<int> parties;
     for (int call = 0; call < 10; ++call) {
         answer();
@@ -142,7 +142,7 @@ TEST_F(Phone, InvitationsComeInPartyOrderThenAtRandomAndDecliningClearsTheChoice
 }
 
 TEST_F(Phone, AcceptingPaysTenStarsAndStartsTheSalonVisitOnceTheStarsHaveFlown) {
-    openOverlay(SCENE_MAP, 10);
+    openOverlay(CURRENTSCENE::SCENE_MAP, 10);
     answer();
     const engine::Vec2 enter = centreOf(invitationPart("enter"));
     bed.tap(enter);
@@ -150,15 +150,15 @@ TEST_F(Phone, AcceptingPaysTenStarsAndStartsTheSalonVisitOnceTheStarsHaveFlown) 
     EXPECT_EQ(DataManager::getInstance()->getstar_count(), 0) << "paid once";
     EXPECT_EQ(savedStars(), 0);
     bed.advance(2.2f);
-    EXPECT_EQ(ScreenManager::getInstance()->curScene(), SCENE_MAP);
+    EXPECT_EQ(ScreenManager::getInstance()->curScene(), CURRENTSCENE::SCENE_MAP);
     bed.advance(0.15f);
-    EXPECT_EQ(ScreenManager::getInstance()->curScene(), SCENE_HUAZHUANG);
+    EXPECT_EQ(ScreenManager::getInstance()->curScene(), CURRENTSCENE::SCENE_HUAZHUANG);
     EXPECT_NE(EffectLayer::getInstance()->getChildByName("loading"), nullptr) << "behind the curtain";
     EXPECT_EQ(DataManager::getInstance()->getlast_message(), 1) << "the party of the visit";
 }
 
 TEST_F(Phone, TheInvitationHoldsEveryTouchButAnswersOnlyOnceSettled) {
-    openOverlay(SCENE_MAP, 10);
+    openOverlay(CURRENTSCENE::SCENE_MAP, 10);
     bed.advance(0.8f);
     bed.tap(centreOf(phone()));
     bed.advance(0.2f);
@@ -171,14 +171,14 @@ TEST_F(Phone, TheInvitationHoldsEveryTouchButAnswersOnlyOnceSettled) {
 
 TEST_F(Phone, InChineseTheEnterButtonShowsItsChineseLettering) {
     setDeviceLanguage("zh-CN");
-    openOverlay(SCENE_MAP, 10);
+    openOverlay(CURRENTSCENE::SCENE_MAP, 10);
     answer();
     EXPECT_EQ(dynamic_cast<engine::Sprite*>(invitationPart("enter"))->getFileName(), "w_ditu/w_texie_2_ZH.png");
     EXPECT_EQ(dynamic_cast<engine::Text*>(invitationPart("text"))->getString().rfind("zh:0_1_", 0), 0u);
 }
 
 TEST_F(Phone, TheNoticeClosesOnATouchOnlyOnceItHasSettled) {
-    openOverlay(SCENE_MAP, 3);
+    openOverlay(CURRENTSCENE::SCENE_MAP, 3);
     bed.tap(centreOf(phone()));
     ASSERT_NE(notice(), nullptr);
     bed.advance(0.3f);

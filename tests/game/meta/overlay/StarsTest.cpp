@@ -16,7 +16,7 @@ namespace {
 
 class Stars : public OverlayTest {
 protected:
-    void SetUp() override { openOverlay(SCENE_HUAZHUANG, 10); }
+    void SetUp() override { openOverlay(CURRENTSCENE::SCENE_HUAZHUANG, 10); }
 
     // The flying-in layout the overlay put up, or null.
     Node* addLayout() const {

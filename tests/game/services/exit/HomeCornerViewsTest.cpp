@@ -52,7 +52,7 @@ protected:
         auto* view = childOf<YinSiZhengCeShuPingView>(home);
         return view->getUINode()
             ->getChildByName(YinSiZhengCeShuPingView::BUTTONS)
-            ->getChildByTag(LanguageManager::getInstance()->getCurrentLanguage());
+            ->getChildByTag(int(LanguageManager::getInstance()->getCurrentLanguage()));
     }
     engine::Sprite* rateUsButton() {
         return dynamic_cast<engine::Sprite*>(
@@ -63,16 +63,17 @@ protected:
 };
 
 TEST_F(HomeCorners, OnlyThePrivacyButtonOfTheCurrentLanguageIsShown) {
-    for (LANGUAGE_TYPE language : {LANGUAGE_CHINESE, LANGUAGE_ENGLISH, LANGUAGE_THAI, LANGUAGE_GERMAN}) {
+    for (LANGUAGE_TYPE language : {LANGUAGE_TYPE::LANGUAGE_CHINESE, LANGUAGE_TYPE::LANGUAGE_ENGLISH,
+                                   LANGUAGE_TYPE::LANGUAGE_THAI, LANGUAGE_TYPE::LANGUAGE_GERMAN}) {
         homeIn(language);
-        EXPECT_EQ(visiblePrivacyTags(), std::vector<int>{language}) << language;
+        EXPECT_EQ(visiblePrivacyTags(), std::vector<int>{int(language)}) << int(language);
     }
     EXPECT_EQ(childOf<YinSiZhengCeShuPingView>(home)->getUINode()->getChildByName("yinsizhengce")->getChildren().size(),
               size_t(LanguageManager::LAST_LANGUAGE));
 }
 
 TEST_F(HomeCorners, APrivacyTapOpensThePolicyButAFingerThatSlidesOffOpensNothing) {
-    homeIn(LANGUAGE_FRENCH);
+    homeIn(LANGUAGE_TYPE::LANGUAGE_FRENCH);
     const engine::Vec2 on = centreOf(privacyButton());
     bed.touchDown(on);
     bed.touchMove(on + engine::Vec2(0, 300));
@@ -86,18 +87,19 @@ TEST_F(HomeCorners, APrivacyTapOpensThePolicyButAFingerThatSlidesOffOpensNothing
 }
 
 TEST_F(HomeCorners, RateUsSpeaksChineseOrEnglishAndOtherwiseShowsNoWords) {
-    const std::pair<LANGUAGE_TYPE, const char*> cases[] = {{LANGUAGE_CHINESE, RateUsView::CHINESE_PICTURE},
-                                                           {LANGUAGE_ENGLISH, RateUsView::ENGLISH_PICTURE},
-                                                           {LANGUAGE_RUSSIAN, "rateus/pingjia.png"}};
+    const std::pair<LANGUAGE_TYPE, const char*> cases[] = {
+        {LANGUAGE_TYPE::LANGUAGE_CHINESE, RateUsView::CHINESE_PICTURE},
+        {LANGUAGE_TYPE::LANGUAGE_ENGLISH, RateUsView::ENGLISH_PICTURE},
+        {LANGUAGE_TYPE::LANGUAGE_RUSSIAN, "rateus/pingjia.png"}};
     for (const auto& [language, picture] : cases) {
         homeIn(language);
-        EXPECT_NE(rateUsButton()->getFileName().find(picture), std::string::npos) << language;
+        EXPECT_NE(rateUsButton()->getFileName().find(picture), std::string::npos) << int(language);
     }
 }
 
 TEST_F(HomeCorners, EveryRateUsTapOpensTheRatingPageAndIsReportedWithoutASoundButASlideOffDoesNot) {
     startService(testsupport::sampleApps(1));
-    homeIn(LANGUAGE_ENGLISH);
+    homeIn(LANGUAGE_TYPE::LANGUAGE_ENGLISH);
     const size_t soundsBefore = bed.effectsPlayed().size();
     const engine::Vec2 on = centreOf(rateUsButton());
     bed.touchDown(on);

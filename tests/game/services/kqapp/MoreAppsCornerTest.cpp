@@ -177,8 +177,9 @@ TEST_F(MoreAppsCorner, TheBarsButtonRestsBelowTheMapButtonAndStaysOffThePartyGam
             if (Node* found = child->getChildByName("mainbtn_map")) map = found;
     ASSERT_NE(map, nullptr);
     Node* setOn = map->getParent()->getChildByName("mainbtn_set_on");
-    for (const BarCase& c : {BarCase{SCENE_HUAZHUANG, true, 1}, BarCase{SCENE_MAP, true, 0},
-                             BarCase{SCENE_BUTTERFLY, false, 1}, BarCase{SCENE_ZHENTOU, false, 1}}) {
+    for (const BarCase& c :
+         {BarCase{CURRENTSCENE::SCENE_HUAZHUANG, true, 1}, BarCase{CURRENTSCENE::SCENE_MAP, true, 0},
+          BarCase{CURRENTSCENE::SCENE_BUTTERFLY, false, 1}, BarCase{CURRENTSCENE::SCENE_ZHENTOU, false, 1}}) {
         SCOPED_TRACE(int(c.scene));
         ScreenManager::getInstance()->setCurScene(c.scene);
         bar->changeScene();
@@ -224,9 +225,9 @@ TEST_F(MoreAppsCorner, ALanguageChangeRefillsTheCatalogueInTheNewLanguage) {
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(endsWith(button->getFileName(), KQAppHomeView::BUTTON_PICTURE));
 
-    LanguageManager::getInstance()->setCurrentLanguage(LANGUAGE_CHINESE);
+    LanguageManager::getInstance()->setCurrentLanguage(LANGUAGE_TYPE::LANGUAGE_CHINESE);
     LanguageManager::getInstance()->setIsXiuGai(true);
-    ScreenManager::getInstance()->changeScene(SCENE_HOME, true);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_HOME, true);
     bed.advance(0.7f);
     EXPECT_TRUE(apps()->getApps().empty());
     EXPECT_EQ(apps()->getCountry(), "zh-CN");

@@ -109,14 +109,16 @@ TEST_F(RatingOffer, ConfirmOpensTheRatingPageOnceAndOnlyForAFingerThatLiftsOnIt)
 }
 
 TEST_F(RatingOffer, SpeaksEnglishUnlessTheGameIsInChinese) {
-    for (LANGUAGE_TYPE language : {LANGUAGE_CHINESE, LANGUAGE_ENGLISH, LANGUAGE_ARABIC}) {
+    for (LANGUAGE_TYPE language :
+         {LANGUAGE_TYPE::LANGUAGE_CHINESE, LANGUAGE_TYPE::LANGUAGE_ENGLISH, LANGUAGE_TYPE::LANGUAGE_ARABIC}) {
         LanguageManager::getInstance()->setCurrentLanguage(language);
         PingFenView* view = PingFenView::create();
         UiLayer::getInstance()->addChild(view);
         auto* title = dynamic_cast<engine::Sprite*>(view->getUINode()->getChildByName("bg")->getChildByName("biaoti"));
         ASSERT_TRUE(title);
-        EXPECT_EQ(title->getFileName().find("w_yingwen_1") != std::string::npos, language != LANGUAGE_CHINESE)
-            << language;
+        EXPECT_EQ(title->getFileName().find("w_yingwen_1") != std::string::npos,
+                  language != LANGUAGE_TYPE::LANGUAGE_CHINESE)
+            << int(language);
         view->removeFromParent();
     }
 }

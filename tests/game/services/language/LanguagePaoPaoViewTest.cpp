@@ -47,13 +47,14 @@ protected:
 } // namespace
 
 TEST_F(LanguageTest, OnlyTheBubbleOfTheCurrentLanguageIsShown) {
-    for (LANGUAGE_TYPE current : {LANGUAGE_CHINESE, LANGUAGE_ENGLISH, LANGUAGE_KOREAN, LANGUAGE_GERMAN}) {
+    for (LANGUAGE_TYPE current : {LANGUAGE_TYPE::LANGUAGE_CHINESE, LANGUAGE_TYPE::LANGUAGE_ENGLISH,
+                                  LANGUAGE_TYPE::LANGUAGE_KOREAN, LANGUAGE_TYPE::LANGUAGE_GERMAN}) {
         language()->setCurrentLanguage(current);
         LanguagePaoPaoView* view = LanguagePaoPaoView::create();
         std::vector<int> shown;
         for (Node* child : bubbles(view)->getChildren())
             if (child->isVisible()) shown.push_back(child->getTag());
-        EXPECT_EQ(shown, std::vector<int>{current});
+        EXPECT_EQ(shown, std::vector<int>{int(current)});
     }
 }
 
@@ -64,23 +65,23 @@ TEST_F(LanguageTest, BubbleLayoutStaysAtTheOriginFittedToTheShorterDesign) {
 }
 
 TEST_F(Bubble, TapOnTheShownBubbleOpensThePickerOnTheOverlayLayer) {
-    bed.tap(centreOf(bubbleOf(LANGUAGE_ENGLISH)));
+    bed.tap(centreOf(bubbleOf(int(LANGUAGE_TYPE::LANGUAGE_ENGLISH))));
     EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"doudou.mp3"});
     EXPECT_EQ(pickersShown(), 1u);
     EXPECT_EQ(beneath->began, 0);
 
     // The open picker holds the screen: the bubble cannot open a second one.
-    bed.tap(centreOf(bubbleOf(LANGUAGE_ENGLISH)));
+    bed.tap(centreOf(bubbleOf(int(LANGUAGE_TYPE::LANGUAGE_ENGLISH))));
     EXPECT_EQ(pickersShown(), 1u);
 }
 
 TEST_F(Bubble, TouchesAwayFromTheShownBubbleFallThroughAndADragOffItOpensNothing) {
-    bed.tap(centreOf(bubbleOf(LANGUAGE_KOREAN)));
+    bed.tap(centreOf(bubbleOf(int(LANGUAGE_TYPE::LANGUAGE_KOREAN))));
     EXPECT_EQ(beneath->began, 1) << "a hidden bubble is not hit";
 
-    bed.touchDown(centreOf(bubbleOf(LANGUAGE_ENGLISH)));
+    bed.touchDown(centreOf(bubbleOf(int(LANGUAGE_TYPE::LANGUAGE_ENGLISH))));
     bed.frame();
-    bed.touchUp(centreOf(bubbleOf(LANGUAGE_KOREAN)));
+    bed.touchUp(centreOf(bubbleOf(int(LANGUAGE_TYPE::LANGUAGE_KOREAN))));
     bed.frame();
     EXPECT_EQ(pickersShown(), 0u);
     EXPECT_TRUE(effectsPlayed().empty());

@@ -56,12 +56,12 @@ TEST_F(Picker, LaysItsLayoutCentredAndFittedOverAGreyBackdrop) {
 }
 
 TEST_F(Picker, ChoiceLoadsTheLanguageAndRebuildsHomeBehindTheCurtainWhichTakesUpTheChangedFlag) {
-    ASSERT_EQ(language()->getCurrentLanguage(), LANGUAGE_ENGLISH);
-    bed.tap(centreOf(button(LANGUAGE_KOREAN)));
+    ASSERT_EQ(language()->getCurrentLanguage(), LANGUAGE_TYPE::LANGUAGE_ENGLISH);
+    bed.tap(centreOf(button(int(LANGUAGE_TYPE::LANGUAGE_KOREAN))));
     EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"doudou.mp3"});
-    EXPECT_EQ(language()->getCurrentLanguage(), LANGUAGE_KOREAN);
+    EXPECT_EQ(language()->getCurrentLanguage(), LANGUAGE_TYPE::LANGUAGE_KOREAN);
     EXPECT_EQ(language()->getInfo("name"), "hanyu");
-    EXPECT_EQ(ScreenManager::getInstance()->curScene(), SCENE_HOME);
+    EXPECT_EQ(ScreenManager::getInstance()->curScene(), CURRENTSCENE::SCENE_HOME);
     ASSERT_NE(curtain(), nullptr);
     EXPECT_TRUE(language()->getIsXiuGai());
 
@@ -75,14 +75,14 @@ TEST_F(Picker, ChoiceLoadsTheLanguageAndRebuildsHomeBehindTheCurtainWhichTakesUp
     bed.advance(3.0f);
     EXPECT_EQ(curtain(), nullptr);
     EXPECT_FALSE(language()->getIsXiuGai());
-    EXPECT_EQ(language()->getCurrentLanguage(), LANGUAGE_KOREAN);
+    EXPECT_EQ(language()->getCurrentLanguage(), LANGUAGE_TYPE::LANGUAGE_KOREAN);
 }
 
 TEST_F(Picker, ChangedFlagIsKeptUntilAScreenChangeBehindTheCurtain) {
     language()->setIsXiuGai(true);
-    ScreenManager::getInstance()->changeScene(SCENE_MAP, false);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_MAP, false);
     EXPECT_TRUE(language()->getIsXiuGai());
-    ScreenManager::getInstance()->changeScene(SCENE_HOME, true);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_HOME, true);
     bed.advance(0.55f);
     EXPECT_TRUE(language()->getIsXiuGai());
     bed.advance(0.1f);
@@ -92,7 +92,7 @@ TEST_F(Picker, ChangedFlagIsKeptUntilAScreenChangeBehindTheCurtain) {
 TEST_F(Picker, CloseRemovesThePickerAndChangesNothing) {
     bed.tap(centreOf(close()));
     EXPECT_FALSE(pickerShown());
-    EXPECT_EQ(language()->getCurrentLanguage(), LANGUAGE_ENGLISH);
+    EXPECT_EQ(language()->getCurrentLanguage(), LANGUAGE_TYPE::LANGUAGE_ENGLISH);
     EXPECT_FALSE(language()->getIsXiuGai());
     EXPECT_EQ(curtain(), nullptr);
     EXPECT_TRUE(effectsPlayed().empty());
@@ -100,26 +100,26 @@ TEST_F(Picker, CloseRemovesThePickerAndChangesNothing) {
 
 TEST_F(Picker, TakesEveryTouchAndActsOnlyWhereTheFingerIsLifted) {
     bed.tap({1000, 1800});
-    bed.touchDown(centreOf(button(LANGUAGE_FRENCH)));
+    bed.touchDown(centreOf(button(int(LANGUAGE_TYPE::LANGUAGE_FRENCH))));
     bed.frame();
-    bed.touchUp(centreOf(button(LANGUAGE_GERMAN)));
+    bed.touchUp(centreOf(button(int(LANGUAGE_TYPE::LANGUAGE_GERMAN))));
     bed.touchDown(centreOf(close()));
     bed.frame();
     bed.touchUp({1000, 1800});
     bed.frame();
     EXPECT_EQ(beneath->began, 0);
     EXPECT_TRUE(pickerShown());
-    EXPECT_EQ(language()->getCurrentLanguage(), LANGUAGE_ENGLISH);
+    EXPECT_EQ(language()->getCurrentLanguage(), LANGUAGE_TYPE::LANGUAGE_ENGLISH);
     EXPECT_EQ(curtain(), nullptr);
 }
 
 TEST_F(Picker, SecondChoiceWhileTheCurtainFallsIsIgnored) {
-    bed.tap(centreOf(button(LANGUAGE_KOREAN)));
+    bed.tap(centreOf(button(int(LANGUAGE_TYPE::LANGUAGE_KOREAN))));
     Node* first = curtain();
     bed.advance(0.2f);
     ASSERT_TRUE(pickerShown());
-    bed.tap(centreOf(button(LANGUAGE_FRENCH)));
-    EXPECT_EQ(language()->getCurrentLanguage(), LANGUAGE_KOREAN);
+    bed.tap(centreOf(button(int(LANGUAGE_TYPE::LANGUAGE_FRENCH))));
+    EXPECT_EQ(language()->getCurrentLanguage(), LANGUAGE_TYPE::LANGUAGE_KOREAN);
     EXPECT_EQ(curtain(), first);
     EXPECT_EQ(effectsPlayed().size(), 1u);
 }
@@ -129,13 +129,13 @@ TEST_F(LanguageTest, ChoiceIsForgottenAtTheNextLaunch) {
         bed.launchToHome();
         auto* picker = LanguageView::create();
         UiLayer::getInstance()->addChild(picker);
-        bed.tap(centreOf(childNamed(picker->getUINode(), "language", LANGUAGE_KOREAN)));
+        bed.tap(centreOf(childNamed(picker->getUINode(), "language", int(LANGUAGE_TYPE::LANGUAGE_KOREAN))));
         bed.advance(4.0f);
-        EXPECT_EQ(language()->getCurrentLanguage(), LANGUAGE_KOREAN);
+        EXPECT_EQ(language()->getCurrentLanguage(), LANGUAGE_TYPE::LANGUAGE_KOREAN);
     });
     testsupport::inFreshProcess([this] {
         bed.launchToHome();
-        EXPECT_EQ(language()->getCurrentLanguage(), LANGUAGE_ENGLISH);
+        EXPECT_EQ(language()->getCurrentLanguage(), LANGUAGE_TYPE::LANGUAGE_ENGLISH);
         EXPECT_EQ(language()->getInfo("name"), "yingyu");
     });
 }

@@ -75,7 +75,7 @@ TEST_F(PackLayouts, EveryLanguageButtonOfThePickerPicksItsLanguageAndCloseCloses
         ASSERT_NE(button, nullptr) << language;
         expectOnScreen(button, "button " + std::to_string(language));
         bed.tap(centreOf(button));
-        EXPECT_EQ(LanguageManager::getInstance()->getCurrentLanguage(), language);
+        EXPECT_EQ(int(LanguageManager::getInstance()->getCurrentLanguage()), language);
         // The home screen is rebuilt in the new language, and the overlay emptied with it.
         bed.advance(4.0f);
         ASSERT_EQ(pickerShown(), nullptr);
@@ -88,5 +88,5 @@ TEST_F(PackLayouts, EveryLanguageButtonOfThePickerPicksItsLanguageAndCloseCloses
     expectOnScreen(close, "close");
     bed.tap(centreOf(close));
     EXPECT_EQ(pickerShown(), nullptr);
-    EXPECT_EQ(LanguageManager::getInstance()->getCurrentLanguage(), LANGUAGE_GERMAN);
+    EXPECT_EQ(LanguageManager::getInstance()->getCurrentLanguage(), LANGUAGE_TYPE::LANGUAGE_GERMAN);
 }

@@ -59,7 +59,7 @@ protected:
         PartyTest::SetUp();
         engine::Director::getInstance()->setRenderer(renderer());
         bed.platform().setResult("getSDPictures", {engine::CallStatus::Ok, file});
-        ScreenManager::getInstance()->changeScene(SCENE_MAP, false);
+        ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_MAP, false);
         bed.advance(0.5f);
     }
     void TearDown() override { engine::Director::getInstance()->setRenderer(nullptr); }
@@ -150,7 +150,7 @@ TEST_F(CaptureReadBack, TheSavedPictureShowsTheSceneWhereTheBarsButtonIsDrawnAnd
 
 TEST_F(CaptureReadBack, ThePartyPhotoTakenMidBlinkShowsTheGirlWithHerEyesOpen) {
     DataManager::getInstance()->set_hudie_tishi(true);
-    auto* game = open<QIRAGAMEButterFlyView>(SCENE_BUTTERFLY, 2);
+    auto* game = open<QIRAGAMEButterFlyView>(CURRENTSCENE::SCENE_BUTTERFLY, 2);
     ASSERT_NE(game, nullptr);
     game->callback(std::string(PartyPhotoStage::RESULT_CLOSED_MESSAGE));
     bed.advance(3.0f + 4.0f);
@@ -166,7 +166,7 @@ TEST_F(CaptureReadBack, ThePartyPhotoTakenMidBlinkShowsTheGirlWithHerEyesOpen) {
 
 TEST_F(CaptureReadBack, TheBarsSaveButtonMidBlinkInAPartyGameShowsTheGirlWithHerEyesOpen) {
     DataManager::getInstance()->set_tangguo_tishi(true);
-    auto* game = open<QIRAGAMEChiView>(SCENE_CHI, 4);
+    auto* game = open<QIRAGAMEChiView>(CURRENTSCENE::SCENE_CHI, 4);
     ASSERT_NE(game, nullptr);
     bed.advance(0.5f);
     tapOn(find(scene(), "mainbtn_set_on"));

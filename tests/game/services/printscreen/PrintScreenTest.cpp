@@ -37,7 +37,7 @@ class Screenshot : public PartyTest {
 protected:
     void SetUp() override {
         PartyTest::SetUp();
-        ScreenManager::getInstance()->changeScene(SCENE_MAP, false);
+        ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_MAP, false);
         bed.advance(0.5f);
     }
     PrintScreenView* openPreview() {

@@ -221,7 +221,8 @@ TEST_F(PackTextsFit, EveryTextNodeThatShowsALanguageTextHasAFitBox) {
 }
 
 TEST_F(PackTextsFit, TheWidestTextOfEveryLanguageLiesInsideEveryBoxAtNoLessThanItsSmallestSize) {
-    for (int language = LanguageManager::FIRST_LANGUAGE; language <= LanguageManager::LAST_LANGUAGE; ++language) {
+    for (int language = int(LanguageManager::FIRST_LANGUAGE); language <= int(LanguageManager::LAST_LANGUAGE);
+         ++language) {
         const std::vector<std::string> texts = textsOf(LANGUAGE_TYPE(language));
         ASSERT_FALSE(texts.empty()) << LanguageManager::getLanguageName(LANGUAGE_TYPE(language));
         for (const BoxKind& kind : BOX_KINDS) {

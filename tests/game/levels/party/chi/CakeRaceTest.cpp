@@ -29,7 +29,7 @@ protected:
     // Past the countdown: the race has begun.
     void startRace(long seed = 14) {
         DataManager::getInstance()->set_tangguo_tishi(true);
-        game = open<QIRAGAMEChiView>(SCENE_CHI, 4);
+        game = open<QIRAGAMEChiView>(CURRENTSCENE::SCENE_CHI, 4);
         ASSERT_NE(game, nullptr);
         GameRandom::seed(seed);
         for (int frame = 0; frame < 60 * 8 && !game->getactive(); ++frame) bed.frame();
@@ -160,7 +160,7 @@ TEST_F(CakeRace, APastryDroppedAwayFromTheMouthGoesBackAndIsNotEaten) {
 
 TEST_F(CakeRace, TheFirstVisitOpensWithTheInstructionsAndTheirCloseStartsTheCountdown) {
     DataManager::getInstance()->set_tangguo_tishi(false);
-    game = open<QIRAGAMEChiView>(SCENE_CHI, 4);
+    game = open<QIRAGAMEChiView>(CURRENTSCENE::SCENE_CHI, 4);
     ASSERT_NE(game, nullptr);
     bed.advance(1.3f);
     Node* line = findTagged(find(game->getUINode(), "dhk_root"), "text", QIRAGAMEChiView::INSTRUCTION_LINE);

@@ -34,7 +34,7 @@ protected:
     // The butterfly game's result has just closed.
     void openStage() {
         DataManager::getInstance()->set_hudie_tishi(true);
-        game = open<QIRAGAMEButterFlyView>(SCENE_BUTTERFLY, 2);
+        game = open<QIRAGAMEButterFlyView>(CURRENTSCENE::SCENE_BUTTERFLY, 2);
         ASSERT_NE(game, nullptr);
         game->callback(std::string(PartyPhotoStage::RESULT_CLOSED_MESSAGE));
     }
@@ -245,7 +245,7 @@ TEST_F(PhotoStage, TheShutterTakesAScreenshotWithoutThePhotoViewAndGivesTheScene
 
 TEST_F(PhotoStage, TheCakePartyHangsALanternGarlandBehindTheSceneAndDressesItsFriendsInCakeRoomClothes) {
     DataManager::getInstance()->set_tangguo_tishi(true);
-    auto* cake = open<QIRAGAMEChiView>(SCENE_CHI, 4);
+    auto* cake = open<QIRAGAMEChiView>(CURRENTSCENE::SCENE_CHI, 4);
     ASSERT_NE(cake, nullptr);
     cake->callback(std::string(PartyPhotoStage::RESULT_CLOSED_MESSAGE));
     bed.advance(0.55f);

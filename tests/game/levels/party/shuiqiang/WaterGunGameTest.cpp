@@ -27,7 +27,7 @@ class WaterGunGame : public popouttest::PopOutTest<QIRAGAMEShuiQiangView> {
 protected:
     QIRAGAMEShuiQiangView* openGame(bool hintSeen) {
         DataManager::getInstance()->set_haibian_tishi(hintSeen);
-        return PopOutTest::openGame(SCENE_SHUIQIANG, 3);
+        return PopOutTest::openGame(CURRENTSCENE::SCENE_SHUIQIANG, 3);
     }
     // Where her face is on screen: the middle of her drawing.
     Vec2 faceOf(int tag) { return find(friendAt(tag), "head")->convertToWorldSpace({0, 0}); }

@@ -31,7 +31,7 @@ class PillowFightGame : public popouttest::PopOutTest<QIRAGAMEZhenTouView> {
 protected:
     QIRAGAMEZhenTouView* openGame(bool hintSeen) {
         DataManager::getInstance()->set_shuiyi_tishi(hintSeen);
-        return PopOutTest::openGame(SCENE_ZHENTOU, 5);
+        return PopOutTest::openGame(CURRENTSCENE::SCENE_ZHENTOU, 5);
     }
     Node* pillow() { return find(game->getUINode(), QIRAGAMEZhenTouView::PILLOW); }
     // Presses the pillow and lets go at a turn clockwise from straight up.

@@ -75,7 +75,7 @@ class OutfitCheck : public PartyTest {
 protected:
     QIRAGAMECheckView* openCheck(int room, const Look& look) {
         wear(look);
-        check = open<QIRAGAMECheckView>(SCENE_CHECK, room);
+        check = open<QIRAGAMECheckView>(CURRENTSCENE::SCENE_CHECK, room);
         return check;
     }
     Node* ui() { return check->getUINode(); }
@@ -199,7 +199,7 @@ TEST_F(OutfitCheck, TheFailurePopupTakesOneTapForTheMakeupLevel) {
     tapOn(makeup);
     EXPECT_EQ(played("xiaochenggong.mp3"), bursts + 1);
     bed.advance(0.6f);
-    EXPECT_EQ(screen(), SCENE_HUAZHUANG);
+    EXPECT_EQ(screen(), CURRENTSCENE::SCENE_HUAZHUANG);
 }
 
 TEST_F(OutfitCheck, TheFailurePopupsMapButtonLeadsToTheMap) {
@@ -208,7 +208,7 @@ TEST_F(OutfitCheck, TheFailurePopupsMapButtonLeadsToTheMap) {
     bed.advance(6.3f + 0.8f);
     tapOn(find(popup(), "map"));
     bed.advance(0.6f);
-    EXPECT_EQ(screen(), SCENE_MAP);
+    EXPECT_EQ(screen(), CURRENTSCENE::SCENE_MAP);
 }
 
 TEST_F(OutfitCheck, APassedChecksPopupTakesOneTapThenTheSecondFriendSpeaksAndTheNextButtonLeadsToTheGame) {
@@ -241,7 +241,7 @@ TEST_F(OutfitCheck, APassedChecksPopupTakesOneTapThenTheSecondFriendSpeaksAndThe
     EXPECT_FALSE(ButtonLayer::getInstance()->isNextBusy());
     tapOn(ButtonLayer::getInstance()->getNextButton());
     bed.advance(3.0f);
-    EXPECT_EQ(screen(), SCENE_BUTTERFLY);
+    EXPECT_EQ(screen(), CURRENTSCENE::SCENE_BUTTERFLY);
 }
 
 TEST_F(OutfitCheck, TheFriendsAreTheRoomsChildrenAndTwoDifferentOnesSpeak) {
