@@ -1,6 +1,7 @@
 #include "engine/ui/Text.h"
 
 #include "engine/graphics/Renderer.h"
+#include "engine/resources/AssetBundles.h"
 #include "engine/resources/Image.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/ui/Font.h"
@@ -115,6 +116,7 @@ void Text::setContentSize(const Size& size) {
 
 void Text::relayout() {
     _renderedValid = false;
+    _bundleGeneration = AssetBundles::generation();
     const Font& font = *FontLibrary::getInstance()->fontFor(_fontName, _fontSize, _text);
     const float outline = float(2 * _outlineWidth);
     // A box without width does not wrap: it would put every character on a line of its own.
@@ -147,6 +149,8 @@ void Text::relayout() {
 }
 
 Texture2D* Text::getRenderedTexture() {
+    // A fuller font has come since: the text is laid out and drawn again in it.
+    if (_bundleGeneration != AssetBundles::generation()) relayout();
     if (_renderedValid) return _rendered.get();
     _renderedValid = true;
     _rendered = nullptr;
