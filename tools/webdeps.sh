@@ -6,7 +6,9 @@
 # alone), built with emcc into a static prefix that is cached outside the build tree, keyed by
 # the versions and this recipe, so only the first build on a machine pays for it.
 
-ps_web_packages=(emscripten chromium dpkg-dev tcl)
+# The site's tools: fontTools cuts the fonts, optipng and zopfli recompress the pictures, brotli
+# and binaryen (wasm-opt, which emscripten runs at -Oz) make the code small.
+ps_web_packages=(emscripten binaryen chromium dpkg-dev tcl fonttools optipng zopfli brotli)
 
 # The source packages, pinned: the security pool keeps the sources of its newest uploads only,
 # and a pin keeps the cache key known without asking the archive.
