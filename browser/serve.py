@@ -115,6 +115,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
 
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    # A browser that goes away mid-answer (a page reloaded, a test's browser closed) is no fault.
+    def handle_error(self, request, client_address):
+        if not isinstance(sys.exc_info()[1], (ConnectionError, TimeoutError)):
+            super().handle_error(request, client_address)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument('site', help='the folder to serve')
@@ -125,8 +134,7 @@ def main():
     parser.add_argument('--reports-wanted', type=int, default=0)
     options = parser.parse_args()
 
-    server = http.server.ThreadingHTTPServer(('127.0.0.1', options.port), Handler)
-    server.daemon_threads = True
+    server = Server(('127.0.0.1', options.port), Handler)
     server.site = os.path.abspath(options.site)
     server.settings = os.path.abspath(options.settings) if options.settings else None
     server.reports = options.reports
