@@ -39,16 +39,17 @@ constexpr int UNREADABLE = 2;
 constexpr size_t MAX_SCRIPT_BYTES = size_t{8} * 1024 * 1024;
 
 // The page's side of the game, in its shell.
-EM_JS(void, pageLine, (int error, const char* line), { Module.partySalonLine(!!error, UTF8ToString(line)); });
-EM_JS(void, pageScriptPlayed, (int result), { Module.partySalonScriptPlayed(result); });
-EM_JS(void, pageSyncData, (), { Module.partySalonSyncData(); });
-EM_JS(void, pageFrameShown, (), { Module.partySalonFrameShown(); });
-EM_JS(void, pageNotStarted, (int result), { Module.partySalonNotStarted(result); });
-EM_JS(void, pageEnded, (), { Module.partySalonEnded(); });
-EM_JS(int, pageGroupReady, (const char* group), { return Module.partySalonBundles.groupReady(UTF8ToString(group)); });
-EM_JS(void, pagePrefetch, (const char* group), { Module.partySalonBundles.prefetch(UTF8ToString(group)); });
-EM_JS(int, pageFetchNow, (const char* path), { return Module.partySalonBundles.fetchNow(UTF8ToString(path)); });
-EM_JS(void, pageAskForFuller, (const char* path), { Module.partySalonBundles.askForFuller(UTF8ToString(path)); });
+EM_JS(void, pageLine, (int error, const char* line), { Module["partySalonLine"](!!error, UTF8ToString(line)); });
+EM_JS(void, pageScriptPlayed, (int result), { Module["partySalonScriptPlayed"](result); });
+EM_JS(void, pageSyncData, (), { Module["partySalonSyncData"](); });
+EM_JS(void, pageFrameShown, (), { Module["partySalonFrameShown"](); });
+EM_JS(void, pageNotStarted, (int result), { Module["partySalonNotStarted"](result); });
+EM_JS(void, pageEnded, (), { Module["partySalonEnded"](); });
+EM_JS(int, pageGroupReady, (const char* group),
+      { return Module["partySalonBundles"]["groupReady"](UTF8ToString(group)); });
+EM_JS(void, pagePrefetch, (const char* group), { Module["partySalonBundles"]["prefetch"](UTF8ToString(group)); });
+EM_JS(int, pageFetchNow, (const char* path), { return Module["partySalonBundles"]["fetchNow"](UTF8ToString(path)); });
+EM_JS(void, pageAskForFuller, (const char* path), { Module["partySalonBundles"]["askForFuller"](UTF8ToString(path)); });
 
 // The pack as the page fetches it, one bundle per screen group (the page's side is in the shell).
 class PageBundles : public engine::AssetBundles::Source {

@@ -9,7 +9,11 @@
 ps_web_build_site() {
   local build=$1 content=$2 site=$3 prefix
   prefix=$(ps_web_prefix) || return 1
-  emcmake cmake -S . -B "$build" -DPS_WEB=ON -DPS_WEB_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null 2>&1
+  local closure
+  closure=$(ps_web_closure)
+  [ -n "$closure" ] && export EM_CLOSURE_COMPILER="$closure"
+  emcmake cmake -S . -B "$build" -DPS_WEB=ON -DPS_WEB_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release \
+    -DPS_WEB_CLOSURE="$([ -n "$closure" ] && echo ON || echo OFF)" >/dev/null 2>&1
   ps_build "$build" -j "$(nproc)" --target partysalon-web
   python3 tools/website.py "$build/browser" "$content" "$site" --cache "$ps_web_cache/site" \
     --sizes "$build/site-sizes.json"

@@ -44,6 +44,23 @@ ps_web_env() {
   fi
 }
 
+# Emscripten's Closure Compiler shrinks the page's JavaScript by half. Debian's is too old for this
+# emscripten's output, so the npm registry's release of its day is kept in the cache; without
+# npm, or when it cannot be had, the page is built without it. Prints the compiler, or nothing.
+ps_web_closure_version=20220202.0.0
+ps_web_closure() {
+  local dir="$ps_web_cache/closure-$ps_web_closure_version"
+  local compiler="$dir/node_modules/.bin/google-closure-compiler"
+  if [ ! -x "$compiler" ] && command -v npm >/dev/null; then
+    mkdir -p "$dir"
+    (flock 9
+     [ -x "$compiler" ] || npm install --prefix "$dir" --no-audit --no-fund --silent \
+       "google-closure-compiler@$ps_web_closure_version" >"$dir/install.log" 2>&1) 9>"$dir.lock" || true
+  fi
+  [ -x "$compiler" ] && echo "$compiler"
+  return 0
+}
+
 # The versions, the compiler and the recipe itself: a change to any of them is a new prefix.
 ps_web_key() {
   { printf '%s\n' "${ps_web_sources[@]}"; emcc --version 2>/dev/null | head -n 1
