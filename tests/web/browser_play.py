@@ -337,7 +337,8 @@ def play_on_a_phone(site, work):
 
 
 def serve_settings_of_their_own(site, work):
-    """Two servers of one site, as two ./web runs in one tree: each page reaches its own service."""
+    """Two servers of one site, as two ./web runs in one tree: each page reaches its own service;
+    and what they serve is compressed and cached as a web game's files are."""
     problems, servers = [], []
     try:
         for number in (1, 2):
@@ -349,6 +350,17 @@ def serve_settings_of_their_own(site, work):
             served = urllib.request.urlopen(address.replace('partysalon.html', 'service-settings.json')).read()
             if json.loads(served)['host'] != 'http://127.0.0.1:%d' % number:
                 problems.append('server %d serves another run\'s settings: %s' % (number, served))
+        # Served as a web game: the code compressed and kept for good, the page asked again.
+        address = servers[0][1]
+        with open(os.path.join(site, 'partysalon.html')) as page:
+            code = re.search(r'src="(a/partysalon\.[0-9a-f]+\.js)"', page.read()).group(1)
+        for path, encoding, caching in ((code, 'br', 'immutable'), ('partysalon.html', 'br', 'no-cache')):
+            request = urllib.request.Request(address.replace('partysalon.html', path),
+                                             headers={'Accept-Encoding': 'gzip, br'})
+            with urllib.request.urlopen(request) as answer:
+                got = (answer.headers.get('Content-Encoding'), answer.headers.get('Cache-Control', ''))
+            if got[0] != encoding or caching not in got[1]:
+                problems.append('%s is served with %s' % (path, got))
     finally:
         for server, _ in servers:
             server.kill()
