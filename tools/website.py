@@ -43,7 +43,7 @@ ALWAYS_CUT_IN = ''.join(chr(c) for c in range(0x20, 0x7F)) + ''.join(chr(c) for 
 THEME_COLOUR = '#e8579a'
 BACKGROUND_COLOUR = '#fbe4f0'
 # The square of the logo the icons show (x, y, side), and the sizes phones and browsers ask for.
-ICON_CROP = (100, 430, 480)
+ICON_CROP = (60, 420, 560)
 ICON_SIZES = (512, 192, 180, 48)
 # Files of older sites are removed once they are this old, so that a second ./web beside a first
 # does not take the first one's files away.
@@ -248,15 +248,17 @@ def encode_png(width, height, rows):
 
 
 def icon(logo, size):
-    """The logo's square, averaged down to size × size."""
+    """The logo's square, averaged down to size × size (each pixel of at least one of the logo's)."""
     _, _, rows = decode_png(logo)
     left, top, side = ICON_CROP
     out = []
     for y in range(size):
-        y0, y1 = top + y * side // size, top + (y + 1) * side // size
+        y0 = top + y * side // size
+        y1 = max(y0 + 1, top + (y + 1) * side // size)
         line = bytearray(size * 4)
         for x in range(size):
-            x0, x1 = left + x * side // size, left + (x + 1) * side // size
+            x0 = left + x * side // size
+            x1 = max(x0 + 1, left + (x + 1) * side // size)
             total = [0, 0, 0, 0]
             for row in rows[y0:y1]:
                 for i in range(x0 * 4, x1 * 4, 4):

@@ -11,8 +11,8 @@ must hold the service's catalogue as the desktop runner does, and show the banne
 
 Then a phone: a phone-sized Chromium with a touch screen, driven through the DevTools protocol
 (tools/webcdp.py), plays the first screens with its finger, where a pinch zooms nothing; its
-console stays clean (the icons included); the same profile loads the page again with the server
-gone and reaches the map; the exit popup's quit leaves a page that offers to play again; a page
+console stays clean (the icons included) and it finds the page installable; the same profile
+loads the page again with the server gone and reaches the map; the exit popup's quit leaves a page that offers to play again; a page
 with an option it cannot read says so. Two servers of one site each serve their own settings.
 """
 
@@ -292,6 +292,11 @@ def play_on_a_phone(site, work):
             problems.append('not every bundle came, or no service worker took the page: %s' %
                             tab.evaluate('partySalon.bundles'))
         tab.wait_for('caches.open("partysalon").then((c) => c.keys()).then((k) => k.length > 10)', 30)
+        # Chromium's own judgement of whether a phone could put the game on its home screen.
+        unfit = tab.call('Page.getInstallabilityErrors')['installabilityErrors']
+        manifest = tab.call('Page.getAppManifest')
+        if unfit or manifest.get('errors'):
+            problems.append('the page cannot be installed: %s %s' % (unfit, manifest.get('errors')))
         problems += ['the phone\'s console at a normal load: ' + line for line in tab.problems(PHONE_NOTICES)]
 
         # Again, with the server gone: the service worker has everything.
