@@ -11,12 +11,18 @@ ps_packages=(
   clang libclang-rt-14-dev
 )
 
-ps_install_missing() {
-  local missing=()
-  local p
-  for p in "${ps_packages[@]}" "$@"; do
+# The named packages this machine lacks, on one line.
+ps_missing() {
+  local missing=() p
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
+  echo "${missing[*]}"
+}
+
+ps_install_missing() {
+  local missing=()
+  read -r -a missing <<<"$(ps_missing "${ps_packages[@]}" "$@")"
   [ ${#missing[@]} -eq 0 ] && return 0
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"

@@ -1,6 +1,7 @@
 #include "engine/ui/Text.h"
 
 #include "engine/graphics/Renderer.h"
+#include "engine/resources/AssetBundles.h"
 #include "engine/resources/Image.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/ui/Font.h"
@@ -283,6 +284,7 @@ void Text::setFitBox(const Size& box, TextFit fit) {
 
 void Text::relayout() {
     _renderedValid = false;
+    _bundleGeneration = AssetBundles::generation();
     _drawnSize = _fontSize;
     _cut = false;
     if (_fit != TextFit::NONE) {
@@ -351,6 +353,8 @@ void Text::fitToBox() {
 }
 
 Texture2D* Text::getRenderedTexture() {
+    // A fuller font has come since: the text is laid out and drawn again in it.
+    if (_bundleGeneration != AssetBundles::generation()) relayout();
     if (_renderedValid) return _rendered.get();
     _renderedValid = true;
     _rendered = nullptr;
