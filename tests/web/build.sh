@@ -9,7 +9,11 @@ source tools/deps.sh
 source tools/build.sh
 source tools/webdeps.sh
 source tools/webbuild.sh
-ps_install_missing "${ps_web_packages[@]}"
+mapfile -t missing < <(ps_missing_packages "${ps_web_packages[@]}")
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "the web build needs ${missing[*]}, which ./test installs before the tests run (tools/deps.sh)" >&2
+  exit 1
+fi
 ps_web_env
 ps_web_build_site "$work/build" "$content" "$work/site"
 ps_build "$work/build" -j "$(nproc)" --target engine_node_tests
