@@ -1,14 +1,10 @@
-# The web build's packages and the libraries it links, built for WebAssembly. Sourced by ./web
-# and the browser test; quiet unless something has to be installed or built.
+# The libraries the web build links, built for WebAssembly (its Debian packages are in
+# tools/deps.sh). Sourced by ./web and the browser test; quiet unless something has to be built.
 #
 # Emscripten's own ports download from the internet, so the libraries come from Debian's source
 # packages instead: fetched with a private sources list (the system's apt configuration is left
 # alone), built with emcc into a static prefix that is cached outside the build tree, keyed by
 # the versions and this recipe, so only the first build on a machine pays for it.
-
-# The site's tools: fontTools cuts the fonts, optipng and zopfli recompress the pictures, brotli
-# and binaryen (wasm-opt, which emscripten runs at -Oz) make the code small.
-ps_web_packages=(emscripten binaryen chromium dpkg-dev tcl fonttools optipng zopfli brotli)
 
 # The source packages, pinned: the security pool keeps the sources of its newest uploads only,
 # and a pin keeps the cache key known without asking the archive.

@@ -130,7 +130,7 @@ std::string withEllipsis(const Font& font, const std::string& line, float width,
     std::string kept = line.substr(0, cutAtOrBefore(line, font.fit(line, room, direction)));
     while (true) {
         kept.erase(kept.find_last_not_of(' ') + 1);
-        const std::string cut = kept + Text::ELLIPSIS;
+        std::string cut = kept + Text::ELLIPSIS;
         if (kept.empty() || font.measure(cut, direction).width <= width) return cut;
         kept.erase(cutAtOrBefore(kept, kept.size() - 1));
     }

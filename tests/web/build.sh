@@ -10,9 +10,9 @@ source tools/deps.sh
 source tools/build.sh
 source tools/webdeps.sh
 source tools/webbuild.sh
-missing=$(ps_missing "${ps_web_packages[@]}")
-if [ -n "$missing" ]; then
-  echo "web.build: missing packages: $missing (./test installs them)" >&2
+mapfile -t missing < <(ps_missing_packages "${ps_web_packages[@]}")
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "the web build needs ${missing[*]}, which ./test installs before the tests run (tools/deps.sh)" >&2
   exit 1
 fi
 ps_web_env
