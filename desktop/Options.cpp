@@ -80,6 +80,7 @@ OptionsResult parseOptions(const std::vector<std::string>& arguments) {
         {"--country", text(options.country)},
         {"--script", text(options.scriptFile)},
         {"--out", text(options.outDir)},
+        {"--profile", text(options.profileFile)},
     };
 
     for (size_t i = 1; i < arguments.size(); ++i) {
@@ -107,7 +108,7 @@ OptionsResult parseOptions(const std::vector<std::string>& arguments) {
 const char* usage() {
     return "usage: partysalon [--headless] [--size WxH] [--safe-top N] [--data DIR] [--content DIR]\n"
            "                  [--settings FILE] [--lang CODE] [--country CODE] [--seed N]\n"
-           "                  [--script FILE] [--out DIR] [--strict] [--monkey N]\n";
+           "                  [--script FILE] [--out DIR] [--strict] [--monkey N] [--profile FILE]\n";
 }
 
 } // namespace desktop

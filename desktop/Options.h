@@ -33,6 +33,8 @@ struct Options {
     bool strict = false;
     // Random play of this many actions instead of a script.
     std::optional<long> monkeyActions;
+    // Every frame drawn, and timed into this file (docs/runner-scripts.md); empty: none.
+    std::string profileFile;
 };
 
 struct OptionsResult {
