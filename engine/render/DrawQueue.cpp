@@ -39,6 +39,18 @@ Extent extentOf(const SDL_Vertex* vertices, size_t count) {
     return e;
 }
 
+Extent extentOf(const SDL_FPoint p[4]) {
+    Extent e{p[0].x, p[0].y, p[0].x, p[0].y, true};
+    for (int i = 0; i < 4; ++i) {
+        if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y)) e.finite = false;
+        e.minX = std::min(e.minX, p[i].x);
+        e.minY = std::min(e.minY, p[i].y);
+        e.maxX = std::max(e.maxX, p[i].x);
+        e.maxY = std::max(e.maxY, p[i].y);
+    }
+    return e;
+}
+
 Extent extentOf(float x0, float x1, float y0, float y1) {
     return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1),
             std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1)};
@@ -66,11 +78,11 @@ bool axisAligned(const SDL_Vertex c[4]) {
 // For a turned or slanted quad: an axis-aligned rectangle inside it, between the middle two
 // of its corners either way, grown no nearer than a pixel to its edges; empty when that does
 // not lie inside (a quad slanted too far).
-Extent insideTurned(const SDL_Vertex c[4]) {
+Extent insideTurned(const SDL_FPoint c[4]) {
     float xs[4], ys[4];
     for (int i = 0; i < 4; ++i) {
-        xs[i] = c[i].position.x;
-        ys[i] = c[i].position.y;
+        xs[i] = c[i].x;
+        ys[i] = c[i].y;
     }
     std::sort(xs, xs + 4);
     std::sort(ys, ys + 4);
@@ -78,8 +90,8 @@ Extent insideTurned(const SDL_Vertex c[4]) {
     if (!(box.minX < box.maxX && box.minY < box.maxY)) return {0, 0, 0, 0, false};
     // Inside a convex quad, a point lies on the same side of every edge.
     const auto side = [&](int i, float x, float y) {
-        const SDL_FPoint& a = c[i].position;
-        const SDL_FPoint& b = c[(i + 1) % 4].position;
+        const SDL_FPoint& a = c[i];
+        const SDL_FPoint& b = c[(i + 1) % 4];
         return (double(b.x) - a.x) * (double(y) - a.y) - (double(b.y) - a.y) * (double(x) - a.x);
     };
     int positive = 0, negative = 0;
@@ -239,12 +251,12 @@ void DrawQueue::quad(SDL_Texture* texture, const SDL_Vertex corners[4], SDL_Blen
     const Extent extent = extentOf(corners, 4);
     if (extent.finite) {
         draw.reach = reachOf(extent).intersection(draw.bounds);
-        if (opaque) {
-            const Extent inside = axisAligned(corners) ? extent : insideTurned(corners);
-            if (inside.finite) draw.covers = coveredBy(inside).intersection(draw.bounds);
-        }
         const SDL_FPoint points[4] = {corners[0].position, corners[1].position, corners[2].position,
                                       corners[3].position};
+        if (opaque) {
+            const Extent inside = axisAligned(corners) ? extent : insideTurned(points);
+            if (inside.finite) draw.covers = coveredBy(inside).intersection(draw.bounds);
+        }
         draw.pixels = clippedArea(points, 4, draw.bounds);
     } else {
         draw.reach = draw.bounds;
@@ -295,6 +307,57 @@ void DrawQueue::pieces(SDL_Texture* texture, const SDL_Color& color, SDL_BlendMo
     for (int row = 0; row < draw.rows; ++row)
         for (int column = 0; column < draw.columns; ++column) draw.pixels += pieceArea(draw, column, row);
     _draws.push_back(draw);
+}
+
+void DrawQueue::turnedPieces(SDL_Texture* texture, const SDL_Color& color, SDL_BlendMode blend,
+                             const std::vector<SDL_FPoint>& points, const std::vector<float>& us,
+                             const std::vector<float>& vs, const std::vector<Texture2D::Cell>& cells) {
+    if (us.size() < 2 || vs.size() < 2 || points.size() != us.size() * vs.size()) return;
+    Draw draw = started(Kind::TURNED);
+    draw.texture = texture;
+    draw.color = color;
+    draw.blend = blend;
+    draw.columns = int(us.size()) - 1;
+    draw.rows = int(vs.size()) - 1;
+    draw.firstPoint = _points.size();
+    _points.insert(_points.end(), points.begin(), points.end());
+    draw.firstEdge = _edges.size();
+    for (float u : us) _edges.push_back({0, u});
+    for (float v : vs) _edges.push_back({0, v});
+    draw.firstCell = _cells.size();
+    _cells.insert(_cells.end(), cells.begin(), cells.end());
+    _kept.resize(_cells.size(), 0);
+    const SDL_FPoint outer[4] = {points.front(), points[size_t(draw.columns)], points.back(),
+                                 points[points.size() - 1 - size_t(draw.columns)]};
+    const Extent whole = extentOf(outer);
+    if (!whole.finite) {
+        draw.reach = draw.bounds;
+        _draws.push_back(draw);
+        return;
+    }
+    draw.reach = reachOf(whole).intersection(draw.bounds);
+    if (std::all_of(cells.begin(), cells.end(), [](Cell c) { return c == Cell::OPAQUE; })) {
+        const Extent inside = insideTurned(outer);
+        if (inside.finite) draw.covers = coveredBy(inside).intersection(draw.bounds);
+    }
+    for (int row = 0; row < draw.rows; ++row)
+        for (int column = 0; column < draw.columns; ++column) {
+            SDL_FPoint corners[4];
+            turnedCorners(draw, column, row, corners);
+            draw.pixels += clippedArea(corners, 4, draw.bounds);
+        }
+    _draws.push_back(draw);
+}
+
+// Around the piece: its top-left, top-right, bottom-right and bottom-left grid points.
+void DrawQueue::turnedCorners(const Draw& draw, int column, int row, SDL_FPoint corners[4]) const {
+    const SDL_FPoint* grid = _points.data() + draw.firstPoint;
+    const size_t across = size_t(draw.columns) + 1;
+    const size_t top = size_t(row) * across + size_t(column), bottom = top + across;
+    corners[0] = grid[top];
+    corners[1] = grid[top + 1];
+    corners[2] = grid[bottom + 1];
+    corners[3] = grid[bottom];
 }
 
 PixelBox DrawQueue::pieceReach(const Draw& draw, int column, int row) const {
@@ -367,6 +430,67 @@ bool DrawQueue::cullPieces(const Draw& draw, double& filled) {
             }
     }
     return any;
+}
+
+bool DrawQueue::cullTurned(const Draw& draw, double& filled) {
+    const Cell* cells = _cells.data() + draw.firstCell;
+    uint8_t* kept = _kept.data() + draw.firstCell;
+    bool any = false;
+    for (int row = 0; row < draw.rows; ++row)
+        for (int column = 0; column < draw.columns; ++column) {
+            const size_t i = size_t(row) * size_t(draw.columns) + size_t(column);
+            kept[i] = 0;
+            if (cells[i] == Cell::EMPTY) continue;
+            SDL_FPoint corners[4];
+            turnedCorners(draw, column, row, corners);
+            const Extent e = extentOf(corners);
+            const PixelBox box = e.finite ? reachOf(e).intersection(draw.bounds) : draw.bounds;
+            if (box.empty() || _mask.covers(box)) continue;
+            kept[i] = 1;
+            any = true;
+            filled += clippedArea(corners, 4, draw.bounds);
+        }
+    if (!draw.covers.empty()) _mask.mark(draw.covers);
+    return any;
+}
+
+// Each kept piece on its own, so that pieces side by side share whole edges and meet without
+// a gap however the quad is turned.
+void DrawQueue::submitTurned(SDL_Renderer* renderer, const Draw& draw, std::vector<SdlCall>* log) {
+    const Cell* cells = _cells.data() + draw.firstCell;
+    const uint8_t* kept = _kept.data() + draw.firstCell;
+    const Edge* across = _edges.data() + draw.firstEdge;
+    const Edge* down = across + draw.columns + 1;
+    for (int list = 0; list < 2; ++list) {
+        _pieceVertices[list].clear();
+        _pieceIndices[list].clear();
+    }
+    for (int row = 0; row < draw.rows; ++row)
+        for (int column = 0; column < draw.columns; ++column) {
+            const size_t i = size_t(row) * size_t(draw.columns) + size_t(column);
+            if (!kept[i]) continue;
+            const int list = cells[i] == Cell::OPAQUE ? 0 : 1;
+            std::vector<SDL_Vertex>& v = _pieceVertices[list];
+            const int base = int(v.size());
+            SDL_FPoint corners[4];
+            turnedCorners(draw, column, row, corners);
+            const float u0 = across[column].texture, u1 = across[column + 1].texture;
+            const float v0 = down[row].texture, v1 = down[row + 1].texture;
+            v.push_back({corners[0], draw.color, {u0, v0}});
+            v.push_back({corners[1], draw.color, {u1, v0}});
+            v.push_back({corners[2], draw.color, {u1, v1}});
+            v.push_back({corners[3], draw.color, {u0, v1}});
+            for (int k : QUAD_ORDER) _pieceIndices[list].push_back(base + k);
+        }
+    sendPieceLists(renderer, draw, log);
+}
+
+void DrawQueue::sendPieceLists(SDL_Renderer* renderer, const Draw& draw, std::vector<SdlCall>* log) {
+    const SDL_BlendMode blends[2] = {SDL_BLENDMODE_NONE, draw.blend};
+    for (int list = 0; list < 2; ++list)
+        if (!_pieceVertices[list].empty())
+            send(renderer, draw, _pieceVertices[list].data(), _pieceVertices[list].size(), _pieceIndices[list].data(),
+                 _pieceIndices[list].size(), blends[list], log);
 }
 
 void DrawQueue::send(SDL_Renderer* renderer, const Draw& draw, const SDL_Vertex* vertices, size_t count,
@@ -443,11 +567,7 @@ void DrawQueue::submitPieces(SDL_Renderer* renderer, const Draw& draw, std::vect
         }
         open.swap(next);
     }
-    const SDL_BlendMode blends[2] = {SDL_BLENDMODE_NONE, draw.blend};
-    for (int list = 0; list < 2; ++list)
-        if (!_pieceVertices[list].empty())
-            send(renderer, draw, _pieceVertices[list].data(), _pieceVertices[list].size(), _pieceIndices[list].data(),
-                 _pieceIndices[list].size(), blends[list], log);
+    sendPieceLists(renderer, draw, log);
 }
 
 void DrawQueue::submit(SDL_Renderer* renderer, bool skipHidden, DrawStats& stats, std::vector<SdlCall>* log) {
@@ -463,7 +583,7 @@ void DrawQueue::submit(SDL_Renderer* renderer, bool skipHidden, DrawStats& stats
         if (!skipHidden) {
             // Every piece, empty ones too: the picture drawn whole.
             filled += draw.pixels;
-            if (draw.kind == Kind::PIECES)
+            if (draw.kind == Kind::PIECES || draw.kind == Kind::TURNED)
                 std::fill_n(_kept.begin() + std::ptrdiff_t(draw.firstCell), size_t(draw.rows) * size_t(draw.columns),
                             1);
             continue;
@@ -478,8 +598,8 @@ void DrawQueue::submit(SDL_Renderer* renderer, bool skipHidden, DrawStats& stats
             ++stats.skippedCovered;
             continue;
         }
-        if (draw.kind == Kind::PIECES) {
-            if (!cullPieces(draw, filled)) {
+        if (draw.kind == Kind::PIECES || draw.kind == Kind::TURNED) {
+            if (!(draw.kind == Kind::PIECES ? cullPieces(draw, filled) : cullTurned(draw, filled))) {
                 _skipped[k] = true;
                 ++stats.skippedCovered;
             }
@@ -516,6 +636,10 @@ void DrawQueue::submit(SDL_Renderer* renderer, bool skipHidden, DrawStats& stats
             submitPieces(renderer, draw, log);
             continue;
         }
+        if (draw.kind == Kind::TURNED) {
+            submitTurned(renderer, draw, log);
+            continue;
+        }
         const SDL_Vertex* vertices = _vertices.data() + draw.firstVertex;
         const bool indexed = draw.kind == Kind::QUAD;
         send(renderer, draw, vertices, draw.vertexCount, indexed ? QUAD_ORDER : nullptr, indexed ? 6 : 0, draw.blend,
@@ -527,6 +651,7 @@ void DrawQueue::submit(SDL_Renderer* renderer, bool skipHidden, DrawStats& stats
     _draws.clear();
     _vertices.clear();
     _edges.clear();
+    _points.clear();
     _cells.clear();
     _kept.clear();
 }

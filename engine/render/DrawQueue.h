@@ -65,6 +65,13 @@ public:
                 const std::vector<float>& us, const std::vector<float>& ys, const std::vector<float>& vs,
                 const std::vector<Texture2D::Cell>& cells);
 
+    // The same on a turned or slanted quad: `points` are the (columns + 1) x (rows + 1) points,
+    // row by row, where the lines between the pieces cross, and us and vs their places in the
+    // picture across and down. Only a picture opaque all over hides what lies under it.
+    void turnedPieces(SDL_Texture* texture, const SDL_Color& color, SDL_BlendMode blend,
+                      const std::vector<SDL_FPoint>& points, const std::vector<float>& us, const std::vector<float>& vs,
+                      const std::vector<Texture2D::Cell>& cells);
+
     bool empty() const { return _draws.empty(); }
     // Sends the queued draws to the renderer's current target in their order, but for what is
     // skipped (nothing when `skipHidden` is false), and empties the queue. The counts are
@@ -72,7 +79,7 @@ public:
     void submit(SDL_Renderer* renderer, bool skipHidden, DrawStats& stats, std::vector<SdlCall>* log);
 
 private:
-    enum class Kind : uint8_t { CLEAR, QUAD, TRIANGLES, PIECES };
+    enum class Kind : uint8_t { CLEAR, QUAD, TRIANGLES, PIECES, TURNED };
     struct Draw {
         Kind kind = Kind::QUAD;
         SDL_Color color{0, 0, 0, 0};
@@ -84,8 +91,8 @@ private:
         // QUAD (indexed 0 1 2, 0 2 3) and TRIANGLES.
         size_t firstVertex = 0, vertexCount = 0;
         // PIECES: columns + 1 edges across, then rows + 1 down, from firstEdge; a cell and a
-        // kept flag each from firstCell.
-        size_t firstEdge = 0, firstCell = 0;
+        // kept flag each from firstCell. TURNED: the same, and its grid points from firstPoint.
+        size_t firstEdge = 0, firstCell = 0, firstPoint = 0;
         int columns = 0, rows = 0;
         // The pixels it may touch, within its bounds; and, for an opaque axis-aligned quad or
         // a clear, the pixels it surely writes (else empty).
@@ -109,6 +116,10 @@ private:
     // Whether the draw still draws anything; what its pieces hide is marked in either case.
     bool cullPieces(const Draw& draw, double& filled);
     void submitPieces(SDL_Renderer* renderer, const Draw& draw, std::vector<SdlCall>* log);
+    void turnedCorners(const Draw& draw, int column, int row, SDL_FPoint corners[4]) const;
+    bool cullTurned(const Draw& draw, double& filled);
+    void submitTurned(SDL_Renderer* renderer, const Draw& draw, std::vector<SdlCall>* log);
+    void sendPieceLists(SDL_Renderer* renderer, const Draw& draw, std::vector<SdlCall>* log);
     void send(SDL_Renderer* renderer, const Draw& draw, const SDL_Vertex* vertices, size_t count, const int* indices,
               size_t indexCount, SDL_BlendMode blend, std::vector<SdlCall>* log);
 
@@ -118,6 +129,7 @@ private:
     std::vector<Draw> _draws;
     std::vector<SDL_Vertex> _vertices;
     std::vector<Edge> _edges;
+    std::vector<SDL_FPoint> _points;
     std::vector<Texture2D::Cell> _cells;
     std::vector<uint8_t> _kept;
     std::vector<bool> _skipped;

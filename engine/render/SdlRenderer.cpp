@@ -151,6 +151,7 @@ struct SdlRenderer::Context : std::enable_shared_from_this<Context> {
     DrawStats stats;
     // Scratch for pictures drawn in pieces.
     std::vector<float> edgeX, edgeU, edgeY, edgeV;
+    std::vector<SDL_FPoint> grid;
     std::vector<Texture2D::Cell> cells;
     bool skipHidden = true;
     std::vector<SdlCall>* log = nullptr;
@@ -233,8 +234,7 @@ SDL_FPoint SdlRenderer::Context::toPixels(const AffineTransform& toWorld, const 
     return {w.x, float(targets.back().height) - w.y};
 }
 
-// A picture on an axis-aligned rectangle is drawn cell by cell of its coverage (whole rows and
-// columns of cells at a time where they agree), so that its empty cells are left out and its
+// A picture is drawn cell by cell of its coverage, so that its empty cells are left out and its
 // opaque ones hide what they cover. Every piece's corners lie on the same lines as the whole
 // quad's, so the pieces meet without gaps and show the picture as the whole quad does.
 void SdlRenderer::Context::drawInPieces(SDL_Texture* gpu, const Texture2D& texture, const Rect& source,
@@ -272,22 +272,29 @@ void SdlRenderer::Context::drawInPieces(SDL_Texture* gpu, const Texture2D& textu
     edgeX.clear();
     for (size_t i = 0; i < edgeU.size(); ++i) {
         const float share = i + 1 == edgeU.size() ? 1 : (edgeU[i] - source.getMinX()) / sw;
-        const float x = share == 1 ? (flipX ? quad.getMinX() : quad.getMaxX())
-            : flipX                ? quad.getMaxX() - share * quad.size.width
-                                   : quad.getMinX() + share * quad.size.width;
-        edgeX.push_back(toPixels(nodeToWorld, {x, quad.getMinY()}).x);
+        edgeX.push_back(share == 1  ? (flipX ? quad.getMinX() : quad.getMaxX())
+                            : flipX ? quad.getMaxX() - share * quad.size.width
+                                    : quad.getMinX() + share * quad.size.width);
         edgeU[i] /= tw;
     }
     edgeY.clear();
     for (size_t i = 0; i < edgeV.size(); ++i) {
         const float share = i + 1 == edgeV.size() ? 1 : (edgeV[i] - source.getMinY()) / sh;
-        const float y = share == 1 ? (flipY ? quad.getMaxY() : quad.getMinY())
-            : flipY                ? quad.getMinY() + share * quad.size.height
-                                   : quad.getMaxY() - share * quad.size.height;
-        edgeY.push_back(toPixels(nodeToWorld, {quad.getMinX(), y}).y);
+        edgeY.push_back(share == 1  ? (flipY ? quad.getMaxY() : quad.getMinY())
+                            : flipY ? quad.getMinY() + share * quad.size.height
+                                    : quad.getMaxY() - share * quad.size.height);
         edgeV[i] /= th;
     }
-    queue.pieces(gpu, color, normal, edgeX, edgeU, edgeY, edgeV, cells);
+    if (nodeToWorld.b == 0 && nodeToWorld.c == 0) {
+        for (float& x : edgeX) x = toPixels(nodeToWorld, {x, quad.getMinY()}).x;
+        for (float& y : edgeY) y = toPixels(nodeToWorld, {quad.getMinX(), y}).y;
+        queue.pieces(gpu, color, normal, edgeX, edgeU, edgeY, edgeV, cells);
+        return;
+    }
+    grid.clear();
+    for (float y : edgeY)
+        for (float x : edgeX) grid.push_back(toPixels(nodeToWorld, {x, y}));
+    queue.turnedPieces(gpu, color, normal, grid, edgeU, edgeV, cells);
 }
 
 SDL_Texture* SdlRenderer::Context::createTexture(int access, int w, int h, const char* what) {
@@ -571,8 +578,7 @@ void SdlRenderer::drawTexture(Texture2D& texture, const Rect& source, const Rect
     SDL_Texture* gpu = c.textureFor(texture);
     if (!gpu) return;
     const SDL_Color color = premultipliedColor(tint);
-    if (nodeToWorld.b == 0 && nodeToWorld.c == 0 && texture.getCoverage().columns > 0 && source.size.width > 0 &&
-        source.size.height > 0) {
+    if (texture.getCoverage().columns > 0 && source.size.width > 0 && source.size.height > 0) {
         c.drawInPieces(gpu, texture, source, quad, nodeToWorld, color, flipX, flipY);
         return;
     }
