@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <iomanip>
 #include <utility>
 
@@ -24,28 +25,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-const char* sceneName(int scene) {
-    switch (scene) {
-    case SCENE_LOGO: return "logo";
-    case SCENE_HOME: return "home";
-    case SCENE_MAP: return "map";
-    case SCENE_HUAZHUANG: return "makeup";
-    case SCENE_ZHUANGBAN: return "dress-up";
-    case SCENE_CHECK: return "check";
-    case SCENE_BUTTERFLY: return "butterflies";
-    case SCENE_SHUIQIANG: return "water-guns";
-    case SCENE_CHI: return "cake";
-    case SCENE_ZHENTOU: return "pillows";
-    default: return "none";
-    }
-}
-
-bool curtainIsUp() {
-    for (const engine::Node* child : EffectLayer::getInstance()->getChildren())
-        if (dynamic_cast<const LoadingView*>(child)) return true;
-    return false;
-}
 
 // What the process holds in memory now, from the kernel's count of its resident pages.
 long residentKilobytes() {
@@ -75,6 +54,28 @@ public:
 };
 
 } // namespace
+
+const char* screenName(int scene) {
+    switch (scene) {
+    case SCENE_LOGO: return "logo";
+    case SCENE_HOME: return "home";
+    case SCENE_MAP: return "map";
+    case SCENE_HUAZHUANG: return "makeup";
+    case SCENE_ZHUANGBAN: return "dress-up";
+    case SCENE_CHECK: return "check";
+    case SCENE_BUTTERFLY: return "butterflies";
+    case SCENE_SHUIQIANG: return "water-guns";
+    case SCENE_CHI: return "cake";
+    case SCENE_ZHENTOU: return "pillows";
+    default: return "none";
+    }
+}
+
+bool curtainIsUp() {
+    for (const engine::Node* child : EffectLayer::getInstance()->getChildren())
+        if (dynamic_cast<const LoadingView*>(child)) return true;
+    return false;
+}
 
 // The director's renderer while profiling: render textures drawn during a frame step (the
 // face and the screenshots) are drawing too, so their time is taken out of the step's.
@@ -123,6 +124,9 @@ public:
         timed([&] { inner->endLayer(tiles, count); });
     }
     engine::DrawStats getDrawStats() const override { return inner->getDrawStats(); }
+    void finish() override {
+        timed([&] { inner->finish(); });
+    }
 
 private:
     template <class Call>
@@ -133,11 +137,13 @@ private:
     }
 };
 
-FrameProfile::FrameProfile(const std::string& path) : _file(path), _timed(std::make_unique<TimedRenderer>()) {
+FrameProfile::FrameProfile(const std::string& path, int every)
+    : _file(path), _timed(std::make_unique<TimedRenderer>()), _every(std::max(1, every)) {
     _file << "# frame\tplace\tstep_ms\tvisit_ms\tdraw_ms\tfilled\tasked\tchanges\trss_kb\n";
 }
 
 FrameProfile::~FrameProfile() {
+    if (_firstDrawn) _file << "# first_frame_drawn_unix_ms\t" << _firstFrame << '\n';
     _file << "# peak_rss_kb\t" << peakResidentKilobytes() << '\n';
     Director* director = Director::getInstance();
     if (director->getRenderer() == _timed.get()) director->setRenderer(_timed->inner);
@@ -161,15 +167,24 @@ std::string FrameProfile::place() {
     _curtain = curtain;
     if (!curtain) {
         _steadyScene = scene;
-        return sceneName(scene);
+        return screenName(scene);
     }
-    return std::string(sceneName(_steadyScene)) + "->" + sceneName(scene);
+    return std::string(screenName(_steadyScene)) + "->" + screenName(scene);
 }
 
 void FrameProfile::stepEnded(Session& session) {
     const double step = secondsSince(_stepStart) - _timed->seconds;
     const std::string where = place();
+    ++_frames;
+    _file << _frames << '\t' << where << std::fixed << std::setprecision(3) << '\t' << step * 1e3;
+    if ((_frames - 1) % uint64_t(_every) == 0)
+        drawAndCount(session);
+    else
+        _file << "\t-\t-\t-\t-";
+    _file << '\t' << _changes << '\t' << residentKilobytes() << '\n';
+}
 
+void FrameProfile::drawAndCount(Session& session) {
     const Clock::time_point visitStart = Clock::now();
     if (engine::Scene* scene = Director::getInstance()->getRunningScene()) {
         Untouched untouched;
@@ -181,18 +196,17 @@ void FrameProfile::stepEnded(Session& session) {
     const engine::DrawStats before = renderer ? renderer->getDrawStats() : engine::DrawStats();
     const Clock::time_point drawStart = Clock::now();
     session.drawFrame();
+    // Waits for the GPU: its time is the frame's drawing, and frames drawn faster than it
+    // keeps up would pile up in its queue.
+    if (renderer) renderer->finish();
     const double draw = secondsSince(drawStart);
-    const engine::DrawStats drawn = (renderer ? renderer->getDrawStats() : engine::DrawStats()) - before;
-    if (_frames == 0) {
+    const engine::DrawStats cost = (renderer ? renderer->getDrawStats() : engine::DrawStats()) - before;
+    _file << '\t' << visit * 1e3 << '\t' << draw * 1e3 << '\t' << cost.pixelsFilled << '\t' << cost.pixelsAsked;
+    if (!_firstDrawn) {
+        _firstDrawn = true;
         const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-        _file << "# first_frame_drawn_unix_ms\t"
-              << std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() << '\n';
+        _firstFrame = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count();
     }
-
-    ++_frames;
-    _file << _frames << '\t' << where << std::fixed << std::setprecision(3) << '\t' << step * 1e3 << '\t' << visit * 1e3
-          << '\t' << draw * 1e3 << '\t' << drawn.pixelsFilled << '\t' << drawn.pixelsAsked << '\t' << _changes << '\t'
-          << residentKilobytes() << '\n';
 }
 
 } // namespace desktop

@@ -134,7 +134,7 @@ int runPartysalon(const std::vector<std::string>& arguments, std::ostream& out, 
     if ((scripted || monkey) && !options.headless) session.setFrameHook(scriptedWindowFrame(session));
     std::unique_ptr<FrameProfile> profile;
     if (!options.profileFile.empty()) {
-        profile = std::make_unique<FrameProfile>(options.profileFile);
+        profile = std::make_unique<FrameProfile>(options.profileFile, int(options.profileEvery));
         if (!profile->good()) {
             err << "partysalon: cannot write the profile " << options.profileFile << '\n';
             return UNREADABLE;

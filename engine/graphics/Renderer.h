@@ -161,6 +161,8 @@ public:
 
     // Counted where the draws reach the GPU; a renderer that draws nothing counts nothing.
     virtual DrawStats getDrawStats() const { return {}; }
+    // Returns once the GPU has drawn everything asked of it, so that drawing can be timed.
+    virtual void finish() {}
 };
 
 } // namespace engine

@@ -107,7 +107,22 @@ Extent insideTurned(const SDL_FPoint c[4]) {
 }
 
 // The area of a convex polygon inside the box.
+double shoelace(const SDL_FPoint* polygon, int n) {
+    double twice = 0;
+    for (int i = 0; i < n; ++i) {
+        const SDL_FPoint& a = polygon[i];
+        const SDL_FPoint& b = polygon[(i + 1) % n];
+        twice += double(a.x) * b.y - double(b.x) * a.y;
+    }
+    return std::abs(twice) / 2;
+}
+
 double clippedArea(const SDL_FPoint* corners, int count, const PixelBox& box) {
+    bool within = true;
+    for (int i = 0; i < count && within; ++i)
+        within = corners[i].x >= float(box.x0) && corners[i].x <= float(box.x1) && corners[i].y >= float(box.y0) &&
+            corners[i].y <= float(box.y1);
+    if (within) return shoelace(corners, count);
     SDL_FPoint polygon[16];
     SDL_FPoint next[16];
     std::copy(corners, corners + count, polygon);
@@ -133,13 +148,14 @@ double clippedArea(const SDL_FPoint* corners, int count, const PixelBox& box) {
         std::copy(next, next + m, polygon);
         n = m;
     }
-    double twice = 0;
-    for (int i = 0; i < n; ++i) {
-        const SDL_FPoint& a = polygon[i];
-        const SDL_FPoint& b = polygon[(i + 1) % n];
-        twice += double(a.x) * b.y - double(b.x) * a.y;
-    }
-    return std::abs(twice) / 2;
+    return shoelace(polygon, n);
+}
+
+double rectArea(const Extent& e, const PixelBox& box) {
+    if (!e.finite) return 0;
+    const double w = std::min<double>(e.maxX, box.x1) - std::max<double>(e.minX, box.x0);
+    const double h = std::min<double>(e.maxY, box.y1) - std::max<double>(e.minY, box.y0);
+    return w > 0 && h > 0 ? w * h : 0;
 }
 
 uint64_t bitsFrom(int first) { return ~uint64_t(0) << first; }                    // bits first..63
@@ -165,16 +181,28 @@ void CoverMask::reset(int width, int height) {
         _height = std::max(0, height);
         _words = (size_t(_width) + 63) / 64;
         _bits.assign(_words * size_t(_height), 0);
-    } else if (!_marked.empty()) {
+    } else if (!_marked.empty() && !_whole) {
         std::fill(_bits.begin() + std::ptrdiff_t(size_t(_marked.y0) * _words),
                   _bits.begin() + std::ptrdiff_t(size_t(_marked.y1) * _words), 0);
     }
     _marked = PixelBox();
+    _whole = false;
 }
 
 void CoverMask::mark(const PixelBox& area) {
-    const PixelBox box = area.intersection({0, 0, _width, _height});
-    if (box.empty()) return;
+    const PixelBox target{0, 0, _width, _height};
+    const PixelBox box = area.intersection(target);
+    if (box.empty() || _whole) return;
+    // The whole target, as a backdrop covers it: nothing before it shows, and no bit needs
+    // setting.
+    if (box.contains(target)) {
+        if (!_marked.empty())
+            std::fill(_bits.begin() + std::ptrdiff_t(size_t(_marked.y0) * _words),
+                      _bits.begin() + std::ptrdiff_t(size_t(_marked.y1) * _words), 0);
+        _marked = target;
+        _whole = true;
+        return;
+    }
     _marked = _marked.unionWith(box);
     const size_t first = size_t(box.x0) / 64, last = size_t(box.x1 - 1) / 64;
     const uint64_t head = bitsFrom(box.x0 % 64), tail = bitsBelow((box.x1 - 1) % 64 + 1);
@@ -192,6 +220,15 @@ void CoverMask::mark(const PixelBox& area) {
 
 bool CoverMask::covers(const PixelBox& box) const {
     if (box.empty() || !_marked.contains(box)) return false;
+    if (_whole) return true;
+    // Most boxes that are not covered show it in the middle or at a corner.
+    const auto marked = [this](int x, int y) {
+        return (_bits[size_t(y) * _words + size_t(x) / 64] >> (x % 64) & 1) != 0;
+    };
+    const int midX = (box.x0 + box.x1) / 2, midY = (box.y0 + box.y1) / 2;
+    if (!marked(midX, midY) || !marked(box.x0, box.y0) || !marked(box.x1 - 1, box.y1 - 1) ||
+        !marked(box.x0, box.y1 - 1) || !marked(box.x1 - 1, box.y0))
+        return false;
     const size_t first = size_t(box.x0) / 64, last = size_t(box.x1 - 1) / 64;
     const uint64_t head = bitsFrom(box.x0 % 64), tail = bitsBelow((box.x1 - 1) % 64 + 1);
     for (int y = box.y0; y < box.y1; ++y) {
@@ -304,8 +341,7 @@ void DrawQueue::pieces(SDL_Texture* texture, const SDL_Color& color, SDL_BlendMo
     _kept.resize(_cells.size(), 0);
     const Extent whole = extentOf(xs.front(), xs.back(), ys.front(), ys.back());
     draw.reach = whole.finite ? reachOf(whole).intersection(draw.bounds) : draw.bounds;
-    for (int row = 0; row < draw.rows; ++row)
-        for (int column = 0; column < draw.columns; ++column) draw.pixels += pieceArea(draw, column, row);
+    draw.pixels = rectArea(whole, draw.bounds);
     _draws.push_back(draw);
 }
 
@@ -340,12 +376,7 @@ void DrawQueue::turnedPieces(SDL_Texture* texture, const SDL_Color& color, SDL_B
         const Extent inside = insideTurned(outer);
         if (inside.finite) draw.covers = coveredBy(inside).intersection(draw.bounds);
     }
-    for (int row = 0; row < draw.rows; ++row)
-        for (int column = 0; column < draw.columns; ++column) {
-            SDL_FPoint corners[4];
-            turnedCorners(draw, column, row, corners);
-            draw.pixels += clippedArea(corners, 4, draw.bounds);
-        }
+    draw.pixels = clippedArea(outer, 4, draw.bounds);
     _draws.push_back(draw);
 }
 
@@ -360,33 +391,37 @@ void DrawQueue::turnedCorners(const Draw& draw, int column, int row, SDL_FPoint 
     corners[3] = grid[bottom];
 }
 
-PixelBox DrawQueue::pieceReach(const Draw& draw, int column, int row) const {
-    const Edge* across = _edges.data() + draw.firstEdge;
-    const Edge* down = across + draw.columns + 1;
-    const Extent e = extentOf(across[column].pixel, across[column + 1].pixel, down[row].pixel, down[row + 1].pixel);
-    return e.finite ? reachOf(e).intersection(draw.bounds) : draw.bounds;
-}
-
 double DrawQueue::pieceArea(const Draw& draw, int column, int row) const {
     const Edge* across = _edges.data() + draw.firstEdge;
     const Edge* down = across + draw.columns + 1;
-    const Extent e = extentOf(across[column].pixel, across[column + 1].pixel, down[row].pixel, down[row + 1].pixel);
-    if (!e.finite) return 0;
-    const double w = std::min<double>(e.maxX, draw.bounds.x1) - std::max<double>(e.minX, draw.bounds.x0);
-    const double h = std::min<double>(e.maxY, draw.bounds.y1) - std::max<double>(e.minY, draw.bounds.y0);
-    return w > 0 && h > 0 ? w * h : 0;
+    return rectArea(extentOf(across[column].pixel, across[column + 1].pixel, down[row].pixel, down[row + 1].pixel),
+                    draw.bounds);
 }
 
 bool DrawQueue::cullPieces(const Draw& draw, double& filled) {
     const Cell* cells = _cells.data() + draw.firstCell;
     uint8_t* kept = _kept.data() + draw.firstCell;
+    const Edge* across = _edges.data() + draw.firstEdge;
+    const Edge* down = across + draw.columns + 1;
+    // The pixels each column and each row of pieces may reach.
+    const auto reach = [&draw](float x0, float x1, float y0, float y1) {
+        const Extent e = extentOf(x0, x1, y0, y1);
+        return e.finite ? reachOf(e) : draw.bounds;
+    };
+    _reachAcross.clear();
+    for (int column = 0; column < draw.columns; ++column)
+        _reachAcross.push_back(reach(across[column].pixel, across[column + 1].pixel, 0, 0));
+    _reachDown.clear();
+    for (int row = 0; row < draw.rows; ++row) _reachDown.push_back(reach(0, 0, down[row].pixel, down[row + 1].pixel));
     bool any = false;
     for (int row = 0; row < draw.rows; ++row)
         for (int column = 0; column < draw.columns; ++column) {
             const size_t i = size_t(row) * size_t(draw.columns) + size_t(column);
             kept[i] = 0;
             if (cells[i] == Cell::EMPTY) continue;
-            const PixelBox box = pieceReach(draw, column, row);
+            const PixelBox& x = _reachAcross[size_t(column)];
+            const PixelBox& y = _reachDown[size_t(row)];
+            const PixelBox box = PixelBox{x.x0, y.y0, x.x1, y.y1}.intersection(draw.bounds);
             if (box.empty() || _mask.covers(box)) continue;
             kept[i] = 1;
             any = true;
@@ -394,12 +429,15 @@ bool DrawQueue::cullPieces(const Draw& draw, double& filled) {
         }
     // Opaque pieces side by side hide what lies under them as one: a pixel whose centre lies
     // on the edge between two of them is filled by one or the other, whichever way it rounds.
-    const Edge* across = _edges.data() + draw.firstEdge;
-    const Edge* down = across + draw.columns + 1;
-    const auto covered = [&](int first, int end, int row) {
-        const Extent e = extentOf(across[first].pixel, across[end].pixel, down[row].pixel, down[row + 1].pixel);
+    const auto covered = [&](int first, int end, int top, int bottom) {
+        const Extent e = extentOf(across[first].pixel, across[end].pixel, down[top].pixel, down[bottom].pixel);
         return e.finite ? coveredBy(e).intersection(draw.bounds) : PixelBox();
     };
+    if (std::all_of(cells, cells + size_t(draw.rows) * size_t(draw.columns),
+                    [](Cell c) { return c == Cell::OPAQUE; })) {
+        _mask.mark(covered(0, draw.columns, 0, draw.rows));
+        return any;
+    }
     _runs[0].clear();
     for (int row = 0; row < draw.rows; ++row) {
         std::vector<OpaqueRun>& above = _runs[row % 2 == 0 ? 1 : 0];
@@ -413,7 +451,7 @@ bool DrawQueue::cullPieces(const Draw& draw, double& filled) {
             }
             int end = column;
             while (end < draw.columns && cells[size_t(row) * size_t(draw.columns) + size_t(end)] == Cell::OPAQUE) ++end;
-            runs.push_back({column, end, covered(column, end, row)});
+            runs.push_back({column, end, covered(column, end, row, row + 1)});
             _mask.mark(runs.back().box);
             column = end;
         }
@@ -425,7 +463,7 @@ bool DrawQueue::cullPieces(const Draw& draw, double& filled) {
                 const PixelBox& upper = a.box.y0 < b.box.y0 ? a.box : b.box;
                 const PixelBox& lower = a.box.y0 < b.box.y0 ? b.box : a.box;
                 if (lower.y0 - upper.y1 != 1) continue;
-                const PixelBox seam = covered(first, end, row);
+                const PixelBox seam = covered(first, end, row, row + 1);
                 _mask.mark({seam.x0, upper.y1, seam.x1, lower.y0});
             }
     }
@@ -522,12 +560,9 @@ void DrawQueue::submitPieces(SDL_Renderer* renderer, const Draw& draw, std::vect
         _pieceVertices[list].clear();
         _pieceIndices[list].clear();
     }
-    struct Run {
-        int first, end, top;
-        Cell cell;
-        bool continued;
-    };
-    std::vector<Run> open, next;
+    std::vector<Run>& open = _openRuns;
+    std::vector<Run>& next = _nextRuns;
+    open.clear();
     const auto emit = [&](const Run& run, int bottom) {
         const int list = run.cell == Cell::OPAQUE ? 0 : 1;
         std::vector<SDL_Vertex>& v = _pieceVertices[list];

@@ -39,7 +39,8 @@ private:
     int _width = 0, _height = 0;
     size_t _words = 0; // per row
     std::vector<uint64_t> _bits;
-    PixelBox _marked; // around everything marked since the reset
+    PixelBox _marked;    // around everything marked since the reset
+    bool _whole = false; // all of the target, without its bits
 };
 
 class DrawQueue {
@@ -104,6 +105,12 @@ private:
         float pixel;
         float texture;
     };
+    // Kept pieces side by side in a row, and how far up the same ones reach.
+    struct Run {
+        int first, end, top;
+        Texture2D::Cell cell;
+        bool continued;
+    };
     struct OpaqueRun {
         int first, end; // columns
         PixelBox box;   // the pixels it surely fills
@@ -111,7 +118,6 @@ private:
 
     PixelBox bounds() const;
     Draw started(Kind kind) const;
-    PixelBox pieceReach(const Draw& draw, int column, int row) const;
     double pieceArea(const Draw& draw, int column, int row) const;
     // Whether the draw still draws anything; what its pieces hide is marked in either case.
     bool cullPieces(const Draw& draw, double& filled);
@@ -134,6 +140,8 @@ private:
     std::vector<uint8_t> _kept;
     std::vector<bool> _skipped;
     std::vector<OpaqueRun> _runs[2]; // of a row of pieces and the row above it
+    std::vector<Run> _openRuns, _nextRuns;
+    std::vector<PixelBox> _reachAcross, _reachDown;
     CoverMask _mask;
     // Scratch for sending pieces.
     std::vector<SDL_Vertex> _pieceVertices[2];

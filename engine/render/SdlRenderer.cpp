@@ -153,6 +153,7 @@ struct SdlRenderer::Context : std::enable_shared_from_this<Context> {
     std::vector<float> edgeX, edgeU, edgeY, edgeV;
     std::vector<SDL_FPoint> grid;
     std::vector<Texture2D::Cell> cells;
+    std::vector<int> cellColumns;
     bool skipHidden = true;
     std::vector<SdlCall>* log = nullptr;
     std::vector<SDL_Vertex> vertices;
@@ -241,7 +242,10 @@ void SdlRenderer::Context::drawInPieces(SDL_Texture* gpu, const Texture2D& textu
                                         const Rect& quad, const AffineTransform& nodeToWorld, const SDL_Color& color,
                                         bool flipX, bool flipY) {
     const Texture2D::Coverage& coverage = texture.getCoverage();
-    const float cell = float(Texture2D::COVERAGE_CELL);
+    // An opaque picture has no empty cells to leave out: larger pieces are enough to skip
+    // what lies hidden, and cost less to weigh.
+    const bool opaque = texture.isOpaque();
+    const float cell = float(Texture2D::COVERAGE_CELL * (opaque ? 2 : 1));
     const float tw = float(texture.getPixelsWide()), th = float(texture.getPixelsHigh());
     // Texel lines within the source: its edges and the cell edges between them. Each piece
     // takes the cell its first texel lies in.
@@ -258,13 +262,22 @@ void SdlRenderer::Context::drawInPieces(SDL_Texture* gpu, const Texture2D& textu
         return std::clamp(int(std::floor(texel / cell)), 0, count - 1);
     };
     cells.clear();
-    for (size_t row = 0; row + 1 < edgeV.size(); ++row)
-        for (size_t column = 0; column + 1 < edgeU.size(); ++column) {
-            Texture2D::Cell kind =
-                coverage.at(cellOf(edgeU[column], coverage.columns), cellOf(edgeV[row], coverage.rows));
-            if (kind == Texture2D::Cell::OPAQUE && color.a != 255) kind = Texture2D::Cell::MIXED;
-            cells.push_back(kind);
+    if (opaque)
+        cells.assign((edgeU.size() - 1) * (edgeV.size() - 1),
+                     color.a == 255 ? Texture2D::Cell::OPAQUE : Texture2D::Cell::MIXED);
+    if (!opaque) {
+        cellColumns.clear();
+        for (size_t column = 0; column + 1 < edgeU.size(); ++column)
+            cellColumns.push_back(cellOf(edgeU[column], coverage.columns));
+    }
+    for (size_t row = 0; !opaque && row + 1 < edgeV.size(); ++row) {
+        const Texture2D::Cell* cellRow =
+            &coverage.cells[size_t(cellOf(edgeV[row], coverage.rows)) * size_t(coverage.columns)];
+        for (int column : cellColumns) {
+            const Texture2D::Cell kind = cellRow[column];
+            cells.push_back(kind == Texture2D::Cell::OPAQUE && color.a != 255 ? Texture2D::Cell::MIXED : kind);
         }
+    }
     // From texels to node space (y up, the source's top row at the quad's top unless
     // flipped), to pixels.
     const float sw = source.size.width, sh = source.size.height;

@@ -52,8 +52,7 @@ public:
     void endFrame() override;
     // The last frame drawn, upright (top row first), at getSize(); autoreleased.
     Image* readPixels();
-    // Returns once the GPU has drawn everything asked of it, so a benchmark times the drawing.
-    void finish();
+    void finish() override;
 
     void beginRenderTarget(const Image& picture) override;
     void endRenderTarget(Image& result) override;
