@@ -46,8 +46,8 @@ using namespace engine;
 namespace {
 
 const Size SCREEN(1080, 1920);
-constexpr int BATCHES = 12;
-constexpr int FRAMES_PER_BATCH = 8;
+constexpr int BATCHES = 30;
+constexpr int FRAMES_PER_BATCH = 4;
 // A screen counts as settled this long after its curtain has gone.
 constexpr int SETTLED_FRAMES = 90;
 
@@ -147,6 +147,7 @@ void spriteScene(SdlRenderer& renderer) {
     std::mt19937 random(42);
     std::uniform_real_distribution<float> unit(0, 1);
     std::vector<Texture2D*> textures;
+    textures.reserve(8);
     for (int i = 0; i < 8; ++i)
         textures.push_back(discTexture(64 + 32 * i, Color3(uint8_t(40 * i), uint8_t(255 - 30 * i), 180)));
     for (int i = 0; i < 200; ++i) {

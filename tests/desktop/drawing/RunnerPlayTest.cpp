@@ -89,7 +89,7 @@ TEST_F(ScriptPlay, AProfiledPlayWritesALineAFrameWithWhereItIsAndWhatItsDrawingF
     std::vector<std::vector<std::string>> frames;
     std::vector<std::string> notes;
     for (std::string line; std::getline(file, line);) {
-        if (line.rfind("#", 0) == 0) {
+        if (line.rfind('#', 0) == 0) {
             notes.push_back(line);
             continue;
         }

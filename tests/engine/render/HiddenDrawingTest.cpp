@@ -267,7 +267,7 @@ TEST_F(HiddenDrawing, OpaquePartsAreDrawnWithoutBlendingAndTheOthersBlended) {
 
 TEST_F(HiddenDrawing, EmptyPartsOfAPictureAndDrawsOffTheWindowFillNothing) {
     // A 256 x 256 picture, empty but for a dot of 20 x 20 pixels in its middle.
-    std::vector<uint8_t> pixels(256 * 256 * 4, 0);
+    std::vector<uint8_t> pixels(size_t(256) * 256 * 4, 0);
     for (int y = 118; y < 138; ++y)
         for (int x = 118; x < 138; ++x) pixels[size_t(y * 256 + x) * 4 + 3] = 255;
     Image* image = Image::create();
