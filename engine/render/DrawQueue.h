@@ -1,8 +1,10 @@
 // The draws aimed at one target (the frame, a layer or a render texture's picture) held back
 // until the target changes, so that what later opaque draws hide, and what falls outside the
 // target or its clip, is never sent to the GPU; it also counts the pixels the draws fill.
-// Positions are the target's pixels, y down. Skipping is exact: a pixel is left out only where
-// a later draw writes it opaquely, or where the left-out part writes nothing at all.
+// Positions are the target's pixels, y down. Skipping is conservative: a pixel is left out only
+// where a later draw surely writes it opaquely, or where the left-out part writes nothing at
+// all. Pictures drawn in pieces come out as drawn whole but for the rounding of the place in the
+// picture each pixel samples: at most one level, in a few pixels.
 #pragma once
 
 #include "engine/graphics/Renderer.h"
