@@ -1,5 +1,6 @@
 #include "desktop/Session.h"
 
+#include "desktop/FrameProfile.h"
 #include "desktop/PlatformOverlay.h"
 #include "desktop/Screen.h"
 
@@ -120,8 +121,10 @@ void Session::awaitServiceAnswer() {
 
 void Session::step() {
     if (_config.scripted) awaitServiceAnswer();
+    if (_profile) _profile->stepBegins(*this);
     _platform->update(FRAME_SECONDS);
     Director::getInstance()->mainLoop(FRAME_SECONDS);
+    if (_profile) _profile->stepEnded(*this);
     if (_frameHook) _frameHook();
 }
 

@@ -11,6 +11,8 @@ class Node;
 
 namespace partysalon {
 
+class LoadingView;
+
 class ScreenManager {
 public:
     static ScreenManager* getInstance();
@@ -45,6 +47,7 @@ private:
     void saveMadeUpFace();
     void changeAtOnce();
     void changeBehindCurtain();
+    void openWhenArrived(LoadingView* curtain);
     void clearBehindCurtain();
     void playScreenMusic();
     void buildScreenView();
