@@ -24,6 +24,11 @@ namespace {
 
 constexpr float POP_SECONDS = 0.5f;
 
+constexpr int BALLOON_PAUSES = 10;
+constexpr float BALLOON_PAUSE_STEP = 0.1f;
+constexpr float BALLOON_RISE = 50;
+constexpr float BALLOON_SECONDS = 3;
+
 // Squash wide, stretch tall, settle: a tenth of a second each.
 constexpr float PRESS_STEP_SECONDS = 0.1f;
 constexpr float SQUASH_X = 1.1f;
@@ -183,6 +188,20 @@ void EffectManager::OutRole(Node* node, ENTER_DIRECTOR direction, float duration
             node->setVisible(false);
         }),
     }));
+}
+
+void EffectManager::bobBalloons(Node* balloons) {
+    for (Node* balloon : balloons->getChildren()) {
+        balloon->runAction(engine::Sequence::create({
+            engine::Delay::create(float(GameRandom::next() % BALLOON_PAUSES) * BALLOON_PAUSE_STEP),
+            engine::CallBack::create([balloon] {
+                balloon->runAction(engine::RepeatForever::create(engine::Sequence::create({
+                    engine::MoveBy::create(BALLOON_SECONDS, Vec2(0, BALLOON_RISE)),
+                    engine::MoveBy::create(BALLOON_SECONDS, Vec2(0, -BALLOON_RISE)),
+                })));
+            }),
+        }));
+    }
 }
 
 void EffectManager::percentTo(engine::LoadingBar* bar, float target, float duration) {

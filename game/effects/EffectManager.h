@@ -38,6 +38,10 @@ void EnterRole(engine::Node* node, ENTER_DIRECTOR direction, float duration);
 // The node leaves by one screen, then is put back where it stood, hidden.
 void OutRole(engine::Node* node, ENTER_DIRECTOR direction, float duration);
 
+// Each child of `balloons` waits a pause drawn from the game's generator (nought to nine
+// tenths of a second, child by child), then rises and sinks back, for good.
+void bobBalloons(engine::Node* balloons);
+
 // Moves the bar to `target` percent in steps of a tenth of a second.
 void percentTo(engine::LoadingBar* bar, float target, float duration);
 

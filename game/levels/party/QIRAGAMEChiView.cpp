@@ -47,9 +47,6 @@ const char* const GIRL_SIDE_PARTICLES = "left_par";
 const char* const FRIEND_SIDE_PARTICLES = "right_par";
 constexpr int PLAYER_PLATE = 1;
 constexpr int FRIEND_PLATE = 2;
-constexpr float BALLOON_RISE = 50;
-constexpr float BALLOON_SECONDS = 3;
-constexpr float BALLOON_STAGGER = 0.1f;
 constexpr float SPOTLIGHT_SECONDS = 0.5f;
 constexpr float GIRL_SPOT_X = 187;
 constexpr float FRIEND_SPOT_X = 460;
@@ -103,19 +100,7 @@ void QIRAGAMEChiView::onRun() {
     addChild(drag);
 
     if (Node* blink = find(layout, BLINK)) EffectManager::addZhaYan(blink);
-    if (Node* balloons = find(layout, BALLOONS)) {
-        for (Node* balloon : balloons->getChildren()) {
-            balloon->runAction(engine::Sequence::create({
-                engine::Delay::create(float(GameRandom::next() % 10) * BALLOON_STAGGER),
-                engine::CallBack::create([balloon] {
-                    balloon->runAction(engine::RepeatForever::create(engine::Sequence::create({
-                        engine::MoveBy::create(BALLOON_SECONDS, Vec2(0, BALLOON_RISE)),
-                        engine::MoveBy::create(BALLOON_SECONDS, Vec2(0, -BALLOON_RISE)),
-                    })));
-                }),
-            }));
-        }
-    }
+    if (Node* balloons = find(layout, BALLOONS)) EffectManager::bobBalloons(balloons);
     if (Node* spot = find(layout, SPOTLIGHT)) {
         spot->setOpacity(0);
         if (spot->getParent()) {

@@ -34,8 +34,6 @@ const char* const HEAD = "head";
 const char* const HER_PILLOW = "zhentou";
 const char* const SHADOW = "yingzi";
 const char* const BALLOONS = "qiqiu_root";
-constexpr float BALLOON_RISE = 50;
-constexpr float BALLOON_SECONDS = 3;
 constexpr float HER_PILLOW_SCALE = 0.8f;
 constexpr float HIT_PILLOW_SCALE = 0.8f * 0.75f;
 constexpr float FEATHER_JUMP_HEIGHT = 50;
@@ -81,16 +79,7 @@ Node* QIRAGAMEZhenTouView::pillow() { return find(getUINode(), PILLOW); }
 void QIRAGAMEZhenTouView::onRun() {
     buildScreen(BACKGROUND_LAYOUT, SCALETYPE::SCALE_FULL_Y, LAYOUT);
     if (Node* arrow = find(getUINode(), ARROW)) arrow->setVisible(false);
-    if (Node* balloons = find(getUIBgNode(), BALLOONS)) {
-        for (Node* balloon : balloons->getChildren()) {
-            balloon->runAction(engine::Sequence::create(
-                {engine::Delay::create(float(GameRandom::next() % 10) * 0.1f), engine::CallBack::create([balloon] {
-                     balloon->runAction(engine::RepeatForever::create(
-                         engine::Sequence::create({engine::MoveBy::create(BALLOON_SECONDS, Vec2(0, BALLOON_RISE)),
-                                                   engine::MoveBy::create(BALLOON_SECONDS, Vec2(0, -BALLOON_RISE))})));
-                 })}));
-        }
-    }
+    if (Node* balloons = find(getUIBgNode(), BALLOONS)) EffectManager::bobBalloons(balloons);
     for (int tag = 1; tag <= FRIENDS; ++tag) {
         Node* friendNode = friendAt(tag);
         if (!friendNode) continue;
