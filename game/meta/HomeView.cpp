@@ -1,12 +1,13 @@
 #include "game/meta/HomeView.h"
 
+#include "game/meta/MenuScreen.h"
+
 #include "game/stage/SceneFlow.h"
 #include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/NodeSteps.h"
 #include "game/effects/ParManager.h"
-#include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/services/KQAppHomeView.h"
 #include "game/services/LanguagePaoPaoView.h"
@@ -114,14 +115,7 @@ const Breath BREATHS[] = {{"ren1", 1.1f, 1.02f}, {"ren2", 1.2f, 1.01f}, {"ren3",
 HomeView* HomeView::create() { return engine::createAutoreleased<HomeView>(); }
 
 void HomeView::onRun() {
-    Node* background =
-        ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_BIG);
-    setUIBgNode(background);
-    addChild(background);
-    Node* layout = ReaderManager::getNodeFromStudio(MAIN_LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL);
-    setUINode(layout);
-    addChild(layout);
-
+    MenuScreen::load(this, BACKGROUND_LAYOUT, MAIN_LAYOUT, SCALETYPE::SCALE_SMALL);
     addCornerViews();
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     ParManager::addParticle(SCREEN_PARTICLE, Vec2(win.width / 2, win.height / 2));

@@ -1,5 +1,7 @@
 #include "game/meta/MapView.h"
 
+#include "game/meta/MenuScreen.h"
+
 #include "game/stage/ButtonBar.h"
 #include "game/stage/MainLayer.h"
 #include "game/stage/SceneFlow.h"
@@ -8,7 +10,6 @@
 #include "game/effects/GameHelper.h"
 #include "game/effects/NodeSteps.h"
 #include "game/effects/ParManager.h"
-#include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/meta/QIRAGAMEBriefMethodView.h"
 #include "game/meta/QIRAGAMEUIView.h"
@@ -108,13 +109,7 @@ QIRAGAMEUIView* overlay() { return QIRAGAMEUIView::getUIView(); }
 MapView* MapView::create() { return engine::createAutoreleased<MapView>(); }
 
 void MapView::onRun() {
-    Node* background =
-        ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_BIG);
-    setUIBgNode(background);
-    addChild(background);
-    Node* layout = ReaderManager::getNodeFromStudio(MAIN_LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_FULL_Y);
-    setUINode(layout);
-    addChild(layout);
+    Node* layout = MenuScreen::load(this, BACKGROUND_LAYOUT, MAIN_LAYOUT, SCALETYPE::SCALE_FULL_Y);
     KQAppDiTuView* badge = KQAppDiTuView::create();
     badge->setPosition(BADGE_POSITION);
     layout->addChild(badge);
