@@ -1,15 +1,18 @@
 #include "game/services/KQAppBaseView.h"
 
 #include "game/services/KQAppManager.h"
+#include "game/services/SDKManager.h"
 
 #include "engine/base/Ref.h"
 #include "engine/actions/CallBack.h"
 #include "engine/events/Touch.h"
 #include "engine/actions/Delay.h"
+#include "engine/actions/MoveTo.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/RotateTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/resources/Texture2D.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Text.h"
 #include "game/state/GameRandom.h"
@@ -25,6 +28,9 @@ namespace partysalon {
 namespace {
 
 constexpr int SPINNER_OPACITY = 100;
+// A covering view takes touches only once its slide has come to rest.
+constexpr uint8_t RESTING_OPACITY = 255;
+constexpr uint8_t SLIDING_OPACITY = 254;
 constexpr float SPINNER_SCALE = 0.5f;
 
 std::vector<int> chosenIds(const std::vector<KQAPP_TYPE>& apps, size_t slots, bool random, int start) {
@@ -153,6 +159,30 @@ void KQAppBaseView::pressSlot(engine::Touch* touch, engine::Node* slot) {
     _pressedSlot = slot;
     _pressedApp = slot ? slot->getTag() : 0;
     _pressingFinger = touch->getId();
+}
+
+void KQAppBaseView::hideBannerWhileShown() {
+    SDKManager* sdk = SDKManager::getInstance();
+    _bannerWasShown = sdk->getBannerVisible();
+    sdk->hideBanner();
+}
+
+void KQAppBaseView::bringBannerBack() {
+    if (_bannerWasShown) SDKManager::getInstance()->showBanner();
+}
+
+void KQAppBaseView::slideIn(float seconds) {
+    setOpacity(SLIDING_OPACITY);
+    setPosition(-engine::Director::getInstance()->getWinSize().width, 0);
+    runAction(engine::Sequence::create({engine::MoveTo::create(seconds, engine::Vec2::ZERO),
+                                        engine::CallBack::create([this] { setOpacity(RESTING_OPACITY); })}));
+}
+
+void KQAppBaseView::slideOut(float seconds) {
+    setOpacity(SLIDING_OPACITY);
+    const float width = engine::Director::getInstance()->getWinSize().width;
+    runAction(engine::Sequence::create({engine::MoveTo::create(seconds, engine::Vec2(-width, 0)),
+                                        engine::CallBack::create([this] { removeFromParent(); })}));
 }
 
 bool KQAppBaseView::travelledNoFurtherThanATap(const engine::Touch* touch) {

@@ -7,10 +7,8 @@
 #include "game/framework/ScreenScale.h"
 #include "game/services/KQAppManager.h"
 #include "game/services/KQAppView.h"
-#include "game/services/SDKManager.h"
 
 #include "engine/actions/CallBack.h"
-#include "engine/actions/MoveTo.h"
 #include "engine/actions/RemoveSelf.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/MainThreadQueue.h"
@@ -27,7 +25,6 @@ namespace {
 constexpr float DESIGN_HEIGHT = 1024;
 // Touches count only once the slide has come to rest.
 constexpr int RESTING_OPACITY = 255;
-constexpr int MOVING_OPACITY = 254;
 const char* const CHINESE_LOCALE = "zh-CN";
 
 struct Picture {
@@ -46,14 +43,12 @@ KQAppTuiChuView* KQAppTuiChuView::create() { return engine::createAutoreleased<K
 engine::Node* KQAppTuiChuView::frame() { return getUINode() ? getUINode()->getChildByName(FRAME) : nullptr; }
 
 void KQAppTuiChuView::onEnter() {
-    SDKManager* sdk = SDKManager::getInstance();
-    _bannerWasShown = sdk->getBannerVisible();
-    sdk->hideBanner();
+    hideBannerWhileShown();
     KQAppBaseView::onEnter();
 }
 
 void KQAppTuiChuView::onExit() {
-    if (_bannerWasShown) SDKManager::getInstance()->showBanner();
+    bringBannerBack();
     KQAppBaseView::onExit();
 }
 
@@ -72,19 +67,10 @@ void KQAppTuiChuView::onRun() {
     }
     if (box) addApp(box->getChildByName(GRID), true, 0);
 
-    const float width = Director::getInstance()->getWinSize().width;
-    setOpacity(MOVING_OPACITY);
-    setPosition(-width, 0);
-    runAction(engine::Sequence::create({engine::MoveTo::create(SLIDE_SECONDS, {0, 0}),
-                                        engine::CallBack::create([this] { setOpacity(RESTING_OPACITY); })}));
+    slideIn(SLIDE_SECONDS);
 }
 
-void KQAppTuiChuView::exit() {
-    const float width = Director::getInstance()->getWinSize().width;
-    setOpacity(MOVING_OPACITY);
-    runAction(
-        engine::Sequence::create({engine::MoveTo::create(SLIDE_SECONDS, {-width, 0}), engine::RemoveSelf::create()}));
-}
+void KQAppTuiChuView::exit() { slideOut(SLIDE_SECONDS); }
 
 engine::Node* KQAppTuiChuView::slotAt(const engine::Vec2& p) {
     engine::Node* grid = nodesteps::find(frame(), GRID);

@@ -34,7 +34,6 @@ private:
     engine::Node* slotAt(const engine::Vec2& p);
     void quit();
 
-    bool _bannerWasShown = false;
     bool _quitting = false;
 };
 

@@ -6,10 +6,8 @@
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/services/KQAppManager.h"
-#include "game/services/SDKManager.h"
 
 #include "engine/actions/CallBack.h"
-#include "engine/actions/MoveTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/events/Touch.h"
 #include "engine/scene/Director.h"
@@ -47,7 +45,6 @@ constexpr float BOTTOM_MARGIN = 20;
 constexpr float GRID_CENTRE_X = 340;
 
 constexpr uint8_t READY = 255;
-constexpr uint8_t BUSY = 254;
 
 float topUnsafeInset() {
     Director* director = Director::getInstance();
@@ -69,13 +66,11 @@ KQAppView* KQAppView::open() {
 
 void KQAppView::onEnter() {
     KQAppBaseView::onEnter();
-    SDKManager* sdk = SDKManager::getInstance();
-    _bannerWasShown = sdk->getBannerVisible();
-    sdk->hideBanner();
+    hideBannerWhileShown();
 }
 
 void KQAppView::onExit() {
-    if (_bannerWasShown) SDKManager::getInstance()->showBanner();
+    bringBannerBack();
     KQAppBaseView::onExit();
 }
 
@@ -97,11 +92,7 @@ void KQAppView::onRun() {
     addScrollView(inset);
     buildGrid();
 
-    const float width = Director::getInstance()->getWinSize().width;
-    setOpacity(BUSY);
-    setPosition(-width, 0);
-    runAction(engine::Sequence::create(
-        {engine::MoveTo::create(SLIDE_SECONDS, Vec2::ZERO), engine::CallBack::create([this] { setOpacity(READY); })}));
+    slideIn(SLIDE_SECONDS);
 }
 
 void KQAppView::addBackButton(float topInset) {
@@ -192,10 +183,7 @@ void KQAppView::fitScrollToRows() {
 
 void KQAppView::exit() {
     if (getOpacity() != READY) return;
-    setOpacity(BUSY);
-    const float width = Director::getInstance()->getWinSize().width;
-    runAction(engine::Sequence::create({engine::MoveTo::create(SLIDE_SECONDS, Vec2(-width, 0)),
-                                        engine::CallBack::create([this] { removeFromParent(); })}));
+    slideOut(SLIDE_SECONDS);
 }
 
 bool KQAppView::isReady() const { return getOpacity() == READY; }

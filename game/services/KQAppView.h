@@ -60,7 +60,6 @@ private:
     int _rows = 0;
     std::vector<bool> _rowBuilt;
     int _rowsBuilt = 0;
-    bool _bannerWasShown = false;
     // The finger that came down on the list, and whether it has travelled beyond a tap.
     int _touchId = -1;
     bool _dragged = false;
