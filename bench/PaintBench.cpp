@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+using namespace partysalon;
+
 using engine::Vec2;
 
 namespace {
@@ -96,7 +98,7 @@ void PaintStepAgainstMemcpy(benchmark::State& state) {
         for (int i = 0; i < BATCH; ++i) {
             painter->setDrawLockNum(0);
             painter->onDrawBegan(from);
-            painter->drawImage(canvas, to, WORKING, TARGET, DRAWTYPE_COPY, radius, true);
+            painter->drawImage(canvas, to, WORKING, TARGET, DRAWTYPE::DRAWTYPE_COPY, radius, true);
         }
         return secondsSince(start);
     };

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
+using namespace partysalon;
+
 namespace desktop {
 
 namespace {

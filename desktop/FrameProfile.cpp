@@ -3,7 +3,7 @@
 #include "desktop/Screen.h"
 #include "desktop/Session.h"
 
-#include "game/app/EffectLayer.h"
+#include "game/stage/EffectLayer.h"
 #include "game/app/LoadingView.h"
 #include "game/app/ScreenManager.h"
 
@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <iomanip>
 #include <utility>
+
+using namespace partysalon;
 
 using engine::Director;
 
@@ -56,17 +58,17 @@ public:
 } // namespace
 
 const char* screenName(int scene) {
-    switch (scene) {
-    case SCENE_LOGO: return "logo";
-    case SCENE_HOME: return "home";
-    case SCENE_MAP: return "map";
-    case SCENE_HUAZHUANG: return "makeup";
-    case SCENE_ZHUANGBAN: return "dress-up";
-    case SCENE_CHECK: return "check";
-    case SCENE_BUTTERFLY: return "butterflies";
-    case SCENE_SHUIQIANG: return "water-guns";
-    case SCENE_CHI: return "cake";
-    case SCENE_ZHENTOU: return "pillows";
+    switch (CURRENTSCENE(scene)) {
+    case CURRENTSCENE::SCENE_LOGO: return "logo";
+    case CURRENTSCENE::SCENE_HOME: return "home";
+    case CURRENTSCENE::SCENE_MAP: return "map";
+    case CURRENTSCENE::SCENE_HUAZHUANG: return "makeup";
+    case CURRENTSCENE::SCENE_ZHUANGBAN: return "dress-up";
+    case CURRENTSCENE::SCENE_CHECK: return "check";
+    case CURRENTSCENE::SCENE_BUTTERFLY: return "butterflies";
+    case CURRENTSCENE::SCENE_SHUIQIANG: return "water-guns";
+    case CURRENTSCENE::SCENE_CHI: return "cake";
+    case CURRENTSCENE::SCENE_ZHENTOU: return "pillows";
     default: return "none";
     }
 }
@@ -161,7 +163,7 @@ void FrameProfile::stepBegins(Session& session) {
 }
 
 std::string FrameProfile::place() {
-    const int scene = ScreenManager::getInstance()->curScene;
+    const int scene = int(ScreenManager::getInstance()->curScene());
     const bool curtain = curtainIsUp();
     if (curtain && !_curtain) ++_changes;
     _curtain = curtain;

@@ -6,9 +6,9 @@
 #include "desktop/StateReport.h"
 
 #include "game/app/ButtonLayer.h"
-#include "game/app/MainLayer.h"
+#include "game/stage/MainLayer.h"
 #include "game/app/ScreenManager.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/UiLayer.h"
 #include "game/effects/HeadManager.h"
 #include "game/levels/party/PartyPhotoStage.h"
 #include "game/levels/party/QIRAGAMEButterFlyEndView.h"
@@ -26,6 +26,8 @@
 #include <iterator>
 #include <optional>
 #include <sstream>
+
+using namespace partysalon;
 
 namespace desktop {
 
@@ -70,7 +72,9 @@ const char* const SETTINGS_BUTTON = "mainbtn_set_on";
 // Long enough for the fan and the exit popup to come out.
 constexpr int SLIDE_FRAMES = 30;
 
-bool isPartyGame(CURRENTSCENE scene) { return scene >= SCENE_BUTTERFLY && scene <= SCENE_ZHENTOU; }
+bool isPartyGame(CURRENTSCENE scene) {
+    return scene >= CURRENTSCENE::SCENE_BUTTERFLY && scene <= CURRENTSCENE::SCENE_ZHENTOU;
+}
 
 constexpr uint64_t FNV_OFFSET = 14695981039346656037ull;
 constexpr uint64_t FNV_PRIME = 1099511628211ull;
@@ -89,7 +93,7 @@ long Monkey::play(long actions) {
             _session.relaunch();
             noteWhatIsShown();
         }
-        _inPartyGame = isPartyGame(ScreenManager::getInstance()->curScene);
+        _inPartyGame = isPartyGame(ScreenManager::getInstance()->curScene());
         if (_inPartyGame) ++_inPartyGames;
         const Action action = choose();
         perform(action);
@@ -97,13 +101,13 @@ long Monkey::play(long actions) {
         waitAWhile();
         noteWhatIsShown();
         remember(uint64_t(action));
-        remember(uint64_t(ScreenManager::getInstance()->curScene));
+        remember(uint64_t(ScreenManager::getInstance()->curScene()));
     }
     return played;
 }
 
 void Monkey::noteWhatIsShown() {
-    const CURRENTSCENE scene = ScreenManager::getInstance()->curScene;
+    const CURRENTSCENE scene = ScreenManager::getInstance()->curScene();
     _screens.insert(int(scene));
     const std::string view = mainViewName();
     if (!view.empty()) _views.insert(view);

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+using namespace partysalon;
+
 namespace desktop {
 
 namespace {

@@ -18,11 +18,14 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/UserDefault.h"
+#include "game/state/GameRandom.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <thread>
+
+using namespace partysalon;
 
 using engine::Director;
 using engine::EventDispatcher;
@@ -89,7 +92,7 @@ void Session::launch() {
     const Settings& service = _config.settings;
     KQADManager::getInstance()->setSettings(service.fromFile ? service.host : "", service.appCode, service.packageId);
     _app->applicationDidFinishLaunching();
-    if (_config.seed) srand48(*_config.seed);
+    if (_config.seed) GameRandom::seed(*_config.seed);
 }
 
 void Session::relaunch() {

@@ -16,7 +16,9 @@
 #include <optional>
 #include <string>
 
+namespace partysalon {
 class AppDelegate;
+}
 
 namespace desktop {
 
@@ -98,7 +100,7 @@ private:
     Config _config;
     std::string _dataDir;
     std::shared_ptr<DesktopPlatform> _platform;
-    std::unique_ptr<AppDelegate> _app;
+    std::unique_ptr<partysalon::AppDelegate> _app;
     std::unique_ptr<Screen> _screen;
     std::unique_ptr<PlatformOverlay> _overlay;
     std::function<void()> _frameHook;

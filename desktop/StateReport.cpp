@@ -4,11 +4,11 @@
 #include "desktop/DesktopPlatform.h"
 #include "desktop/SceneQuery.h"
 
-#include "game/app/EffectLayer.h"
-#include "game/app/MainLayer.h"
+#include "game/stage/EffectLayer.h"
+#include "game/stage/MainLayer.h"
 #include "game/app/ScreenManager.h"
-#include "game/app/SoundManager.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/SoundManager.h"
+#include "game/stage/UiLayer.h"
 #include "game/framework/SUIADView.h"
 #include "game/framework/SUIManager.h"
 #include "game/framework/SUIView.h"
@@ -45,6 +45,8 @@
 #include <cmath>
 #include <functional>
 #include <type_traits>
+
+using namespace partysalon;
 
 namespace desktop {
 
@@ -292,7 +294,7 @@ struct Field {
 const std::vector<Field>& fields() {
     using P = const DesktopPlatform*;
     static const std::vector<Field> table = {
-        {"scene", [](Writer& j, P) { put(j, int(ScreenManager::getInstance()->curScene)); }},
+        {"scene", [](Writer& j, P) { put(j, int(ScreenManager::getInstance()->curScene())); }},
         {"main_view", [](Writer& j, P) { putMainView(j); }},
         {"popups", [](Writer& j, P) { putPopups(j); }},
         {"_message_index", [](Writer& j, P) { put(j, data()->get_message_index()); }},
@@ -360,7 +362,8 @@ const std::vector<Field>& fields() {
         {"active",
          [](Writer& j, P) { putScreenField(j, &QIRAGAMEChiView::getactive, &QIRAGAMEButterFlyView::getactive); }},
         {"comeTimer", [](Writer& j, P) { putScreenField(j, &PopOutGame::getcomeTimer); }},
-        {"hintTimer", [](Writer& j, P) { putScreenField(j, &PopOutGame::gethintTimer, &QIRAGAMEChiView::gethintTimer); }},
+        {"hintTimer",
+         [](Writer& j, P) { putScreenField(j, &PopOutGame::gethintTimer, &QIRAGAMEChiView::gethintTimer); }},
         {"shakeTimer", [](Writer& j, P) { putScreenField(j, &QIRAGAMEZhenTouView::getshakeTimer); }},
         {"playing", [](Writer& j, P) { putScreenField(j, &PopOutGame::getplaying); }},
         {"canShoot", [](Writer& j, P) { putScreenField(j, &PopOutGame::getcanShoot); }},

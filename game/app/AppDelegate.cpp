@@ -5,6 +5,8 @@
 
 #include "engine/scene/Director.h"
 
+namespace partysalon {
+
 namespace {
 GLContextAttrs contextAttrs{};
 constexpr double FRAME_SECONDS = 1.0 / 60;
@@ -18,10 +20,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     engine::Director::getInstance()->setAnimationInterval(FRAME_SECONDS);
     static GameMain game;
     game.onRun();
-    ScreenManager::getInstance()->changeScene(SCENE_LOGO, false);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_LOGO, false);
     return true;
 }
 
 void AppDelegate::applicationDidEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
 
 void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }
+
+} // namespace partysalon

@@ -3,6 +3,8 @@
 // The host owns the window: it creates one when none exists before calling launch.
 #pragma once
 
+namespace partysalon {
+
 // Bits per channel and buffer the game asks of the drawing context.
 struct GLContextAttrs {
     int redBits;
@@ -24,3 +26,5 @@ public:
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
 };
+
+} // namespace partysalon

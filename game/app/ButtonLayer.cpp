@@ -1,8 +1,8 @@
 #include "game/app/ButtonLayer.h"
 
-#include "game/app/ScreenManager.h"
-#include "game/app/SoundManager.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/SceneFlow.h"
+#include "game/stage/SoundManager.h"
+#include "game/stage/UiLayer.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/ParManager.h"
 #include "game/framework/ScreenScale.h"
@@ -24,6 +24,8 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+
+namespace partysalon {
 
 using engine::Director;
 using engine::Node;
@@ -62,10 +64,11 @@ constexpr float DROP_SLIDE_DISTANCE = 200;
 constexpr float DROP_SLIDE_SECONDS = 0.3f;
 constexpr int DROP_SLIDE_ACTION_TAG = 1302;
 
-constexpr CURRENTSCENE PARTY_SCENES[] = {SCENE_BUTTERFLY, SCENE_SHUIQIANG, SCENE_CHI, SCENE_ZHENTOU};
+constexpr CURRENTSCENE PARTY_SCENES[] = {CURRENTSCENE::SCENE_BUTTERFLY, CURRENTSCENE::SCENE_SHUIQIANG,
+                                         CURRENTSCENE::SCENE_CHI, CURRENTSCENE::SCENE_ZHENTOU};
 constexpr int PARTY_COUNT = int(sizeof(PARTY_SCENES) / sizeof(PARTY_SCENES[0]));
 
-CURRENTSCENE currentScene() { return ScreenManager::getInstance()->curScene; }
+CURRENTSCENE currentScene() { return SceneFlow::curScene(); }
 
 void showStarCounter(bool visible) {
     if (QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView()) overlay->setUIVisible(visible);
@@ -89,11 +92,11 @@ void keepBoxesOfMissingPictures(std::initializer_list<engine::MenuItemImage*> ro
         if (!button->getNormalImage()->getTexture()) button->setContentSize(box);
 }
 
-void leaveTo(CURRENTSCENE scene) { ScreenManager::getInstance()->changeScene(scene, true); }
+void leaveTo(CURRENTSCENE scene) { SceneFlow::changeScene(scene, true); }
 
 void leaveToMap() {
     DataManager::getInstance()->setlast_message(0);
-    leaveTo(SCENE_MAP);
+    leaveTo(CURRENTSCENE::SCENE_MAP);
 }
 
 } // namespace
@@ -326,9 +329,9 @@ void ButtonLayer::changeScene() {
     const CURRENTSCENE scene = currentScene();
     _last->setVisible(false);
     _next->setVisible(false);
-    setVisible(scene != SCENE_LOGO && scene != SCENE_HOME);
+    setVisible(scene != CURRENTSCENE::SCENE_LOGO && scene != CURRENTSCENE::SCENE_HOME);
     // The map is where both buttons would lead; the next button waits for the level's goal.
-    const bool onMap = scene == SCENE_MAP;
+    const bool onMap = scene == CURRENTSCENE::SCENE_MAP;
     _nextMenu->setVisible(!onMap);
     _map->setVisible(!onMap);
     // Below the fan the button lies over the party games' play fields, where a child's tap meant
@@ -340,7 +343,7 @@ void ButtonLayer::changeScene() {
 // Asked again while shown, the button only sparkles again.
 void ButtonLayer::setNextVisible(bool visible, bool sparkle) {
     _next->setVisible(visible);
-    if (visible && sparkle) ParManager::getInstance()->addChuXianParticle(_next);
+    if (visible && sparkle) ParManager::addChuXianParticle(_next);
 }
 
 bool ButtonLayer::isNextBusy() const { return !(_next->getColor() == engine::Color3::WHITE); }
@@ -355,33 +358,33 @@ void ButtonLayer::onNext(engine::Ref*) {
     SoundManager::getInstance()->playClickTool();
     DataManager* data = DataManager::getInstance();
     switch (currentScene()) {
-    case SCENE_HUAZHUANG:
+    case CURRENTSCENE::SCENE_HUAZHUANG:
         addSalonStars();
-        changeSceneLater(SCENE_HUAZHUANG, SCENE_ZHUANGBAN);
+        changeSceneLater(CURRENTSCENE::SCENE_HUAZHUANG, CURRENTSCENE::SCENE_ZHUANGBAN);
         break;
-    case SCENE_ZHUANGBAN:
+    case CURRENTSCENE::SCENE_ZHUANGBAN:
         if (data->getlast_message() != 0) {
             data->setLastRoomQIRAGAME(data->getlast_message() + 1);
             addSalonStars();
-            changeSceneLater(SCENE_ZHUANGBAN, SCENE_CHECK);
+            changeSceneLater(CURRENTSCENE::SCENE_ZHUANGBAN, CURRENTSCENE::SCENE_CHECK);
         } else {
             data->setlast_message(0);
             addSalonStars();
-            changeSceneLater(SCENE_ZHUANGBAN, SCENE_MAP);
+            changeSceneLater(CURRENTSCENE::SCENE_ZHUANGBAN, CURRENTSCENE::SCENE_MAP);
         }
         break;
-    case SCENE_CHECK: goToParty(); break;
+    case CURRENTSCENE::SCENE_CHECK: goToParty(); break;
     default: leaveToMap(); break;
     }
 }
 
 // A screen change asked for meanwhile (home, map, an invitation) wins over the pending step.
-void ButtonLayer::changeSceneLater(int from, int to) {
+void ButtonLayer::changeSceneLater(CURRENTSCENE from, CURRENTSCENE to) {
     stopActionByTag(SALON_STEP_ACTION_TAG);
     engine::Action* step = runAction(engine::Sequence::create({
         engine::Delay::create(SALON_STEP_SECONDS),
         engine::CallBack::create([from, to] {
-            if (currentScene() == from) leaveTo(CURRENTSCENE(to));
+            if (currentScene() == from) leaveTo(to);
         }),
     }));
     step->setTag(SALON_STEP_ACTION_TAG);
@@ -401,7 +404,7 @@ void ButtonLayer::onHome(engine::Ref*) {
     onSetOff(nullptr);
     SoundManager::getInstance()->playClickTool();
     DataManager::getInstance()->setlast_message(0);
-    leaveTo(SCENE_HOME);
+    leaveTo(CURRENTSCENE::SCENE_HOME);
 }
 
 void ButtonLayer::onMap(engine::Ref*) {
@@ -447,7 +450,7 @@ void ButtonLayer::pressEffect(Node* button) {
         button->setPosition(openPlace(button));
         button->setRotation(0);
     }
-    EffectManager::getInstance()->playToFlatToInit(button, _buttonScale, _buttonScale);
+    EffectManager::playToFlatToInit(button, _buttonScale, _buttonScale);
 }
 
 // Platform pages ---------------------------------------------------------------------------------
@@ -490,3 +493,5 @@ void ButtonLayer::onDropEndAction() {
         menu->runAction(engine::MoveTo::create(DROP_SLIDE_SECONDS, target))->setTag(DROP_SLIDE_ACTION_TAG);
     }
 }
+
+} // namespace partysalon

@@ -4,6 +4,9 @@
 // away during drags.
 #pragma once
 
+#include "game/stage/ButtonBar.h"
+#include "game/stage/SceneFlow.h"
+
 #include "engine/events/EventListener.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vec2.h"
@@ -15,9 +18,11 @@ class MenuItemImage;
 class Ref;
 } // namespace engine
 
+namespace partysalon {
+
 class KQAppZhuAnNiuView;
 
-class ButtonLayer : public engine::Layer {
+class ButtonLayer : public engine::Layer, public ButtonBar {
 public:
     // Spacing in design units between fan buttons and from the screen edge.
     static constexpr float GAP = 10.0f;
@@ -36,11 +41,11 @@ public:
 
     // After every screen change: shows the bar where it belongs and closes the fan.
     void changeScene();
-    void setNextVisible(bool visible, bool sparkle);
+    void setNextVisible(bool visible, bool sparkle) override;
 
     // Called by drags as they start and end, so the bar is out of the finger's way.
-    void onDropStartAction();
-    void onDropEndAction();
+    void onDropStartAction() override;
+    void onDropEndAction() override;
 
     // A null sender means code, not a tap, called the handler: no click sound.
     void onSetOn(engine::Ref* sender);
@@ -50,7 +55,7 @@ public:
     void onMusicOn(engine::Ref* sender);
     void onNext(engine::Ref* sender);
     void onLast(engine::Ref* sender);
-    void onSave(engine::Ref* sender);
+    void onSave(engine::Ref* sender) override;
     void onCommon(engine::Ref* sender);
     void onMap(engine::Ref* sender);
 
@@ -60,11 +65,11 @@ public:
 
     // Any colour but white marks the next button busy; levels tint it too.
     bool isNextBusy() const;
-    void setNextWhite();
-    void setNextGrey();
+    void setNextWhite() override;
+    void setNextGrey() override;
     // From the moment a party has been paid for until the next screen is built, the bar takes
     // no taps: leaving then would lose the stars and the party.
-    void holdForPaidVisit();
+    void holdForPaidVisit() override;
     bool isHeldForPaidVisit() const { return _heldForPaidVisit; }
     // Open from the tap on the settings button until the fan is told to close.
     bool isFanOpen() const { return _fanOpen; }
@@ -92,7 +97,7 @@ private:
     void closeFanButton(engine::Node* button, engine::Vec2 target, float angle, bool hideAfter);
     void pressEffect(engine::Node* button);
 
-    void changeSceneLater(int from, int to);
+    void changeSceneLater(CURRENTSCENE from, CURRENTSCENE to);
     void goToParty();
 
     bool isClaimingTouches() const;
@@ -117,3 +122,5 @@ private:
     bool _heldForPaidVisit = false;
     engine::RefPtr<engine::TouchListener> _touchListener;
 };
+
+} // namespace partysalon

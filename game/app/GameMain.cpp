@@ -1,11 +1,12 @@
 #include "game/app/GameMain.h"
 
-#include "game/app/ADIntervalLayer.h"
+#include "game/stage/ADIntervalLayer.h"
 #include "game/app/ButtonLayer.h"
-#include "game/app/EffectLayer.h"
-#include "game/app/MainLayer.h"
-#include "game/app/SoundManager.h"
-#include "game/app/UiLayer.h"
+#include "game/app/GameSingletons.h"
+#include "game/stage/EffectLayer.h"
+#include "game/stage/MainLayer.h"
+#include "game/stage/SoundManager.h"
+#include "game/stage/UiLayer.h"
 #include "game/meta/GameJieSuoManager.h"
 #include "game/services/KQAppManager.h"
 #include "game/services/SDKManager.h"
@@ -15,9 +16,12 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "game/state/GameRandom.h"
 
 #include <cstdlib>
 #include <ctime>
+
+namespace partysalon {
 
 using engine::Director;
 
@@ -39,7 +43,8 @@ void addLayer(engine::Scene* scene, engine::Node* layer) {
 } // namespace
 
 void GameMain::onRun() {
-    srand48(long(std::time(nullptr)));
+    GameRandom::seed(long(std::time(nullptr)));
+    wireGameSeams();
     addSearchPaths();
     runTheScene();
     restoreProgress();
@@ -66,7 +71,7 @@ void GameMain::restoreProgress() {
     std::vector<std::string> lockKeys;
     lockKeys.reserve(lockList.size());
     for (const GAMEJIESUO_TYPE& entry : lockList) lockKeys.push_back(LocalManager::lockKey(entry.name, entry.number));
-    const LocalValues saved = LocalManager::getInstance()->readLocal(lockKeys);
+    const LocalValues saved = LocalManager::readLocal(lockKeys);
     SoundManager::getInstance()->setSoundFlag(saved.soundFlag);
     for (size_t i = 0; i < lockList.size(); ++i) lockList[i].open = saved.lockOpen[i];
     locks->setLockList(std::move(lockList));
@@ -102,3 +107,5 @@ void GameMain::addBannerSprites() {
     label->setName(AD_LABEL_NAME);
     label->setVisible(false);
 }
+
+} // namespace partysalon

@@ -2,6 +2,8 @@
 // stack of singleton layers with the banner sprites.
 #pragma once
 
+namespace partysalon {
+
 class GameMain {
 public:
     void onRun();
@@ -13,3 +15,5 @@ private:
     void addLayers();
     void addBannerSprites();
 };
+
+} // namespace partysalon

@@ -8,6 +8,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 
+namespace partysalon {
+
 using engine::Director;
 
 namespace {
@@ -60,3 +62,5 @@ void LoadingView::showWaiting(bool waiting) {
         ring->removeFromParent();
     }
 }
+
+} // namespace partysalon

@@ -6,6 +6,8 @@
 #include "engine/events/EventListener.h"
 #include "engine/particles/NodeGrid.h"
 
+namespace partysalon {
+
 class LoadingView : public engine::NodeGrid {
 public:
     // How long onClear takes from start to the curtain's removal.
@@ -22,3 +24,5 @@ public:
 private:
     engine::RefPtr<engine::TouchListener> _touchListener;
 };
+
+} // namespace partysalon

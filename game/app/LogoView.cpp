@@ -1,12 +1,14 @@
 #include "game/app/LogoView.h"
 
-#include "game/app/ScreenManager.h"
+#include "game/stage/SceneFlow.h"
 #include "game/framework/ScreenScale.h"
 #include "game/services/SDKManager.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
+
+namespace partysalon {
 
 namespace {
 const char* const LOGO_PICTURE = "loader/logo.png";
@@ -24,6 +26,8 @@ void LogoView::onRun() {
     SDKManager::getInstance()->hideBanner();
     runAction(engine::Sequence::create({engine::Delay::create(LOGO_SECONDS), engine::CallBack::create([] {
                                             SDKManager::getInstance()->showBanner();
-                                            ScreenManager::getInstance()->changeScene(SCENE_HOME, true);
+                                            SceneFlow::changeScene(CURRENTSCENE::SCENE_HOME, true);
                                         })}));
 }
+
+} // namespace partysalon

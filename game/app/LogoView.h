@@ -3,9 +3,13 @@
 
 #include "game/framework/BaseView.h"
 
+namespace partysalon {
+
 class LogoView : public BaseView {
 public:
     static LogoView* create();
 
     void onRun() override;
 };
+
+} // namespace partysalon

@@ -1,12 +1,12 @@
 #include "game/app/ScreenManager.h"
 
 #include "game/app/ButtonLayer.h"
-#include "game/app/EffectLayer.h"
+#include "game/stage/EffectLayer.h"
 #include "game/app/LoadingView.h"
 #include "game/app/LogoView.h"
-#include "game/app/MainLayer.h"
-#include "game/app/SoundManager.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/MainLayer.h"
+#include "game/stage/SoundManager.h"
+#include "game/stage/UiLayer.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/HeadManager.h"
 #include "game/framework/SUIManager.h"
@@ -33,6 +33,8 @@
 #include "engine/scene/Scene.h"
 
 #include <string>
+
+namespace partysalon {
 
 using engine::Director;
 using engine::Node;
@@ -69,15 +71,15 @@ constexpr int ROOM_WITH_FIRST_KIND = 5;
 // (browser/bundles.txt); a party room's check, game and photo share the room's group.
 std::string screenGroup(CURRENTSCENE scene) {
     switch (scene) {
-    case SCENE_HOME: return "home";
-    case SCENE_MAP: return "map";
-    case SCENE_HUAZHUANG:
-    case SCENE_ZHUANGBAN: return "salon";
-    case SCENE_CHECK: return "party-" + std::to_string(DataManager::getInstance()->getLastRoomQIRAGAME());
-    case SCENE_BUTTERFLY: return "party-2";
-    case SCENE_SHUIQIANG: return "party-3";
-    case SCENE_CHI: return "party-4";
-    case SCENE_ZHENTOU: return "party-5";
+    case CURRENTSCENE::SCENE_HOME: return "home";
+    case CURRENTSCENE::SCENE_MAP: return "map";
+    case CURRENTSCENE::SCENE_HUAZHUANG:
+    case CURRENTSCENE::SCENE_ZHUANGBAN: return "salon";
+    case CURRENTSCENE::SCENE_CHECK: return "party-" + std::to_string(DataManager::getInstance()->getLastRoomQIRAGAME());
+    case CURRENTSCENE::SCENE_BUTTERFLY: return "party-2";
+    case CURRENTSCENE::SCENE_SHUIQIANG: return "party-3";
+    case CURRENTSCENE::SCENE_CHI: return "party-4";
+    case CURRENTSCENE::SCENE_ZHENTOU: return "party-5";
     default: return "";
     }
 }
@@ -123,8 +125,8 @@ void ScreenManager::destroyInstance() {
 
 void ScreenManager::changeScene(CURRENTSCENE scene, bool withLoading) {
     SUIManager::getInstance()->setSUIView_index(0);
-    if (curScene == SCENE_HUAZHUANG) saveMadeUpFace();
-    curScene = scene;
+    if (_curScene == CURRENTSCENE::SCENE_HUAZHUANG) saveMadeUpFace();
+    _curScene = scene;
     const std::string group = screenGroup(scene);
     if (!group.empty()) engine::AssetBundles::prefetch(group);
     engine::AssetBundles::prefetch(languageGroup());
@@ -148,7 +150,7 @@ void ScreenManager::saveMadeUpFace() {
             // shown with its eyes open on every later screen.
             Node* curtain = EffectLayer::getInstance()->getChildByName(CURTAIN_NAME);
             if (curtain) curtain->setVisible(false);
-            Node* lids = GameHelper::getInstance()->getChildFromNodeByName(makeup, CLOSED_EYES_NAME);
+            Node* lids = GameHelper::getChildFromNodeByName(makeup, CLOSED_EYES_NAME);
             const bool blinking = lids && lids->isVisible();
             if (blinking) lids->setVisible(false);
             makeup->onSaveFaceQIRAGAME(0);
@@ -175,7 +177,7 @@ void ScreenManager::changeBehindCurtain() {
         engine::CallBack::create([] { Director::getInstance()->purgeCachedData(); }),
         engine::Delay::create(CURTAIN_BUILD_SECONDS),
         engine::CallBack::create([this, curtain] {
-            if (screenFilesArrived(curScene)) {
+            if (screenFilesArrived(_curScene)) {
                 loadingCallBack();
                 return;
             }
@@ -194,7 +196,7 @@ void ScreenManager::openWhenArrived(LoadingView* curtain) {
     curtain->runAction(engine::RepeatForever::create(engine::Sequence::create({
         engine::Delay::create(CURTAIN_WAIT_CHECK_SECONDS),
         engine::CallBack::create([this, curtain] {
-            if (!screenFilesArrived(curScene)) return;
+            if (!screenFilesArrived(_curScene)) return;
             curtain->stopAllActions();
             curtain->showWaiting(false);
             loadingCallBack();
@@ -212,14 +214,14 @@ void ScreenManager::clearBehindCurtain() {
     UiLayer::getInstance()->removeAllChildren();
     SoundManager::getInstance()->stopAllEffect();
     // Hands the old screen put up while the curtain was closing.
-    HeadManager::getInstance()->removeClickHead();
-    HeadManager::getInstance()->removeMoveHead();
+    HeadManager::removeClickHead();
+    HeadManager::removeMoveHead();
     // A language picked on the old screen is taken up once, by the screen built in it: the
     // catalogue is asked for again in that language, and the bar's button shows it.
     LanguageManager* language = LanguageManager::getInstance();
     if (language->getIsXiuGai()) {
         language->setIsXiuGai(false);
-        KQAppManager::getInstance()->changeLanguage(language->getCurrentLanguage() == LANGUAGE_CHINESE);
+        KQAppManager::getInstance()->changeLanguage(language->getCurrentLanguage() == LANGUAGE_TYPE::LANGUAGE_CHINESE);
         if (KQAppZhuAnNiuView* moreApps = ButtonLayer::getInstance()->getMoreAppsButton()) moreApps->changeLanguage();
     }
 }
@@ -228,12 +230,12 @@ void ScreenManager::loadingCallBack() {
     playScreenMusic();
     ButtonLayer::getInstance()->changeScene();
     ButtonLayer::getInstance()->setNextWhite();
-    if (curScene == SCENE_LOGO) {
+    if (_curScene == CURRENTSCENE::SCENE_LOGO) {
         MainLayer::getInstance()->addUINode(LogoView::create());
         return;
     }
     SDKManager::getInstance()->showBanner();
-    if (curScene != SCENE_HOME) {
+    if (_curScene != CURRENTSCENE::SCENE_HOME) {
         QIRAGAMEUIView* overlay = QIRAGAMEUIView::create();
         overlay->setName(QIRAGAMEUIView::NODE_NAME);
         UiLayer::getInstance()->addChild(overlay);
@@ -242,39 +244,39 @@ void ScreenManager::loadingCallBack() {
 }
 
 void ScreenManager::playScreenMusic() {
-    if (curScene == SCENE_LOGO) return;
+    if (_curScene == CURRENTSCENE::SCENE_LOGO) return;
     SoundManager* sound = SoundManager::getInstance();
     // The first arrival at home since launch continues the music instead of restarting it.
-    const bool firstHome = curScene == SCENE_HOME && !DataManager::getInstance()->getFirstHome();
+    const bool firstHome = _curScene == CURRENTSCENE::SCENE_HOME && !DataManager::getInstance()->getFirstHome();
     if (!firstHome) sound->stopBgSound();
     sound->playBgSound(BACKGROUND_MUSIC);
 }
 
 void ScreenManager::buildScreenView() {
-    switch (curScene) {
-    case SCENE_HOME:
+    switch (_curScene) {
+    case CURRENTSCENE::SCENE_HOME:
         DataManager::getInstance()->setFirstHome(true);
         MainLayer::getInstance()->addUINode(HomeView::create());
         break;
-    case SCENE_MAP: MainLayer::getInstance()->addUINode(MapView::create()); break;
-    case SCENE_HUAZHUANG:
+    case CURRENTSCENE::SCENE_MAP: MainLayer::getInstance()->addUINode(MapView::create()); break;
+    case CURRENTSCENE::SCENE_HUAZHUANG:
         SDKManager::getInstance()->showAmobInterstial();
         MainLayer::getInstance()->addUINode(QIRAGAMEHuaZhuangView::create());
         // The salon levels are left only through the next button, at any moment.
         ButtonLayer::getInstance()->setNextVisible(true, false);
         break;
-    case SCENE_ZHUANGBAN:
+    case CURRENTSCENE::SCENE_ZHUANGBAN:
         MainLayer::getInstance()->addUINode(QIRAGAMEZhuangBanView::create());
         ButtonLayer::getInstance()->setNextVisible(true, false);
         break;
-    case SCENE_CHECK:
+    case CURRENTSCENE::SCENE_CHECK:
         showCheckInterstitial();
         MainLayer::getInstance()->addUINode(QIRAGAMECheckView::create());
         break;
-    case SCENE_BUTTERFLY: MainLayer::getInstance()->addUINode(QIRAGAMEButterFlyView::create()); break;
-    case SCENE_SHUIQIANG: MainLayer::getInstance()->addUINode(QIRAGAMEShuiQiangView::create()); break;
-    case SCENE_ZHENTOU: MainLayer::getInstance()->addUINode(QIRAGAMEZhenTouView::create()); break;
-    case SCENE_CHI: MainLayer::getInstance()->addUINode(QIRAGAMEChiView::create()); break;
+    case CURRENTSCENE::SCENE_BUTTERFLY: MainLayer::getInstance()->addUINode(QIRAGAMEButterFlyView::create()); break;
+    case CURRENTSCENE::SCENE_SHUIQIANG: MainLayer::getInstance()->addUINode(QIRAGAMEShuiQiangView::create()); break;
+    case CURRENTSCENE::SCENE_ZHENTOU: MainLayer::getInstance()->addUINode(QIRAGAMEZhenTouView::create()); break;
+    case CURRENTSCENE::SCENE_CHI: MainLayer::getInstance()->addUINode(QIRAGAMEChiView::create()); break;
     default: break;
     }
 }
@@ -294,3 +296,5 @@ float ScreenManager::getScreenNodeScaleX(Node* n) { return ScreenScale::nodeScal
 float ScreenManager::getScreenNodeScaleY(Node* n) { return ScreenScale::nodeScaleY(n); }
 
 bool ScreenManager::getScreenNodeVisible(Node* n) { return ScreenScale::ancestorsVisible(n); }
+
+} // namespace partysalon

@@ -3,23 +3,15 @@
 // ScreenScale, which views and effects use without reaching up to this manager.
 #pragma once
 
+#include "game/stage/SceneFlow.h"
+
 namespace engine {
 class Node;
 }
-class LoadingView;
 
-enum CURRENTSCENE {
-    SCENE_LOGO = 1,
-    SCENE_HOME = 2,
-    SCENE_MAP = 3,
-    SCENE_HUAZHUANG = 8,
-    SCENE_ZHUANGBAN = 9,
-    SCENE_CHECK = 10,
-    SCENE_BUTTERFLY = 11,
-    SCENE_SHUIQIANG = 12,
-    SCENE_CHI = 13,
-    SCENE_ZHENTOU = 14,
-};
+namespace partysalon {
+
+class LoadingView;
 
 class ScreenManager {
 public:
@@ -42,10 +34,14 @@ public:
     static bool getScreenNodeVisible(engine::Node* n);
 
     // The current screen; 0 before the first change.
-    CURRENTSCENE curScene = CURRENTSCENE(0);
+    CURRENTSCENE curScene() const { return _curScene; }
+    // Records a screen as current without building it, for a host that stages a screen of its own.
+    void setCurScene(CURRENTSCENE scene) { _curScene = scene; }
 
 private:
     ScreenManager() = default;
+
+    CURRENTSCENE _curScene = CURRENTSCENE(0);
 
     // Leaving the makeup level keeps its face as the girl's look.
     void saveMadeUpFace();
@@ -56,3 +52,5 @@ private:
     void playScreenMusic();
     void buildScreenView();
 };
+
+} // namespace partysalon

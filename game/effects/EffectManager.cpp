@@ -1,18 +1,21 @@
 #include "game/effects/EffectManager.h"
 
-#include "game/app/EffectLayer.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/EffectLayer.h"
+#include "game/stage/SoundManager.h"
 #include "game/framework/ScreenScale.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/LoadingBar.h"
+#include "game/state/GameRandom.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+
+namespace partysalon {
 
 using engine::Node;
 using engine::Vec2;
@@ -20,6 +23,11 @@ using engine::Vec2;
 namespace {
 
 constexpr float POP_SECONDS = 0.5f;
+
+constexpr int BALLOON_PAUSES = 10;
+constexpr float BALLOON_PAUSE_STEP = 0.1f;
+constexpr float BALLOON_RISE = 50;
+constexpr float BALLOON_SECONDS = 3;
 
 // Squash wide, stretch tall, settle: a tenth of a second each.
 constexpr float PRESS_STEP_SECONDS = 0.1f;
@@ -74,16 +82,17 @@ engine::Size screenSize() {
 Vec2 exitVector(ENTER_DIRECTOR direction) {
     const engine::Size S = screenSize();
     switch (direction) {
-    case ENTER_LEFT: return Vec2(-S.width, 0);
-    case ENTER_RIGHT: return Vec2(S.width, 0);
-    case ENTER_TOP: return Vec2(0, S.height);
-    case ENTER_BOTTOM: return Vec2(0, -S.height);
+    case ENTER_DIRECTOR::ENTER_LEFT: return Vec2(-S.width, 0);
+    case ENTER_DIRECTOR::ENTER_RIGHT: return Vec2(S.width, 0);
+    case ENTER_DIRECTOR::ENTER_TOP: return Vec2(0, S.height);
+    case ENTER_DIRECTOR::ENTER_BOTTOM: return Vec2(0, -S.height);
     }
     return Vec2();
 }
 
 bool isDirection(ENTER_DIRECTOR direction) {
-    return direction == ENTER_LEFT || direction == ENTER_RIGHT || direction == ENTER_TOP || direction == ENTER_BOTTOM;
+    return direction == ENTER_DIRECTOR::ENTER_LEFT || direction == ENTER_DIRECTOR::ENTER_RIGHT ||
+        direction == ENTER_DIRECTOR::ENTER_TOP || direction == ENTER_DIRECTOR::ENTER_BOTTOM;
 }
 
 // A picture over the whole window on the effect layer.
@@ -100,11 +109,6 @@ engine::Sprite* fullScreenOverlay(const char* picture, uint8_t opacity) {
 }
 
 } // namespace
-
-EffectManager* EffectManager::getInstance() {
-    static EffectManager* instance = new EffectManager();
-    return instance;
-}
 
 void EffectManager::playBySmallToBig(Node* node, float sx, float sy) {
     node->setScale(0);
@@ -156,7 +160,7 @@ Node* EffectManager::addZhuanChang() {
 }
 
 void EffectManager::addZhaYan(Node* node) {
-    const float pause = BLINK_BASE_PAUSE + float(lrand48() % BLINK_PAUSE_CHOICES) * BLINK_PAUSE_STEP;
+    const float pause = BLINK_BASE_PAUSE + float(GameRandom::next() % BLINK_PAUSE_CHOICES) * BLINK_PAUSE_STEP;
     node->runAction(engine::RepeatForever::create(engine::Sequence::create({
         engine::Hide::create(),
         engine::Delay::create(pause),
@@ -186,6 +190,20 @@ void EffectManager::OutRole(Node* node, ENTER_DIRECTOR direction, float duration
     }));
 }
 
+void EffectManager::bobBalloons(Node* balloons) {
+    for (Node* balloon : balloons->getChildren()) {
+        balloon->runAction(engine::Sequence::create({
+            engine::Delay::create(float(GameRandom::next() % BALLOON_PAUSES) * BALLOON_PAUSE_STEP),
+            engine::CallBack::create([balloon] {
+                balloon->runAction(engine::RepeatForever::create(engine::Sequence::create({
+                    engine::MoveBy::create(BALLOON_SECONDS, Vec2(0, BALLOON_RISE)),
+                    engine::MoveBy::create(BALLOON_SECONDS, Vec2(0, -BALLOON_RISE)),
+                })));
+            }),
+        }));
+    }
+}
+
 void EffectManager::percentTo(engine::LoadingBar* bar, float target, float duration) {
     // Too short to step, or not a time at all: the bar jumps to the target.
     if (!(duration >= BAR_STEP_SECONDS) || !std::isfinite(duration)) {
@@ -203,3 +221,5 @@ void EffectManager::percentTo(engine::LoadingBar* bar, float target, float durat
                                           }),
                                           steps));
 }
+
+} // namespace partysalon

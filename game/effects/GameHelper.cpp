@@ -1,8 +1,7 @@
 #include "game/effects/GameHelper.h"
 
-#include "game/app/EffectLayer.h"
+#include "game/stage/EffectLayer.h"
 #include "game/framework/ScreenScale.h"
-#include "game/services/LanguageManager.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/layout/LayoutReader.h"
@@ -11,6 +10,8 @@
 #include "engine/ui/Text.h"
 
 #include <functional>
+
+namespace partysalon {
 
 using engine::Node;
 
@@ -36,11 +37,6 @@ Node* findDescendant(Node* node, const std::function<bool(Node*)>& matches) {
 
 } // namespace
 
-GameHelper* GameHelper::getInstance() {
-    static GameHelper* instance = new GameHelper();
-    return instance;
-}
-
 Node* GameHelper::getChildFromNodeByName(Node* node, std::string name) {
     return findDescendant(node, [&name](Node* child) { return child->getName() == name; });
 }
@@ -50,10 +46,16 @@ Node* GameHelper::getChildFromNodeByNameAndTag(Node* node, std::string name, int
                           [&name, tag](Node* child) { return child->getName() == name && child->getTag() == tag; });
 }
 
+namespace {
+std::string (*textSource)(const std::string& id) = nullptr;
+} // namespace
+
+void GameHelper::setTextSource(std::string (*text)(const std::string& id)) { textSource = text; }
+
 void GameHelper::add_tishi_text(const std::string& id) {
     Node* tip = engine::LayoutReader::createNode(TIP_LAYOUT);
     if (auto* label = dynamic_cast<engine::Text*>(getChildFromNodeByName(tip, TIP_LABEL)))
-        label->setString(LanguageManager::getInstance()->getInfo(id));
+        label->setString(textSource ? textSource(id) : id);
 
     EffectLayer* layer = EffectLayer::getInstance();
     layer->addChild(tip, 0);
@@ -67,3 +69,5 @@ void GameHelper::add_tishi_text(const std::string& id) {
     tip->runAction(timeline);
     tip->runAction(engine::Sequence::create({engine::Delay::create(TIP_SECONDS), engine::RemoveSelf::create()}));
 }
+
+} // namespace partysalon

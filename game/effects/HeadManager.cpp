@@ -1,6 +1,6 @@
 #include "game/effects/HeadManager.h"
 
-#include "game/app/EffectLayer.h"
+#include "game/stage/EffectLayer.h"
 #include "game/framework/ScreenScale.h"
 
 #include "engine/actions/Actions.h"
@@ -8,6 +8,8 @@
 #include "engine/scene/SpriteFrame.h"
 
 #include <vector>
+
+namespace partysalon {
 
 using engine::Node;
 using engine::Vec2;
@@ -61,11 +63,6 @@ engine::Sprite* addHand(const char* picture, const char* name, const Vec2& ancho
 
 } // namespace
 
-HeadManager* HeadManager::getInstance() {
-    static HeadManager* instance = new HeadManager();
-    return instance;
-}
-
 void HeadManager::removeAllHeads() {
     removeClickHead();
     removeMoveHead();
@@ -104,3 +101,5 @@ void HeadManager::addMoveHead(Node* from, Node* to) {
 }
 
 void HeadManager::removeMoveHead() { EffectLayer::getInstance()->removeChildByName(MOVE_HEAD_NAME, true); }
+
+} // namespace partysalon

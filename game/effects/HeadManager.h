@@ -7,29 +7,28 @@ namespace engine {
 class Node;
 }
 
+namespace partysalon {
+
 // Where the tapping hand sits on its node; every screen asks for the centre.
-enum HEADPOSITION : int {
+enum class HEADPOSITION : int {
     HEADPOSITION_CENTER = 8,
 };
 
-class HeadManager {
-public:
-    static constexpr const char* CLICK_HEAD_NAME = "click_head";
-    static constexpr const char* MOVE_HEAD_NAME = "move_head";
-    // A third kind of hand that this game never shows; new hands still sweep it away.
-    static constexpr const char* TISHIQUAN_HEAD_NAME = "tishiquan_head";
-    // A screen fades the sliding hand to this opacity to skip one cycle.
-    static constexpr int PAUSED_OPACITY = 1;
+namespace HeadManager {
 
-    static HeadManager* getInstance();
+constexpr const char* CLICK_HEAD_NAME = "click_head";
+constexpr const char* MOVE_HEAD_NAME = "move_head";
+// A third kind of hand that this game never shows; new hands still sweep it away.
+constexpr const char* TISHIQUAN_HEAD_NAME = "tishiquan_head";
+// A screen fades the sliding hand to this opacity to skip one cycle.
+constexpr int PAUSED_OPACITY = 1;
 
-    void addClickHead(engine::Node* node, HEADPOSITION position);
-    void removeClickHead();
-    void addMoveHead(engine::Node* from, engine::Node* to);
-    void removeMoveHead();
+void addClickHead(engine::Node* node, HEADPOSITION position);
+void removeClickHead();
+void addMoveHead(engine::Node* from, engine::Node* to);
+void removeMoveHead();
 
-private:
-    HeadManager() = default;
+void removeAllHeads();
+} // namespace HeadManager
 
-    void removeAllHeads();
-};
+} // namespace partysalon

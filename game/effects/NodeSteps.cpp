@@ -5,10 +5,12 @@
 #include "engine/actions/Actions.h"
 #include "engine/scene/Node.h"
 
+namespace partysalon {
+
 namespace nodesteps {
 
 engine::Node* find(engine::Node* root, const std::string& name) {
-    return GameHelper::getInstance()->getChildFromNodeByName(root, name);
+    return GameHelper::getChildFromNodeByName(root, name);
 }
 
 void after(engine::Node* node, float seconds, const std::function<void()>& step) {
@@ -16,3 +18,5 @@ void after(engine::Node* node, float seconds, const std::function<void()>& step)
 }
 
 } // namespace nodesteps
+
+} // namespace partysalon

@@ -10,9 +10,13 @@ namespace engine {
 class Node;
 }
 
+namespace partysalon {
+
 namespace nodesteps {
 
 engine::Node* find(engine::Node* root, const std::string& name);
 void after(engine::Node* node, float seconds, const std::function<void()>& step);
 
 } // namespace nodesteps
+
+} // namespace partysalon

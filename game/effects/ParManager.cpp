@@ -1,17 +1,20 @@
 #include "game/effects/ParManager.h"
 
-#include "game/app/EffectLayer.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/EffectLayer.h"
+#include "game/stage/SoundManager.h"
 #include "game/framework/BaseView.h"
 #include "game/framework/ScreenScale.h"
 
 #include "engine/actions/CardinalSplineTo.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Director.h"
+#include "game/state/GameRandom.h"
 
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+namespace partysalon {
 
 using engine::Node;
 using engine::ParticleSystem;
@@ -91,11 +94,6 @@ bool sameKey(Node* a, Node* b) { return a->getName() == b->getName() && a->getTa
 
 } // namespace
 
-ParManager* ParManager::getInstance() {
-    static ParManager* instance = new ParManager();
-    return instance;
-}
-
 ParticleSystem* ParManager::addParticle(const char* file, const Vec2& pos) {
     return onEffectLayer(file, pos, ScreenScale::smallScale());
 }
@@ -142,7 +140,7 @@ void ParManager::addHuanZhuangParticle2(Node* node, bool full) {
         addTrail(file, node, false);
         addTrail(file, node, true);
     } else {
-        const int kind = int(lrand48() % OUTFIT_GLITTER_KINDS) + 1;
+        const int kind = int(GameRandom::next() % OUTFIT_GLITTER_KINDS) + 1;
         onEffectLayer(OUTFIT_GLITTER_PREFIX + std::to_string(kind) + ".plist", worldPosition(node), 1, node);
     }
     playSound(OUTFIT_SOUND);
@@ -194,3 +192,5 @@ void ParManager::addGuideTiShi(Node* node, float s) {
 }
 
 void ParManager::removeGuideTiShi(Node*) { EffectLayer::getInstance()->removeChildByName(GUIDE_GLOW_NAME, true); }
+
+} // namespace partysalon

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace partysalon {
+
 using engine::Director;
 using engine::Node;
 using engine::Vec2;
@@ -171,7 +173,7 @@ void BaseView::removeGrayLayer() { removeChildByName(GRAY_LAYER_NAME); }
 void BaseView::addSUINode(Node* node, ADD_UI_TYPE type) {
     if (!node) return;
     addChild(node);
-    if (type != ADD_UI_POP) return;
+    if (type != ADD_UI_TYPE::ADD_UI_POP) return;
     auto* view = dynamic_cast<BaseView*>(node);
     Node* content = view ? view->getUINode() : nullptr;
     if (!content) return;
@@ -185,7 +187,7 @@ void BaseView::addSUINode(Node* node, ADD_UI_TYPE type) {
 void BaseView::removeSUINode(Node* node, ADD_UI_TYPE type, const std::function<void()>& done) {
     if (!node) return;
     if (Node* gray = node->getChildByName(GRAY_LAYER_NAME)) gray->runAction(engine::FadeTo::create(POP_SECONDS, 0));
-    if (type != ADD_UI_POP) {
+    if (type != ADD_UI_TYPE::ADD_UI_POP) {
         if (done) done();
         node->removeFromParent();
         return;
@@ -243,3 +245,5 @@ void BaseView::takeAwayLeftBehind() {
     left.swap(_leftBehind);
     for (const engine::RefPtr<Node>& node : left) node->removeFromParent();
 }
+
+} // namespace partysalon

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace partysalon {
+
 // Where ReaderManager places a loaded layout on the window.
-enum ALIGNTYPE {
+enum class ALIGNTYPE {
     ALIGN_NONE = 1,
     ALIGN_CENTER = 2,
     ALIGN_LEFT_BOTTOM = 3,
@@ -26,7 +28,7 @@ enum ALIGNTYPE {
 };
 
 // How ReaderManager scales a loaded layout against the design size.
-enum SCALETYPE {
+enum class SCALETYPE {
     SCALE_NONE = 1,
     SCALE_BIG = 2,
     SCALE_SMALL = 3,
@@ -36,7 +38,7 @@ enum SCALETYPE {
 };
 
 // The pop-in / pop-out of popups added with addSUINode.
-enum ADD_UI_TYPE {
+enum class ADD_UI_TYPE {
     ADD_UI_POP = 1,
 };
 
@@ -114,3 +116,5 @@ private:
 
     std::vector<engine::RefPtr<engine::Node>> _leftBehind;
 };
+
+} // namespace partysalon

@@ -7,18 +7,20 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 
+namespace partysalon {
+
 using engine::Node;
 
 namespace {
 
 void applyScale(Node* node, SCALETYPE scale, float w, float h) {
     switch (scale) {
-    case SCALE_NONE: break;
-    case SCALE_BIG: node->setScale(ScreenScale::bigScale(w, h)); break;
-    case SCALE_SMALL: node->setScale(ScreenScale::smallScale(w, h)); break;
-    case SCALE_FULL: node->setScale(ScreenScale::fullScaleX(w), ScreenScale::fullScaleY(h)); break;
-    case SCALE_FULL_X: node->setScale(ScreenScale::fullScaleX(w)); break;
-    case SCALE_FULL_Y: node->setScale(ScreenScale::fullScaleY(h)); break;
+    case SCALETYPE::SCALE_NONE: break;
+    case SCALETYPE::SCALE_BIG: node->setScale(ScreenScale::bigScale(w, h)); break;
+    case SCALETYPE::SCALE_SMALL: node->setScale(ScreenScale::smallScale(w, h)); break;
+    case SCALETYPE::SCALE_FULL: node->setScale(ScreenScale::fullScaleX(w), ScreenScale::fullScaleY(h)); break;
+    case SCALETYPE::SCALE_FULL_X: node->setScale(ScreenScale::fullScaleX(w)); break;
+    case SCALETYPE::SCALE_FULL_Y: node->setScale(ScreenScale::fullScaleY(h)); break;
     }
 }
 
@@ -31,19 +33,19 @@ void applyAlign(Node* node, ALIGNTYPE align, float w, float h) {
     const float right = W - node->getScaleX() * w;
     const float top = H - node->getScaleY() * h;
     switch (align) {
-    case ALIGN_NONE: break;
-    case ALIGN_CENTER:
+    case ALIGNTYPE::ALIGN_NONE: break;
+    case ALIGNTYPE::ALIGN_CENTER:
         node->setAnchorPoint({0.5f, 0.5f});
         node->setPosition(W / 2, H / 2);
         break;
-    case ALIGN_LEFT_BOTTOM: node->setAnchorPoint({0, 0}); break;
-    case ALIGN_LEFT_TOP: node->setPosition(0, top); break;
-    case ALIGN_LEFT_CENTER: node->setPosition(0, top / 2); break;
-    case ALIGN_TOP_CENTER: node->setPosition(right / 2, top); break;
-    case ALIGN_RIGHT_BOTTOM: node->setPosition(right, 0); break;
-    case ALIGN_RIGHT_TOP: node->setPosition(right, top); break;
-    case ALIGN_RIGHT_CENTER: node->setPosition(right, top / 2); break;
-    case ALIGN_BOTTOM_CENTER:
+    case ALIGNTYPE::ALIGN_LEFT_BOTTOM: node->setAnchorPoint({0, 0}); break;
+    case ALIGNTYPE::ALIGN_LEFT_TOP: node->setPosition(0, top); break;
+    case ALIGNTYPE::ALIGN_LEFT_CENTER: node->setPosition(0, top / 2); break;
+    case ALIGNTYPE::ALIGN_TOP_CENTER: node->setPosition(right / 2, top); break;
+    case ALIGNTYPE::ALIGN_RIGHT_BOTTOM: node->setPosition(right, 0); break;
+    case ALIGNTYPE::ALIGN_RIGHT_TOP: node->setPosition(right, top); break;
+    case ALIGNTYPE::ALIGN_RIGHT_CENTER: node->setPosition(right, top / 2); break;
+    case ALIGNTYPE::ALIGN_BOTTOM_CENTER:
         node->setAnchorPoint({0.5f, 0});
         node->setPosition(W / 2, 0);
         break;
@@ -63,11 +65,6 @@ engine::Timeline* startedTimeline(engine::Timeline* timeline, bool loop) {
 }
 
 } // namespace
-
-ReaderManager* ReaderManager::getInstance() {
-    static ReaderManager* instance = new ReaderManager();
-    return instance;
-}
 
 Node* ReaderManager::getNodeFromStudio(const std::string& file, ALIGNTYPE align, SCALETYPE scale, float w, float h) {
     Node* node = engine::LayoutReader::createNode(file);
@@ -92,3 +89,5 @@ Node* ReaderManager::getActionNodeFromStudio(const std::string& file, ALIGNTYPE 
 engine::Timeline* ReaderManager::getActionFromStudio(const std::string& file, bool loop) {
     return startedTimeline(engine::LayoutReader::createTimeline(file), loop);
 }
+
+} // namespace partysalon

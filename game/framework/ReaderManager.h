@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/framework/BaseView.h"
+#include "game/framework/ScreenScale.h"
 
 #include <cstdint>
 #include <string>
@@ -14,20 +15,20 @@ class Node;
 class Timeline;
 } // namespace engine
 
-class ReaderManager {
-public:
-    // Tag under which every layout timeline runs, so views can find or stop it.
-    static constexpr int TIMELINE_TAG = 1101;
+namespace partysalon {
 
-    static ReaderManager* getInstance();
+namespace ReaderManager {
 
-    static engine::Node* getNodeFromStudio(const std::string& file, ALIGNTYPE align, SCALETYPE scale, float w, float h);
-    static engine::Node* getNodeFromStudio(const std::vector<uint8_t>& data, ALIGNTYPE align, SCALETYPE scale, float w,
-                                           float h);
-    static engine::Node* getActionNodeFromStudio(const std::string& file, ALIGNTYPE align, SCALETYPE scale, bool loop,
-                                                 float w, float h);
-    static engine::Timeline* getActionFromStudio(const std::string& file, bool loop);
+// Tag under which every layout timeline runs, so views can find or stop it.
+constexpr int TIMELINE_TAG = 1101;
 
-private:
-    ReaderManager() = default;
-};
+engine::Node* getNodeFromStudio(const std::string& file, ALIGNTYPE align, SCALETYPE scale,
+                                float w = ScreenScale::DESIGN_WIDTH, float h = ScreenScale::DESIGN_HEIGHT);
+engine::Node* getNodeFromStudio(const std::vector<uint8_t>& data, ALIGNTYPE align, SCALETYPE scale, float w, float h);
+engine::Node* getActionNodeFromStudio(const std::string& file, ALIGNTYPE align, SCALETYPE scale, bool loop, float w,
+                                      float h);
+engine::Timeline* getActionFromStudio(const std::string& file, bool loop);
+
+} // namespace ReaderManager
+
+} // namespace partysalon

@@ -2,6 +2,8 @@
 
 #include "game/framework/SUIManager.h"
 
+namespace partysalon {
+
 SUIADView* SUIADView::create() { return engine::createAutoreleased<SUIADView>(); }
 
 void SUIADView::onEnter() {
@@ -17,3 +19,5 @@ void SUIADView::onExit() {
     _fixedListener.reset();
     Node::onExit();
 }
+
+} // namespace partysalon

@@ -4,6 +4,8 @@
 
 #include "game/framework/BaseView.h"
 
+namespace partysalon {
+
 class SUIADView : public BaseView {
 public:
     static constexpr int FIRST_PRIORITY = -1002;
@@ -16,3 +18,5 @@ public:
 protected:
     engine::RefPtr<engine::TouchListener> _fixedListener;
 };
+
+} // namespace partysalon

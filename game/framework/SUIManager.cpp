@@ -3,6 +3,8 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Director.h"
 
+namespace partysalon {
+
 namespace {
 SUIManager* instance = nullptr;
 } // namespace
@@ -30,3 +32,5 @@ void SUIManager::registerPopupListener(engine::TouchListener* listener, int firs
 void SUIManager::unregisterPopupListener(engine::TouchListener* listener) {
     if (listener) engine::Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
 }
+
+} // namespace partysalon

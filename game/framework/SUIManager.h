@@ -6,6 +6,8 @@ namespace engine {
 class TouchListener;
 }
 
+namespace partysalon {
+
 class SUIManager {
 public:
     static SUIManager* getInstance();
@@ -28,3 +30,5 @@ private:
 
     int SUIView_index = 0;
 };
+
+} // namespace partysalon

@@ -2,6 +2,8 @@
 
 #include "game/framework/SUIManager.h"
 
+namespace partysalon {
+
 SUIView* SUIView::create() { return engine::createAutoreleased<SUIView>(); }
 
 void SUIView::onEnter() {
@@ -17,3 +19,5 @@ void SUIView::onExit() {
     _fixedListener.reset();
     Node::onExit();
 }
+
+} // namespace partysalon

@@ -4,6 +4,8 @@
 
 #include "game/framework/BaseView.h"
 
+namespace partysalon {
+
 class SUIView : public BaseView {
 public:
     // Priority of the first popup after a screen change; later ones go one step lower.
@@ -17,3 +19,5 @@ public:
 protected:
     engine::RefPtr<engine::TouchListener> _fixedListener;
 };
+
+} // namespace partysalon

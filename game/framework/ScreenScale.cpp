@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace partysalon {
+
 namespace {
 
 engine::Size screen() { return engine::Director::getInstance()->getWinSize(); }
@@ -37,3 +39,5 @@ bool ScreenScale::ancestorsVisible(engine::Node* n) {
         if (!ancestor->isVisible()) return false;
     return true;
 }
+
+} // namespace partysalon

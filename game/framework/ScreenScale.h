@@ -7,6 +7,8 @@ namespace engine {
 class Node;
 }
 
+namespace partysalon {
+
 class ScreenScale {
 public:
     static constexpr float DESIGN_WIDTH = 680;
@@ -25,3 +27,5 @@ public:
     // True when every ancestor of `n` (not `n` itself) is visible.
     static bool ancestorsVisible(engine::Node* n);
 };
+
+} // namespace partysalon

@@ -1,6 +1,6 @@
 #include "game/levels/DuiHuaBubbles.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/framework/BaseView.h"
 #include "game/levels/DuiHuaHelp.h"
@@ -13,6 +13,8 @@
 #include "engine/ui/Text.h"
 
 #include <vector>
+
+namespace partysalon {
 
 using engine::Node;
 
@@ -38,7 +40,7 @@ void closeBubble(Node* bubble, Node* text, Node* skip, bool skipped, Node* timer
         skip->runAction(engine::ScaleTo::create(DuiHuaBubbles::SKIP_SHRINK_SECONDS, 0));
     }
     text->setOpacity(DuiHuaHelp::BUSY_OPACITY);
-    EffectManager::getInstance()->playByBigToSmall(bubble, 1, 1);
+    EffectManager::playByBigToSmall(bubble, 1, 1);
     SoundManager::getInstance()->playEffect(DuiHuaBubbles::CLOSE_SOUND);
     if (!timer) return;
     engine::RefPtr<Node> line(text);
@@ -71,7 +73,7 @@ void DuiHuaBubbles::showDialog(Node* uiNode, int line, const TextId& textId) {
             bubble->setVisible(true);
             if (auto* label = dynamic_cast<engine::Text*>(text))
                 label->setString(LanguageManager::getInstance()->getInfo(textId(bubble->getTag(), text->getTag())));
-            EffectManager::getInstance()->playBySmallToBig(bubble.get(), 1, 1);
+            EffectManager::playBySmallToBig(bubble.get(), 1, 1);
             SoundManager::getInstance()->playEffect(OPEN_SOUND);
             text->setOpacity(DuiHuaHelp::BUSY_OPACITY);
             text->setVisible(true);
@@ -97,3 +99,5 @@ bool DuiHuaBubbles::closeOnTouch(Node* uiNode, const engine::Vec2& touch, Node* 
     }
     return closedOne;
 }
+
+} // namespace partysalon

@@ -12,6 +12,8 @@ namespace engine {
 class Node;
 }
 
+namespace partysalon {
+
 class DuiHuaBubbles {
 public:
     static constexpr const char* ROOT_NAME = "dhk_root";
@@ -39,3 +41,5 @@ public:
     static bool closeOnTouch(engine::Node* uiNode, const engine::Vec2& touch, engine::Node* timer,
                              const LineClosed& closed);
 };
+
+} // namespace partysalon

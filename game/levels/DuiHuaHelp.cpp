@@ -1,6 +1,6 @@
 #include "game/levels/DuiHuaHelp.h"
 
-#include "game/app/MainLayer.h"
+#include "game/stage/MainLayer.h"
 #include "game/framework/BaseView.h"
 
 #include "engine/actions/Actions.h"
@@ -11,6 +11,8 @@
 #include "engine/ui/Utf8.h"
 
 #include <algorithm>
+
+namespace partysalon {
 
 using engine::Node;
 using engine::Vec2;
@@ -121,3 +123,5 @@ void DuiHuaHelp::updateStr() {
     setString(_textNode.get(), subUTF8(_fullText, 0, _shownCount));
     _textNode->setVisible(true);
 }
+
+} // namespace partysalon

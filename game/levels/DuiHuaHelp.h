@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace partysalon {
+
 class DuiHuaHelp : public engine::Node {
 public:
     // The screen manager stops this tag on every screen change.
@@ -47,3 +49,5 @@ private:
     std::string _fullText;
     engine::RefPtr<engine::Node> _textNode;
 };
+
+} // namespace partysalon

@@ -5,6 +5,8 @@
 #include "engine/actions/Actions.h"
 #include "engine/scene/Node.h"
 
+namespace partysalon {
+
 namespace {
 
 void fadeForever(engine::Node* light, bool startLit) {
@@ -19,9 +21,10 @@ void fadeForever(engine::Node* light, bool startLit) {
 } // namespace
 
 void RoomLights::takeTurns(engine::Node* background) {
-    GameHelper* helper = GameHelper::getInstance();
-    engine::Node* lights = background ? helper->getChildFromNodeByName(background, "guang_root") : nullptr;
+    engine::Node* lights = background ? GameHelper::getChildFromNodeByName(background, "guang_root") : nullptr;
     if (!lights) return;
-    fadeForever(helper->getChildFromNodeByName(lights, "guang2"), false);
-    fadeForever(helper->getChildFromNodeByName(lights, "guang1"), true);
+    fadeForever(GameHelper::getChildFromNodeByName(lights, "guang2"), false);
+    fadeForever(GameHelper::getChildFromNodeByName(lights, "guang1"), true);
 }
+
+} // namespace partysalon

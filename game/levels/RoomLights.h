@@ -6,6 +6,8 @@ namespace engine {
 class Node;
 }
 
+namespace partysalon {
+
 class RoomLights {
 public:
     static constexpr float FADE_SECONDS = 2;
@@ -13,3 +15,5 @@ public:
     // Nothing happens for a room without lights.
     static void takeTurns(engine::Node* background);
 };
+
+} // namespace partysalon

@@ -1,6 +1,7 @@
 #include "game/levels/SaveFaceView.h"
 
-#include "game/app/ScreenManager.h"
+#include "game/stage/SceneFlow.h"
+#include "game/framework/ScreenScale.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/ParManager.h"
 #include "game/state/DataManager.h"
@@ -21,6 +22,8 @@
 #include <limits>
 #include <optional>
 #include <string>
+
+namespace partysalon {
 
 using engine::Node;
 using engine::Sprite;
@@ -77,9 +80,8 @@ namespace {
 // The part sprite inside the girl; a layout without it is a content error, reported only to
 // developers.
 Sprite* partOf(Node* view, const char* name) {
-    GameHelper* helper = GameHelper::getInstance();
-    Node* girl = helper->getChildFromNodeByName(view, GIRL);
-    auto* part = dynamic_cast<Sprite*>(helper->getChildFromNodeByName(girl, name));
+    Node* girl = GameHelper::getChildFromNodeByName(view, GIRL);
+    auto* part = dynamic_cast<Sprite*>(GameHelper::getChildFromNodeByName(girl, name));
     if (!part) engine::diagnostic("saved look: no sprite \"%s\" in \"%s\"", name, GIRL);
     return part;
 }
@@ -94,7 +96,7 @@ Sprite* showPart(Node* view, const char* name, const std::string& file) {
 
 void SaveFaceView::onSaveFaceQIRAGAME(int slot) {
     if (!validSlot(slot)) return;
-    Node* face = GameHelper::getInstance()->getChildFromNodeByName(this, FACE);
+    Node* face = GameHelper::getChildFromNodeByName(this, FACE);
     if (!face) return;
     DataManager::getInstance()->onClearSaveFaceQIRAGAME(slot);
 
@@ -108,8 +110,8 @@ void SaveFaceView::onSaveFaceQIRAGAME(int slot) {
     const Vec2 at = worldPosition(face);
     const Vec2 anchor(at.x / window.width, at.y / window.height);
     capture->getSprite()->setAnchorPoint(anchor);
-    capture->setContentSize(engine::Size(face->getContentSize().width * ScreenManager::getScreenNodeScaleX(face),
-                                         face->getContentSize().height * ScreenManager::getScreenNodeScaleY(face)));
+    capture->setContentSize(engine::Size(face->getContentSize().width * ScreenScale::nodeScaleX(face),
+                                         face->getContentSize().height * ScreenScale::nodeScaleY(face)));
     addChild(capture);
     capture->setPosition(-window.width, -window.height);
 
@@ -173,9 +175,8 @@ std::optional<SavedPlacement> savedPlacement(int slot) {
 
 void SaveFaceView::addSaveFaceQIRAGAME(int slot) {
     if (!validSlot(slot)) return;
-    GameHelper* helper = GameHelper::getInstance();
     auto* face =
-        dynamic_cast<Sprite*>(helper->getChildFromNodeByName(helper->getChildFromNodeByName(this, GIRL), FACE));
+        dynamic_cast<Sprite*>(GameHelper::getChildFromNodeByName(GameHelper::getChildFromNodeByName(this, GIRL), FACE));
     if (!face) return;
     const std::string file = faceFile(slot);
     if (!engine::FileUtils::getInstance()->isFileExist(file)) return;
@@ -199,12 +200,12 @@ void SaveFaceView::addSaveFaceQIRAGAME(int slot) {
 void SaveFaceView::addTongKongQIRAGAME(bool sparkle) {
     const int item = state()->getTongKongQIRAGAME();
     Sprite* pupils = showPart(this, "tongkong", picture(MAKEUP_FOLDER, "w_hymt_", item == 0 ? PLAIN_PUPILS : item));
-    if (sparkle && pupils) ParManager::getInstance()->addYanJingPar(pupils);
+    if (sparkle && pupils) ParManager::addYanJingPar(pupils);
 }
 
 void SaveFaceView::addTouFaQIRAGAME(bool sparkle) {
     const int item = state()->getTouFaQIRAGAME();
-    const bool makeup = ScreenManager::getInstance()->curScene == SCENE_HUAZHUANG;
+    const bool makeup = SceneFlow::curScene() == CURRENTSCENE::SCENE_HUAZHUANG;
     showPart(this, "toufahou", picture(makeup ? MAKEUP_FOLDER : DRESS_FOLDER, "w_hytfh_", item));
     Sprite* front = showPart(
         this, "toufa", makeup ? picture(MAKEUP_FOLDER, "w_hytfq_", item) : picture(DRESS_FOLDER, "w_hytf_", item));
@@ -212,39 +213,39 @@ void SaveFaceView::addTouFaQIRAGAME(bool sparkle) {
         std::end(EARRINGS_IN_FRONT_OF);
     if (Sprite* earrings = partOf(this, "erhuan"))
         earrings->setLocalZOrder(earringsInFront ? EARRINGS_FRONT_Z : EARRINGS_BEHIND_Z);
-    if (sparkle && front) ParManager::getInstance()->addXiangLianPar(front, SPARKLE_SCALE);
+    if (sparkle && front) ParManager::addXiangLianPar(front, SPARKLE_SCALE);
 }
 
 void SaveFaceView::addXiangLianQIRAGAME(bool sparkle) {
     Sprite* necklace = showPart(this, "xianglian", picture(DRESS_FOLDER, "w_hyxl_", state()->getXiangLianQIRAGAME()));
-    if (sparkle && necklace) ParManager::getInstance()->addXiangLianPar(necklace, SPARKLE_SCALE);
+    if (sparkle && necklace) ParManager::addXiangLianPar(necklace, SPARKLE_SCALE);
 }
 
 void SaveFaceView::addErHuanQIRAGAME(bool sparkle) {
     Sprite* earrings = showPart(this, "erhuan", picture(DRESS_FOLDER, "w_hyeh_", state()->getErHuanQIRAGAME()));
-    if (sparkle && earrings) ParManager::getInstance()->addErHuanPar(earrings);
+    if (sparkle && earrings) ParManager::addErHuanPar(earrings);
 }
 
 void SaveFaceView::addTouShiQIRAGAME(bool sparkle) {
     Sprite* accessory = showPart(this, "toushi", picture(DRESS_FOLDER, "w_hyts_", state()->getTouShiQIRAGAME()));
-    if (sparkle && accessory) ParManager::getInstance()->addXiangLianPar(accessory, SPARKLE_SCALE);
+    if (sparkle && accessory) ParManager::addXiangLianPar(accessory, SPARKLE_SCALE);
 }
 
 void SaveFaceView::addLianYiQIRAGAME(bool sparkle) {
     const int item = state()->getLianYiQIRAGAME();
     Sprite* body = showPart(this, "yifu", picture(DRESS_FOLDER, "w_hyyf_", item));
     showPart(this, "yifu_qian", picture(DRESS_FOLDER, "w_hyyfq_", item));
-    if (sparkle && body) ParManager::getInstance()->addHuanZhuangParticle2(body, true);
+    if (sparkle && body) ParManager::addHuanZhuangParticle2(body, true);
 }
 
 void SaveFaceView::addXieQIRAGAME(bool sparkle) {
     Sprite* shoes = showPart(this, "xiezi", picture(DRESS_FOLDER, "w_hyx_", state()->getXieZiQIRAGAME()));
-    if (sparkle && shoes) ParManager::getInstance()->addXiangLianPar(shoes, SPARKLE_SCALE);
+    if (sparkle && shoes) ParManager::addXiangLianPar(shoes, SPARKLE_SCALE);
 }
 
 void SaveFaceView::addShouNaQIRAGAME(bool sparkle) {
     Sprite* bag = showPart(this, "shouna", picture(DRESS_FOLDER, "w_hyss_", state()->getShouNaQIRAGAME()));
-    if (sparkle && bag) ParManager::getInstance()->addXiangLianPar(bag, SPARKLE_SCALE);
+    if (sparkle && bag) ParManager::addXiangLianPar(bag, SPARKLE_SCALE);
 }
 
 void SaveFaceView::dressFromSavedLook() {
@@ -257,3 +258,5 @@ void SaveFaceView::dressFromSavedLook() {
     addXieQIRAGAME(false);
     addShouNaQIRAGAME(false);
 }
+
+} // namespace partysalon

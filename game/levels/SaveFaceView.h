@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace partysalon {
+
 class SaveFaceView : public DropView {
 public:
     static SaveFaceView* create();
@@ -38,3 +40,5 @@ public:
     // The picture file of a slot in the writable directory.
     static std::string faceFile(int slot);
 };
+
+} // namespace partysalon

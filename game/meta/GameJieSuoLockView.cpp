@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace partysalon {
+
 namespace {
 
 constexpr float STAR_SCALE = 0.75f;
@@ -29,3 +31,5 @@ void GameJieSuoLockView::addLockPng(int cost) {
     price->setPosition(engine::Vec2::ZERO);
     addChild(price);
 }
+
+} // namespace partysalon

@@ -3,6 +3,8 @@
 
 #include "game/framework/BaseView.h"
 
+namespace partysalon {
+
 class GameJieSuoLockView : public BaseView {
 public:
     static constexpr const char* NODE_NAME = "game_lock_icon";
@@ -12,3 +14,5 @@ public:
 
     void addLockPng(int cost);
 };
+
+} // namespace partysalon

@@ -1,13 +1,13 @@
 #include "game/meta/GameJieSuoManager.h"
 
-#include "game/app/SoundManager.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/SoundManager.h"
+#include "game/stage/UiLayer.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/ParManager.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/meta/GameJieSuoLockView.h"
-#include "game/meta/QIRAGAMEUIView.h"
+#include "game/state/Stars.h"
 #include "game/services/LanguageManager.h"
 #include "game/state/DataManager.h"
 #include "game/state/LocalManager.h"
@@ -21,6 +21,8 @@
 #include "engine/ui/Text.h"
 
 #include <initializer_list>
+
+namespace partysalon {
 
 using engine::Node;
 using engine::Vec2;
@@ -49,10 +51,10 @@ float smallScale() { return ScreenScale::smallScale(); }
 
 // A notice bubble on the overlay layer, at a share of the window's height.
 Node* showNotice(const std::string& textId, float heightShare, float scale) {
-    Node* notice = ReaderManager::getNodeFromStudio(GameJieSuoManager::NOTICE_LAYOUT, ALIGN_NONE, SCALE_NONE,
-                                                    ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
-    if (auto* text = dynamic_cast<engine::Text*>(
-            GameHelper::getInstance()->getChildFromNodeByName(notice, GameJieSuoManager::NOTICE_TEXT)))
+    Node* notice = ReaderManager::getNodeFromStudio(GameJieSuoManager::NOTICE_LAYOUT, ALIGNTYPE::ALIGN_NONE,
+                                                    SCALETYPE::SCALE_NONE);
+    if (auto* text =
+            dynamic_cast<engine::Text*>(GameHelper::getChildFromNodeByName(notice, GameJieSuoManager::NOTICE_TEXT)))
         text->setString(LanguageManager::getInstance()->getInfo(textId));
     UiLayer* layer = UiLayer::getInstance();
     const engine::Size win = engine::Director::getInstance()->getWinSize();
@@ -198,24 +200,17 @@ void GameJieSuoManager::onClickIconLock(ListIconView* icon) {
 // The second tap in a row. The icon stays the last one tapped, so every further tap pays.
 void GameJieSuoManager::buy(ListIconView* icon) {
     if (!getIconIsLock(icon)) return;
-    // Only the overlay takes stars; without it the item cannot be paid for.
-    QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView();
-    if (!overlay) {
-        engine::diagnostic("GameJieSuoManager: no overlay to pay for %s%d", icon->getIconName().c_str(),
-                           icon->getIconNum());
-        return;
-    }
     const int cost = getIconLockOffer(icon);
-    const bool affordable = DataManager::getInstance()->getstar_count() >= cost;
+    const bool affordable = Stars::canAfford(cost);
     Node* notice = showNotice(affordable ? BOUGHT_TEXT : TOO_FEW_STARS_TEXT, ANSWER_HEIGHT, smallScale());
     if (affordable) {
         Node* parent = icon->getParent();
         // The price and the unlock are one commit: a kill takes neither or both.
         const engine::UserDefault::Batch purchase;
-        overlay->remove_star(cost, parent ? parent->convertToWorldSpace(icon->getPosition()) : icon->getPosition());
+        Stars::take(cost, parent ? parent->convertToWorldSpace(icon->getPosition()) : icon->getPosition());
         setCurrentOpen(icon->getIconName(), icon->getIconNum());
         icon->removeChildByName(GameJieSuoLockView::NODE_NAME);
-        ParManager::getInstance()->addChuXianParticle(icon);
+        ParManager::addChuXianParticle(icon);
     }
     floatAway(notice, ANSWER_SECONDS, ANSWER_RISE * smallScale());
 }
@@ -225,3 +220,5 @@ void GameJieSuoManager::onClickNodeLock(Node*, bool) {
     notice->runAction(
         engine::Sequence::create({engine::Delay::create(TOOL_NOTICE_SECONDS), engine::RemoveSelf::create()}));
 }
+
+} // namespace partysalon

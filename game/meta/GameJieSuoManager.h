@@ -3,15 +3,17 @@
 // items, and the sale of an icon's item on its second tap in a row.
 #pragma once
 
+#include "game/toolkit/ItemLock.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class ListIconView;
-
 namespace engine {
 class Node;
 }
+
+namespace partysalon {
 
 struct GAMEJIESUO_TYPE {
     std::string name; // the item category's icon name
@@ -20,7 +22,7 @@ struct GAMEJIESUO_TYPE {
     int cost = 0; // stars
 };
 
-class GameJieSuoManager {
+class GameJieSuoManager final : public ItemLock {
 public:
     static GameJieSuoManager* getInstance();
     // Tests only, to play several launches in one process: the next getInstance() starts afresh,
@@ -37,24 +39,24 @@ public:
 
     // An icon is matched by its icon name and number; an item not in the list is not locked
     // and costs nothing.
-    bool getIconIsLock(ListIconView* icon) const;
+    bool getIconIsLock(ListIconView* icon) const override;
     int getIconLockOffer(ListIconView* icon) const;
     // Gives a locked icon its price badge.
-    void addIconLock(ListIconView* icon);
+    void addIconLock(ListIconView* icon) override;
     // A tool item is matched by its node's name and tag.
-    bool getNodeIsLock(engine::Node* node) const;
+    bool getNodeIsLock(engine::Node* node) const override;
     int getNodeLockOffer(engine::Node* node) const;
-    void addNodeLock(engine::Node* node);
+    void addNodeLock(engine::Node* node) override;
 
     // A tap on a locked icon: the first explains, the second in a row buys if the balance
     // allows it.
-    void onClickIconLock(ListIconView* icon);
+    void onClickIconLock(ListIconView* icon) override;
     // Tool items are bought from the lists; a tap on a locked one only says so.
-    void onClickNodeLock(engine::Node* node, bool tapped);
+    void onClickNodeLock(engine::Node* node, bool tapped) override;
 
     // The icon tapped last, while it still exists; never an icon made later.
     engine::Node* get_last_click() const;
-    void set_last_click(engine::Node* node);
+    void set_last_click(engine::Node* node) override;
 
     static constexpr const char* NOTICE_LAYOUT = "game_ui/csb/tishi_node.csb";
     static constexpr const char* NOTICE_TEXT = "tishi_text";
@@ -70,3 +72,5 @@ private:
     // By the icon's serial: an address can come back for an icon made later.
     uint64_t _lastClick = 0;
 };
+
+} // namespace partysalon

@@ -1,12 +1,13 @@
 #include "game/meta/HomeView.h"
 
-#include "game/app/ScreenManager.h"
-#include "game/app/SoundManager.h"
+#include "game/meta/MenuScreen.h"
+
+#include "game/stage/SceneFlow.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/NodeSteps.h"
 #include "game/effects/ParManager.h"
-#include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/services/KQAppHomeView.h"
 #include "game/services/LanguagePaoPaoView.h"
@@ -19,6 +20,8 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/LoadingBar.h"
+
+namespace partysalon {
 
 using engine::Node;
 using engine::Vec2;
@@ -78,7 +81,7 @@ constexpr float START_TO_MAP_SECONDS = 1.5f;
 using nodesteps::find;
 
 Node* findTagged(Node* root, const std::string& name, int tag) {
-    return root ? GameHelper::getInstance()->getChildFromNodeByNameAndTag(root, name, tag) : nullptr;
+    return root ? GameHelper::getChildFromNodeByNameAndTag(root, name, tag) : nullptr;
 }
 
 engine::LoadingBar* titleOf(Node* root) { return dynamic_cast<engine::LoadingBar*>(find(root, TITLE)); }
@@ -112,18 +115,10 @@ const Breath BREATHS[] = {{"ren1", 1.1f, 1.02f}, {"ren2", 1.2f, 1.01f}, {"ren3",
 HomeView* HomeView::create() { return engine::createAutoreleased<HomeView>(); }
 
 void HomeView::onRun() {
-    Node* background = ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGN_CENTER, SCALE_BIG,
-                                                        ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
-    setUIBgNode(background);
-    addChild(background);
-    Node* layout = ReaderManager::getNodeFromStudio(MAIN_LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                    ScreenScale::DESIGN_HEIGHT);
-    setUINode(layout);
-    addChild(layout);
-
+    MenuScreen::load(this, BACKGROUND_LAYOUT, MAIN_LAYOUT, SCALETYPE::SCALE_SMALL);
     addCornerViews();
     const engine::Size win = engine::Director::getInstance()->getWinSize();
-    ParManager::getInstance()->addParticle(SCREEN_PARTICLE, Vec2(win.width / 2, win.height / 2));
+    ParManager::addParticle(SCREEN_PARTICLE, Vec2(win.width / 2, win.height / 2));
     prepareOpening();
 
     runAction(engine::Sequence::create({
@@ -182,8 +177,7 @@ void HomeView::startReveal() {
     SoundManager::getInstance()->playEffect(TITLE_SOUND);
     Node* holder = getUINode()->getChildByName(SPARKLE_HOLDER);
     if (!holder) return;
-    if (engine::ParticleSystem* sparkle =
-            ParManager::getInstance()->addNodeParticle(REVEAL_SPARKLE_PARTICLE, holder, 0, 0))
+    if (engine::ParticleSystem* sparkle = ParManager::addNodeParticle(REVEAL_SPARKLE_PARTICLE, holder, 0, 0))
         sparkle->setName(SPARKLE);
 }
 
@@ -289,7 +283,7 @@ void HomeView::settleTitleSparkle() {
     }
     engine::LoadingBar* title = titleOf(layout);
     if (!title) return;
-    engine::ParticleSystem* shine = ParManager::getInstance()->addNodeParticle(TITLE_PARTICLE, title, 0.5f, 0.5f);
+    engine::ParticleSystem* shine = ParManager::addNodeParticle(TITLE_PARTICLE, title, 0.5f, 0.5f);
     if (!shine) return;
     shine->setRotation(0);
     shine->setScale(TITLE_PARTICLE_SCALE_X, TITLE_PARTICLE_SCALE_Y);
@@ -313,11 +307,13 @@ void HomeView::onStart() {
     Node* button = getClickNode() ? getClickNode() : find(getUINode(), START_BUTTON);
     SoundManager::getInstance()->playEffect(START_SOUND);
     if (button) {
-        ParManager::getInstance()->addParticle(START_PARTICLE, button);
-        EffectManager::getInstance()->playToFlatToInit(button, 1, 1);
+        ParManager::addParticle(START_PARTICLE, button);
+        EffectManager::playToFlatToInit(button, 1, 1);
     }
     runAction(engine::Sequence::create({engine::Delay::create(START_TO_MAP_SECONDS), engine::CallBack::create([] {
                                             DataManager::getInstance()->setlast_message(0);
-                                            ScreenManager::getInstance()->changeScene(SCENE_MAP, true);
+                                            SceneFlow::changeScene(CURRENTSCENE::SCENE_MAP, true);
                                         })}));
 }
+
+} // namespace partysalon

@@ -5,6 +5,8 @@
 
 #include "game/framework/BaseView.h"
 
+namespace partysalon {
+
 class HomeView : public BaseView {
 public:
     static HomeView* create();
@@ -29,3 +31,5 @@ private:
     void twinkleStars();
     void settleTitleSparkle();
 };
+
+} // namespace partysalon

@@ -1,14 +1,15 @@
 #include "game/meta/MapView.h"
 
-#include "game/app/ButtonLayer.h"
-#include "game/app/MainLayer.h"
-#include "game/app/ScreenManager.h"
-#include "game/app/SoundManager.h"
+#include "game/meta/MenuScreen.h"
+
+#include "game/stage/ButtonBar.h"
+#include "game/stage/MainLayer.h"
+#include "game/stage/SceneFlow.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/NodeSteps.h"
 #include "game/effects/ParManager.h"
-#include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/meta/QIRAGAMEBriefMethodView.h"
 #include "game/meta/QIRAGAMEUIView.h"
@@ -23,6 +24,8 @@
 #include "engine/scene/Sprite.h"
 
 #include <string>
+
+namespace partysalon {
 
 using engine::Node;
 using engine::Vec2;
@@ -69,7 +72,7 @@ std::string chineseSignpost(int room) { return "w_ditu/add/gk" + std::to_string(
 using nodesteps::find;
 
 Node* findTagged(Node* root, const std::string& name, int tag) {
-    return root ? GameHelper::getInstance()->getChildFromNodeByNameAndTag(root, name, tag) : nullptr;
+    return root ? GameHelper::getChildFromNodeByNameAndTag(root, name, tag) : nullptr;
 }
 
 Vec2 worldPositionOf(Node* node) {
@@ -106,22 +109,15 @@ QIRAGAMEUIView* overlay() { return QIRAGAMEUIView::getUIView(); }
 MapView* MapView::create() { return engine::createAutoreleased<MapView>(); }
 
 void MapView::onRun() {
-    Node* background = ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGN_CENTER, SCALE_BIG,
-                                                        ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
-    setUIBgNode(background);
-    addChild(background);
-    Node* layout = ReaderManager::getNodeFromStudio(MAIN_LAYOUT, ALIGN_CENTER, SCALE_FULL_Y, ScreenScale::DESIGN_WIDTH,
-                                                    ScreenScale::DESIGN_HEIGHT);
-    setUINode(layout);
-    addChild(layout);
+    Node* layout = MenuScreen::load(this, BACKGROUND_LAYOUT, MAIN_LAYOUT, SCALETYPE::SCALE_FULL_Y);
     KQAppDiTuView* badge = KQAppDiTuView::create();
     badge->setPosition(BADGE_POSITION);
     layout->addChild(badge);
 
     if (QIRAGAMEUIView* ui = overlay()) ui->check_jiangbei();
     const engine::Size win = engine::Director::getInstance()->getWinSize();
-    ParManager::getInstance()->addParticle(SCREEN_PARTICLE, Vec2(win.width / 2, win.height / 2));
-    if (LanguageManager::getInstance()->getCurrentLanguage() == LANGUAGE_CHINESE) localiseSignposts();
+    ParManager::addParticle(SCREEN_PARTICLE, Vec2(win.width / 2, win.height / 2));
+    if (LanguageManager::getInstance()->getCurrentLanguage() == LANGUAGE_TYPE::LANGUAGE_CHINESE) localiseSignposts();
     startDecorations();
     scheduleUpdate();
     PingFenManager::getInstance()->check_add_pingfen();
@@ -222,11 +218,11 @@ void MapView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     DataManager* data = DataManager::getInstance();
     if (room->getTag() != SALON) {
         if (data->getstar_count() < PARTY_PRICE) {
-            addSUINode(QIRAGAMEBriefMethodView::create(), ADD_UI_POP);
+            addSUINode(QIRAGAMEBriefMethodView::create(), ADD_UI_TYPE::ADD_UI_POP);
             return;
         }
         _paying = true;
-        ButtonLayer::getInstance()->holdForPaidVisit();
+        ButtonBar::get()->holdForPaidVisit();
     }
 
     _touchEnabled = false;
@@ -248,7 +244,7 @@ void MapView::onTouchEnded(engine::Touch* touch, engine::Event*) {
 
 void MapView::onSeleteScene(Node* room) {
     SoundManager::getInstance()->playEffect(CLICK_SOUND);
-    EffectManager::getInstance()->playToFlatToInit(room, 1, 1);
+    EffectManager::playToFlatToInit(room, 1, 1);
 
     const Vec2 roomWorld = worldPositionOf(room);
     zoomOnto(getUINode(), roomWorld, getUINode()->convertToNodeSpace(roomWorld));
@@ -259,17 +255,17 @@ void MapView::onSeleteScene(Node* room) {
         engine::Delay::create(CELEBRATE_AFTER),
         engine::CallBack::create([room] {
             SoundManager::getInstance()->playEffect(CHOSEN_SOUND);
-            ParManager::getInstance()->addParticle(CHOSEN_PARTICLE, room);
+            ParManager::addParticle(CHOSEN_PARTICLE, room);
         }),
         engine::Delay::create(CHANGE_AFTER_CELEBRATION),
         engine::CallBack::create([tag] {
             if (tag == SALON) {
-                ScreenManager::getInstance()->changeScene(SCENE_HUAZHUANG, true);
+                SceneFlow::changeScene(CURRENTSCENE::SCENE_HUAZHUANG, true);
                 return;
             }
             DataManager* data = DataManager::getInstance();
             data->setlast_message(data->getLastRoomQIRAGAME() - 1);
-            ScreenManager::getInstance()->changeScene(SCENE_CHECK, true);
+            SceneFlow::changeScene(CURRENTSCENE::SCENE_CHECK, true);
         }),
     }));
 }
@@ -283,3 +279,5 @@ void MapView::zoomOnto(Node* layout, const Vec2& roomWorld, const Vec2& roomInLa
     layout->setPosition(roomWorld - Vec2(0, MainLayer::getInstance()->getPositionY()));
     layout->runAction(engine::ScaleTo::create(ZOOM_SECONDS, layout->getScaleX() * ZOOM, layout->getScaleY() * ZOOM));
 }
+
+} // namespace partysalon

@@ -5,6 +5,8 @@
 
 #include "game/framework/BaseView.h"
 
+namespace partysalon {
+
 class MapView : public BaseView {
 public:
     static MapView* create();
@@ -28,3 +30,5 @@ private:
     bool _touchEnabled = true;
     bool _paying = false;
 };
+
+} // namespace partysalon

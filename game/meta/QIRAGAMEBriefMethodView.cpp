@@ -1,6 +1,6 @@
 #include "game/meta/QIRAGAMEBriefMethodView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
@@ -8,6 +8,8 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/ui/Text.h"
+
+namespace partysalon {
 
 namespace {
 
@@ -26,11 +28,10 @@ QIRAGAMEBriefMethodView* QIRAGAMEBriefMethodView::create() {
 void QIRAGAMEBriefMethodView::onRun() {
     addGrayLayer();
     SoundManager::getInstance()->playTanChuEffect();
-    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL,
-                                                            ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
+    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
-    if (auto* text = dynamic_cast<engine::Text*>(GameHelper::getInstance()->getChildFromNodeByName(layout, TEXT)))
+    if (auto* text = dynamic_cast<engine::Text*>(GameHelper::getChildFromNodeByName(layout, TEXT)))
         text->setString(LanguageManager::getInstance()->getInfo(TEXT_ID));
     runAction(engine::Sequence::create(
         {engine::Delay::create(SETTLE_SECONDS), engine::CallBack::create([this] { _closeAllowed = true; })}));
@@ -41,8 +42,10 @@ bool QIRAGAMEBriefMethodView::onTouchBegan(engine::Touch*, engine::Event*) {
     _closeAllowed = false;
     SoundManager::getInstance()->playTanJinEffect();
     if (auto* parent = dynamic_cast<BaseView*>(getParent()))
-        parent->removeSUINode(this, ADD_UI_POP);
+        parent->removeSUINode(this, ADD_UI_TYPE::ADD_UI_POP);
     else
         removeFromParent();
     return true;
 }
+
+} // namespace partysalon

@@ -4,6 +4,8 @@
 
 #include "game/framework/BaseView.h"
 
+namespace partysalon {
+
 class QIRAGAMEBriefMethodView : public BaseView {
 public:
     static QIRAGAMEBriefMethodView* create();
@@ -14,3 +16,5 @@ public:
 private:
     bool _closeAllowed = false;
 };
+
+} // namespace partysalon

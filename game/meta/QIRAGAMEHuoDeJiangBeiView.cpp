@@ -1,6 +1,6 @@
 #include "game/meta/QIRAGAMEHuoDeJiangBeiView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/ParManager.h"
@@ -9,6 +9,8 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
+
+namespace partysalon {
 
 using engine::Node;
 using engine::Vec2;
@@ -40,9 +42,7 @@ const char* const FIREWORK = "Lumavale/1.plist";
 const float RIBBON_SPOTS[] = {0.5f, 0.25f, 0.75f};
 constexpr float FIREWORK_SPOT = 0.5f;
 
-Node* findIn(Node* root, const char* name) {
-    return root ? GameHelper::getInstance()->getChildFromNodeByName(root, name) : nullptr;
-}
+Node* findIn(Node* root, const char* name) { return root ? GameHelper::getChildFromNodeByName(root, name) : nullptr; }
 
 } // namespace
 
@@ -57,8 +57,7 @@ void QIRAGAMEHuoDeJiangBeiView::onRun() {
         gray->stopAllActions();
         gray->setOpacity(0);
     }
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                    ScreenScale::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
     if (Node* root = findIn(layout, ROOT)) root->setScale(0);
@@ -84,14 +83,13 @@ void QIRAGAMEHuoDeJiangBeiView::setIndex(int kind, int rank) {
 
 void QIRAGAMEHuoDeJiangBeiView::celebrate() {
     if (Node* gray = getChildByName(GRAY_LAYER)) gray->runAction(engine::FadeTo::create(BACKDROP_FADE_SECONDS, 255));
-    if (Node* root = findIn(UINode, ROOT)) EffectManager::getInstance()->playBySmallToBig(root, 1, 1);
+    if (Node* root = findIn(UINode, ROOT)) EffectManager::playBySmallToBig(root, 1, 1);
     SoundManager* sound = SoundManager::getInstance();
     sound->playEffect(HAPPY_SOUND);
     sound->playEffect(FIREWORK_SOUND);
     const float width = engine::Director::getInstance()->getWinSize().width;
-    ParManager* particles = ParManager::getInstance();
-    for (float spot : RIBBON_SPOTS) particles->addParticle(RIBBONS, Vec2(width * spot, 0));
-    particles->addParticle(FIREWORK, Vec2(width * FIREWORK_SPOT, 0));
+    for (float spot : RIBBON_SPOTS) ParManager::addParticle(RIBBONS, Vec2(width * spot, 0));
+    ParManager::addParticle(FIREWORK, Vec2(width * FIREWORK_SPOT, 0));
 }
 
 bool QIRAGAMEHuoDeJiangBeiView::onTouchBegan(engine::Touch*, engine::Event*) {
@@ -122,3 +120,5 @@ void QIRAGAMEHuoDeJiangBeiView::flyAway() {
         engine::RemoveSelf::create(),
     }));
 }
+
+} // namespace partysalon

@@ -5,6 +5,8 @@
 
 #include "game/framework/BaseView.h"
 
+namespace partysalon {
+
 class QIRAGAMEHuoDeJiangBeiView : public BaseView {
 public:
     static QIRAGAMEHuoDeJiangBeiView* create();
@@ -22,3 +24,5 @@ private:
     bool _touchAccepted = false;
     bool _leaving = false;
 };
+
+} // namespace partysalon

@@ -1,6 +1,6 @@
 #include "game/meta/QIRAGAMEJiangBeiView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
@@ -13,6 +13,8 @@
 #include "engine/ui/Text.h"
 
 #include <string>
+
+namespace partysalon {
 
 using engine::Node;
 using engine::Vec2;
@@ -48,7 +50,7 @@ constexpr float SETTLE_SECONDS = 0.5f;
 constexpr float RELEASE_CIRCLE = 100;
 
 Node* findIn(Node* root, const std::string& name) {
-    return root ? GameHelper::getInstance()->getChildFromNodeByName(root, name) : nullptr;
+    return root ? GameHelper::getChildFromNodeByName(root, name) : nullptr;
 }
 
 engine::Sprite* setPicture(Node* root, const char* name, const std::string& picture) {
@@ -85,12 +87,11 @@ QIRAGAMEJiangBeiView::QIRAGAMEJiangBeiView()
 void QIRAGAMEJiangBeiView::onRun() {
     SoundManager::getInstance()->playTanChuEffect();
     addGrayLayer();
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                    ScreenScale::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
     for (int tier = 1; tier <= QIRAGAMEUIView::TIER_COUNT; ++tier)
-        if (Node* tierNode = GameHelper::getInstance()->getChildFromNodeByNameAndTag(layout, TIER_NODE, tier))
+        if (Node* tierNode = GameHelper::getChildFromNodeByNameAndTag(layout, TIER_NODE, tier))
             showTier(tierNode, tier);
     runAction(engine::Sequence::create(
         {engine::Delay::create(SETTLE_SECONDS), engine::CallBack::create([this] { _closeAllowed = true; })}));
@@ -145,9 +146,11 @@ void QIRAGAMEJiangBeiView::close() {
         if (overlay) overlay->setTouchAllowed(true);
     };
     if (auto* parent = dynamic_cast<BaseView*>(getParent())) {
-        parent->removeSUINode(this, ADD_UI_POP, giveTouchesBack);
+        parent->removeSUINode(this, ADD_UI_TYPE::ADD_UI_POP, giveTouchesBack);
     } else {
         giveTouchesBack();
         removeFromParent();
     }
 }
+
+} // namespace partysalon

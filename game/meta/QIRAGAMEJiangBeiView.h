@@ -5,6 +5,8 @@
 
 #include "game/framework/BaseView.h"
 
+namespace partysalon {
+
 class QIRAGAMEJiangBeiView : public BaseView {
 public:
     static QIRAGAMEJiangBeiView* create();
@@ -22,3 +24,5 @@ private:
     int _itemsNeeded = 0;
     int _winsNeeded = 0;
 };
+
+} // namespace partysalon

@@ -1,8 +1,8 @@
 #include "game/meta/QIRAGAMEMessageView.h"
 
-#include "game/app/ButtonLayer.h"
-#include "game/app/ScreenManager.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/ButtonBar.h"
+#include "game/stage/SceneFlow.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/framework/ReaderManager.h"
@@ -14,6 +14,8 @@
 #include "engine/actions/Actions.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Text.h"
+
+namespace partysalon {
 
 using engine::Node;
 using engine::Vec2;
@@ -31,9 +33,7 @@ const char* const SHOW_MESSAGE = "show_message";
 constexpr float SETTLE_SECONDS = 0.5f;
 constexpr float RELEASE_CIRCLE = 100;
 
-Node* findIn(Node* root, const char* name) {
-    return root ? GameHelper::getInstance()->getChildFromNodeByName(root, name) : nullptr;
-}
+Node* findIn(Node* root, const char* name) { return root ? GameHelper::getChildFromNodeByName(root, name) : nullptr; }
 
 } // namespace
 
@@ -42,8 +42,7 @@ QIRAGAMEMessageView* QIRAGAMEMessageView::create() { return engine::createAutore
 void QIRAGAMEMessageView::onRun() {
     addGrayLayer();
     SoundManager::getInstance()->playTanChuEffect();
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                    ScreenScale::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
 
@@ -55,7 +54,7 @@ void QIRAGAMEMessageView::onRun() {
     }
     if (Node* pictures = findIn(layout, PARTY_PICTURES))
         for (Node* picture : pictures->getChildren()) picture->setVisible(picture->getTag() == _party);
-    if (LanguageManager::getInstance()->getCurrentLanguage() == LANGUAGE_CHINESE)
+    if (LanguageManager::getInstance()->getCurrentLanguage() == LANGUAGE_TYPE::LANGUAGE_CHINESE)
         if (auto* enter = dynamic_cast<engine::Sprite*>(findIn(layout, ENTER_BUTTON)))
             enter->setTexture(ENTER_PICTURE_CHINESE);
 
@@ -94,7 +93,7 @@ void QIRAGAMEMessageView::decline() {
     DataManager::getInstance()->setlast_message(0);
     SoundManager::getInstance()->playTanJinEffect();
     if (auto* parent = dynamic_cast<BaseView*>(getParent()))
-        parent->removeSUINode(this, ADD_UI_POP);
+        parent->removeSUINode(this, ADD_UI_TYPE::ADD_UI_POP);
     else
         removeFromParent();
     // The phone may ring again, with the next party.
@@ -102,11 +101,13 @@ void QIRAGAMEMessageView::decline() {
 }
 
 void QIRAGAMEMessageView::accept(Node* button, const Vec2& touchLocation) {
-    EffectManager::getInstance()->playToFlatToInit(button, button->getScaleX(), button->getScaleY());
-    ButtonLayer::getInstance()->holdForPaidVisit();
+    EffectManager::playToFlatToInit(button, button->getScaleX(), button->getScaleY());
+    ButtonBar::get()->holdForPaidVisit();
     QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView();
     const float flight = overlay ? overlay->remove_star(QIRAGAMEUIView::INVITATION_PRICE, touchLocation) : 0;
     runAction(engine::Sequence::create({engine::Delay::create(flight), engine::CallBack::create([] {
-                                            ScreenManager::getInstance()->changeScene(SCENE_HUAZHUANG, true);
+                                            SceneFlow::changeScene(CURRENTSCENE::SCENE_HUAZHUANG, true);
                                         })}));
 }
+
+} // namespace partysalon

@@ -5,6 +5,8 @@
 
 #include "game/framework/BaseView.h"
 
+namespace partysalon {
+
 class QIRAGAMEMessageView : public BaseView {
 public:
     static QIRAGAMEMessageView* create();
@@ -23,3 +25,5 @@ private:
     int _party = 0;
     bool _touchAccepted = false;
 };
+
+} // namespace partysalon

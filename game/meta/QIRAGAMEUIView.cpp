@@ -1,9 +1,9 @@
 #include "game/meta/QIRAGAMEUIView.h"
 
-#include "game/app/MainLayer.h"
-#include "game/app/ScreenManager.h"
-#include "game/app/SoundManager.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/MainLayer.h"
+#include "game/stage/SceneFlow.h"
+#include "game/stage/SoundManager.h"
+#include "game/stage/UiLayer.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/ParManager.h"
@@ -16,15 +16,19 @@
 #include "game/meta/QIRAGAMEMessageView.h"
 #include "game/state/DataManager.h"
 #include "game/state/LocalManager.h"
+#include "game/state/Stars.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Director.h"
 #include "engine/store/UserDefault.h"
 #include "engine/ui/Text.h"
+#include "game/state/GameRandom.h"
 
 #include <algorithm>
 #include <cstdlib>
+
+namespace partysalon {
 
 using engine::Director;
 using engine::Node;
@@ -117,21 +121,14 @@ const char* const FOURTH_ITEM_CATEGORIES[] = {"tongkong", "yanying", "meimao",  
                                               "toufa",    "toushi",  "xianglian", "erhuan", "shouna"};
 const char* const SIXTH_ITEM_CATEGORIES[] = {"lianyi", "xiezi"};
 
-Node* findIn(Node* root, const char* name) {
-    return root ? GameHelper::getInstance()->getChildFromNodeByName(root, name) : nullptr;
-}
+Node* findIn(Node* root, const char* name) { return root ? GameHelper::getChildFromNodeByName(root, name) : nullptr; }
 
 Vec2 worldPositionOf(Node* node) {
     Node* parent = node->getParent();
     return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
 }
 
-bool onMap() { return ScreenManager::getInstance()->curScene == SCENE_MAP; }
-
-void saveStarCount(int stars) {
-    DataManager::getInstance()->setstar_count(stars);
-    engine::UserDefault::getInstance()->setIntegerForKey(LocalManager::KEY_STAR_COUNT, stars);
-}
+bool onMap() { return SceneFlow::curScene() == CURRENTSCENE::SCENE_MAP; }
 
 // "At least", not "exactly": a third win whose arrival at the map never came (the game was
 // closed first) must not cost the trophy for good.
@@ -173,8 +170,7 @@ int QIRAGAMEUIView::getTierWinCount(int tier) {
 }
 
 void QIRAGAMEUIView::onRun() {
-    Node* layout = ReaderManager::getNodeFromStudio(UI_LAYOUT, ALIGN_TOP_CENTER, SCALE_FULL_X,
-                                                    ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(UI_LAYOUT, ALIGNTYPE::ALIGN_TOP_CENTER, SCALETYPE::SCALE_FULL_X);
     setUINode(layout);
     addChild(layout);
     // Below the notch or status bar, by whole points.
@@ -210,8 +206,7 @@ void QIRAGAMEUIView::add_star(int n) {
     if (n <= 0) return;
     const engine::Size win = Director::getInstance()->getWinSize();
     const std::string file = ADD_ANIM_PREFIX + std::to_string(std::min(n, ADD_ANIM_MOST_STARS)) + ".csb";
-    Node* layout = ReaderManager::getNodeFromStudio(file, ALIGN_NONE, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                    ScreenScale::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(file, ALIGNTYPE::ALIGN_NONE, SCALETYPE::SCALE_SMALL);
     layout->setPosition(convertToNodeSpace(Vec2(win.width * 0.5f, win.height * ADD_ANIM_HEIGHT_SHARE)));
     addChild(layout);
     SoundManager::getInstance()->playClickToolDouDou();
@@ -227,7 +222,7 @@ void QIRAGAMEUIView::add_star(int n) {
         {engine::Delay::create(float(lastTakeOff) * STAR_TAKE_OFF_STEP + STAR_FLIGHT_SECONDS + TRAIL_AFTERGLOW_SECONDS),
          engine::RemoveSelf::create()}));
 
-    saveStarCount(DataManager::getInstance()->getstar_count() + n);
+    Stars::add(n);
     showCount();
 }
 
@@ -241,8 +236,7 @@ void QIRAGAMEUIView::flyStarIn(Node* star) {
         engine::Delay::create(takeOff),
         engine::CallBack::create([this, star] {
             SoundManager::getInstance()->playEffect(STAR_SOUND);
-            if (engine::ParticleSystem* trail =
-                    ParManager::getInstance()->addNodeParticle(STAR_TRAIL, star, 0.5f, 0.5f))
+            if (engine::ParticleSystem* trail = ParManager::addNodeParticle(STAR_TRAIL, star, 0.5f, 0.5f))
                 trail->setLocalZOrder(TRAIL_Z_ORDER);
             // Aimed at take-off: the counter may have slid since the stars appeared.
             Node* icon = findIn(UINode, STAR_ICON);
@@ -261,15 +255,19 @@ void QIRAGAMEUIView::add_zhuangban_star() { add_star(ZHUANGBAN_BONUS_STARS); }
 
 float QIRAGAMEUIView::remove_star(int n, Vec2 target) {
     if (n <= 0) return 0;
+    Stars::take(n);
     flyStarsOut(n, target, false);
     return REMOVE_FLIGHT_SECONDS + float(n - 1) * REMOVE_STEP_SECONDS;
 }
 
 float QIRAGAMEUIView::remove_star_map(int n, Vec2 target) {
     if (n <= 0) return 0;
+    Stars::take(n);
     flyStarsOut(n, target, true);
     return REMOVE_FLIGHT_SECONDS + float(n - 1) * REMOVE_STEP_SECONDS + MAP_STAR_FADE_SECONDS;
 }
+
+void QIRAGAMEUIView::showStarsTaken(int n, Vec2 towards) { flyStarsOut(n, towards, false); }
 
 void QIRAGAMEUIView::flyStarsOut(int n, const Vec2& target, bool mapStars) {
     Node* icon = findIn(UINode, STAR_ICON);
@@ -279,14 +277,12 @@ void QIRAGAMEUIView::flyStarsOut(int n, const Vec2& target, bool mapStars) {
             engine::CallBack::create([icon, target, mapStars] { flyOneStarOut(icon, target, mapStars); }),
         }));
     }
-    saveStarCount(DataManager::getInstance()->getstar_count() - n);
     showCount();
 }
 
 void QIRAGAMEUIView::flyOneStarOut(Node* icon, const Vec2& target, bool mapStar) {
     SoundManager::getInstance()->playEffect(STAR_SOUND);
-    Node* star = ReaderManager::getNodeFromStudio(REMOVE_ANIM, ALIGN_NONE, SCALE_NONE, ScreenScale::DESIGN_WIDTH,
-                                                  ScreenScale::DESIGN_HEIGHT);
+    Node* star = ReaderManager::getNodeFromStudio(REMOVE_ANIM, ALIGNTYPE::ALIGN_NONE, SCALETYPE::SCALE_NONE);
     const engine::Size size = icon->getContentSize();
     star->setPosition(size.width / 2, size.height / 2);
     icon->addChild(star);
@@ -356,13 +352,13 @@ void QIRAGAMEUIView::ringPhone() {
     // chosen): an invitation now could not be answered, and would make that visit a party.
     if (_touchListener && !_touchListener->isEnabled()) return;
     _touchAllowed = true;
-    if (Node* phone = findIn(UINode, PHONE)) EffectManager::getInstance()->playShake(phone);
+    if (Node* phone = findIn(UINode, PHONE)) EffectManager::playShake(phone);
     SoundManager::getInstance()->playEffect(RING_SOUND);
     // The parties come in order once per launch, then at random.
     DataManager* data = DataManager::getInstance();
     int party = data->get_message_index() + 1;
     data->set_message_index(party);
-    if (party > PARTY_COUNT) party = int(lrand48() % PARTY_COUNT) + 1;
+    if (party > PARTY_COUNT) party = int(GameRandom::next() % PARTY_COUNT) + 1;
     _invitedParty = party;
     data->setlast_message(party);
 }
@@ -379,9 +375,9 @@ void QIRAGAMEUIView::answerPhone() {
     DataManager* data = DataManager::getInstance();
     data->setlast_message(_invitedParty);
     _invitedParty = 0;
-    data->setmessage_type(int(lrand48() % MESSAGE_TYPE_COUNT) + 1);
+    data->setmessage_type(int(GameRandom::next() % MESSAGE_TYPE_COUNT) + 1);
     if (auto* screen = dynamic_cast<BaseView*>(MainLayer::getInstance()->getUINode()))
-        screen->addSUINode(QIRAGAMEMessageView::create(), ADD_UI_POP);
+        screen->addSUINode(QIRAGAMEMessageView::create(), ADD_UI_TYPE::ADD_UI_POP);
 }
 
 // Touches ----------------------------------------------------------------------------------------
@@ -397,7 +393,7 @@ bool QIRAGAMEUIView::onTouchBegan(engine::Touch* touch, engine::Event*) {
         if (_invitedParty >= 1) {
             ClickNode = phone;
         } else if (DataManager::getInstance()->getstar_count() < INVITATION_PRICE) {
-            addSUINode(QIRAGAMEBriefMethodView::create(), ADD_UI_POP);
+            addSUINode(QIRAGAMEBriefMethodView::create(), ADD_UI_TYPE::ADD_UI_POP);
         }
         // With enough stars the phone is about to ring: a tap now must not claim the stars
         // are missing.
@@ -424,7 +420,7 @@ void QIRAGAMEUIView::onTouchEnded(engine::Touch* touch, engine::Event*) {
         answerPhone();
     } else {
         _touchAllowed = false;
-        addSUINode(QIRAGAMEJiangBeiView::create(), ADD_UI_POP);
+        addSUINode(QIRAGAMEJiangBeiView::create(), ADD_UI_TYPE::ADD_UI_POP);
     }
 }
 
@@ -454,3 +450,5 @@ void QIRAGAMEUIView::showChengJiu() {
     addChild(popup);
     _shownAchievement = popup;
 }
+
+} // namespace partysalon

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace partysalon {
+
 class QIRAGAMEUIView : public BaseView {
 public:
     // Its name on the overlay layer, where the screen manager puts it.
@@ -61,6 +63,9 @@ public:
     // Earned achievements waiting for their popup, (kind, tier), first in first out.
     virtual std::vector<engine::Vec2> getAchievementQueue() const { return _achievementQueue; }
 
+    // Stars taken for a purchase fly off the balance towards the item.
+    void showStarsTaken(int n, engine::Vec2 towards);
+
 private:
     void showCount();
     void showMessage();
@@ -77,3 +82,5 @@ private:
     // The achievement popup on screen, so a second check cannot announce the same entry twice.
     engine::Node* _shownAchievement = nullptr;
 };
+
+} // namespace partysalon

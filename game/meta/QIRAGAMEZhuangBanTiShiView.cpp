@@ -1,6 +1,6 @@
 #include "game/meta/QIRAGAMEZhuangBanTiShiView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
@@ -9,6 +9,8 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/scene/Sprite.h"
+
+namespace partysalon {
 
 using engine::Node;
 
@@ -25,7 +27,7 @@ const char* const EXAMPLE_TITLE_OTHER = "w_huanzhuangguan/w_ui/shili_y.png";
 constexpr float SETTLE_SECONDS = 0.5f;
 
 void setPicture(Node* root, const char* name, const char* picture) {
-    if (auto* sprite = dynamic_cast<engine::Sprite*>(GameHelper::getInstance()->getChildFromNodeByName(root, name)))
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(GameHelper::getChildFromNodeByName(root, name)))
         sprite->setTexture(picture);
 }
 
@@ -37,14 +39,13 @@ QIRAGAMEZhuangBanTiShiView* QIRAGAMEZhuangBanTiShiView::create() {
 
 void QIRAGAMEZhuangBanTiShiView::onRun() {
     addGrayLayer();
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                    ScreenScale::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
     const int party = DataManager::getInstance()->getlast_message();
-    if (Node* hints = GameHelper::getInstance()->getChildFromNodeByName(layout, PARTY_HINTS))
+    if (Node* hints = GameHelper::getChildFromNodeByName(layout, PARTY_HINTS))
         for (Node* hint : hints->getChildren()) hint->setVisible(hint->getTag() == party);
-    if (LanguageManager::getInstance()->getCurrentLanguage() != LANGUAGE_CHINESE) {
+    if (LanguageManager::getInstance()->getCurrentLanguage() != LANGUAGE_TYPE::LANGUAGE_CHINESE) {
         setPicture(layout, ADVICE_TITLE, ADVICE_TITLE_OTHER);
         setPicture(layout, EXAMPLE_TITLE, EXAMPLE_TITLE_OTHER);
     }
@@ -57,8 +58,10 @@ bool QIRAGAMEZhuangBanTiShiView::onTouchBegan(engine::Touch*, engine::Event*) {
     _closeAllowed = false;
     SoundManager::getInstance()->playClickTool();
     if (auto* parent = dynamic_cast<BaseView*>(getParent()))
-        parent->removeSUINode(this, ADD_UI_POP);
+        parent->removeSUINode(this, ADD_UI_TYPE::ADD_UI_POP);
     else
         removeFromParent();
     return true;
 }
+
+} // namespace partysalon

@@ -4,6 +4,8 @@
 
 #include "game/framework/BaseView.h"
 
+namespace partysalon {
+
 class QIRAGAMEZhuangBanTiShiView : public BaseView {
 public:
     static QIRAGAMEZhuangBanTiShiView* create();
@@ -14,3 +16,5 @@ public:
 private:
     bool _closeAllowed = false;
 };
+
+} // namespace partysalon

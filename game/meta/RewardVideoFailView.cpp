@@ -6,6 +6,8 @@
 
 #include "engine/events/Touch.h"
 
+namespace partysalon {
+
 namespace {
 
 const char* const OK_BUTTON = "ok";
@@ -17,14 +19,13 @@ RewardVideoFailView* RewardVideoFailView::create() { return engine::createAutore
 void RewardVideoFailView::onRun() {
     setName(NODE_NAME);
     addGrayLayer();
-    engine::Node* card = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                          ScreenScale::DESIGN_HEIGHT);
+    engine::Node* card = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL);
     setUINode(card);
     addChild(card);
 }
 
 bool RewardVideoFailView::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    engine::Node* ok = GameHelper::getInstance()->getChildFromNodeByName(getUINode(), OK_BUTTON);
+    engine::Node* ok = GameHelper::getChildFromNodeByName(getUINode(), OK_BUTTON);
     if (ok && getIsClickNode(ok, touch->getLocation())) setClickNode(ok);
     return true;
 }
@@ -33,7 +34,9 @@ void RewardVideoFailView::onTouchEnded(engine::Touch*, engine::Event*) {
     if (!getClickNode() || _closing) return;
     _closing = true;
     if (auto* parent = dynamic_cast<BaseView*>(getParent()))
-        parent->removeSUINode(this, ADD_UI_POP);
+        parent->removeSUINode(this, ADD_UI_TYPE::ADD_UI_POP);
     else
         removeFromParent();
 }
+
+} // namespace partysalon

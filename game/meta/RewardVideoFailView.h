@@ -4,6 +4,8 @@
 
 #include "game/framework/SUIView.h"
 
+namespace partysalon {
+
 class RewardVideoFailView : public SUIView {
 public:
     static constexpr const char* LAYOUT = "rewardvideo/videofail.csb";
@@ -18,3 +20,5 @@ public:
 private:
     bool _closing = false;
 };
+
+} // namespace partysalon

@@ -6,6 +6,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 
+namespace partysalon {
+
 namespace {
 
 constexpr float HALF_TURN_SECONDS = 1.0f;
@@ -34,3 +36,5 @@ void RewardVideoLoadingView::onRun() {
 }
 
 bool RewardVideoLoadingView::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
+
+} // namespace partysalon

@@ -4,6 +4,8 @@
 
 #include "game/framework/SUIView.h"
 
+namespace partysalon {
+
 class RewardVideoLoadingView : public SUIView {
 public:
     static constexpr const char* SPINNER = "rewardvideo/video_loading.png";
@@ -14,3 +16,5 @@ public:
     void onRun() override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
 };
+
+} // namespace partysalon

@@ -3,6 +3,8 @@
 
 #include "game/framework/BaseView.h"
 
+namespace partysalon {
+
 class RewardVideoLockView : public BaseView {
 public:
     static constexpr const char* NODE_NAME = "lock_rewardvideo";
@@ -13,3 +15,5 @@ public:
 
     void addLockPng();
 };
+
+} // namespace partysalon

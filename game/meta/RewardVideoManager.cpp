@@ -3,7 +3,7 @@
 #include "engine/actions/CallBack.h"
 #include "engine/actions/Delay.h"
 #include "engine/actions/Sequence.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/UiLayer.h"
 #include "game/effects/ParManager.h"
 #include "game/meta/RewardVideoFailView.h"
 #include "game/meta/RewardVideoLoadingView.h"
@@ -14,6 +14,8 @@
 #include <climits>
 #include <initializer_list>
 #include <utility>
+
+namespace partysalon {
 
 namespace {
 
@@ -105,7 +107,7 @@ void RewardVideoManager::playVideoFor(engine::Node* item) {
     UiLayer* overlay = UiLayer::getInstance();
     if (!getRewardVideoSuccess()) {
         SDKManager::getInstance()->addRewardVideo();
-        overlay->addSUINode(RewardVideoFailView::create(), ADD_UI_POP);
+        overlay->addSUINode(RewardVideoFailView::create(), ADD_UI_TYPE::ADD_UI_POP);
         return;
     }
     RewardVideoLoadingView* waiting = RewardVideoLoadingView::create();
@@ -156,5 +158,7 @@ void RewardVideoManager::unlock(engine::Node* item) {
     else
         setCurrentOpen(item->getName(), item->getTag());
     // An item that has left the screen has no place for the sparkle.
-    if (item->isRunning()) ParManager::getInstance()->addChuXianParticle(item);
+    if (item->isRunning()) ParManager::addChuXianParticle(item);
 }
+
+} // namespace partysalon

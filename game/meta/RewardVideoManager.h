@@ -3,13 +3,15 @@
 // items that play a video or ask for one.
 #pragma once
 
+#include "game/toolkit/ItemLock.h"
+
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 
 #include <string>
 #include <vector>
 
-class ListIconView;
+namespace partysalon {
 
 struct REWARDVIDEO_TYPE {
     std::string name; // the item category's icon name
@@ -17,7 +19,7 @@ struct REWARDVIDEO_TYPE {
     bool open = false;
 };
 
-class RewardVideoManager {
+class RewardVideoManager : public ItemLock {
 public:
     static RewardVideoManager* getInstance();
     // Tests only, to play several launches in one process: the next getInstance() starts afresh,
@@ -35,15 +37,15 @@ public:
 
     // An icon is matched by its icon name and number, a tool item by its node's name and tag;
     // false when it is not in the list.
-    bool getIconIsLock(ListIconView* icon) const;
-    bool getNodeIsLock(engine::Node* node) const;
+    bool getIconIsLock(ListIconView* icon) const override;
+    bool getNodeIsLock(engine::Node* node) const override;
     // Gives a locked item its badge, above everything else in it.
-    void addIconLock(ListIconView* icon);
-    void addNodeLock(engine::Node* node);
+    void addIconLock(ListIconView* icon) override;
+    void addNodeLock(engine::Node* node) override;
 
     // A tap on a locked item: plays the ready video for it, or asks for a video and explains.
-    void onClickIconLock(ListIconView* icon);
-    void onClickNodeLock(engine::Node* node, bool tapped);
+    void onClickIconLock(ListIconView* icon) override;
+    void onClickNodeLock(engine::Node* node, bool tapped) override;
 
     std::vector<REWARDVIDEO_TYPE> getLockList() const { return _lockList; }
 
@@ -75,3 +77,5 @@ private:
     bool RewardVideoSuccess = false;
     std::vector<REWARDVIDEO_TYPE> _lockList;
 };
+
+} // namespace partysalon

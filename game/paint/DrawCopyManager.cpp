@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace partysalon {
+
 void DrawCopyManager::drawCopyData() {
     _changed = false;
     engine::Image* working = getInitImage();
@@ -35,3 +37,5 @@ void DrawCopyManager::drawCopyData() {
         _changed = true;
     });
 }
+
+} // namespace partysalon

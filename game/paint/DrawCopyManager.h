@@ -4,6 +4,8 @@
 
 #include "game/paint/DrawCoverManager.h"
 
+namespace partysalon {
+
 class DrawCopyManager : public DrawCoverManager {
 public:
     // Pixel (x, y), y counted upward, is the four bytes at 4 × (x + width × (height − y)) in
@@ -17,3 +19,5 @@ private:
     const engine::Image* _refusedWorking = nullptr;
     const engine::Image* _refusedTarget = nullptr;
 };
+
+} // namespace partysalon

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 
+namespace partysalon {
+
 namespace {
 
 // The brush test of a circle footprint, in floats: a pixel d columns from the centre, in a row
@@ -172,3 +174,5 @@ const std::vector<CoverSpan>& DrawCoverManager::mergeRow(int y, size_t& stray) {
     _merged.erase(joined + 1, _merged.end());
     return _merged;
 }
+
+} // namespace partysalon

@@ -8,6 +8,8 @@
 #include <climits>
 #include <vector>
 
+namespace partysalon {
+
 // Columns x0 to x1, inclusive, of row y (y counted upward).
 struct CoverSpan {
     int y = 0;
@@ -65,3 +67,5 @@ void DrawCoverManager::forEachCoveredRun(Write&& write) {
     }
     _strays.clear();
 }
+
+} // namespace partysalon

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace partysalon {
+
 namespace {
 
 engine::Image* cachedImage(std::vector<DrawImageIcon>& icons, const std::string& file) {
@@ -28,3 +30,5 @@ void DrawImageManager::removePaintedInitFile(const std::string& file) {
     _paintedInitFiles.erase(std::remove(_paintedInitFiles.begin(), _paintedInitFiles.end(), file),
                             _paintedInitFiles.end());
 }
+
+} // namespace partysalon

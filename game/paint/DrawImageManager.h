@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace partysalon {
+
 // How a brush pixel is written.
-enum DRAWTYPE {
+enum class DRAWTYPE {
     // The working pixel takes the target pixel's four bytes.
     DRAWTYPE_COPY = 0,
 };
@@ -96,7 +98,9 @@ private:
     engine::Image* _drawImage = nullptr;
     bool _isAuto = false;
     int _radius = 0;
-    DRAWTYPE _drawType = DRAWTYPE_COPY;
+    DRAWTYPE _drawType = DRAWTYPE::DRAWTYPE_COPY;
     int _drawLockNum = 0;
     std::vector<std::string> _paintedInitFiles;
 };
+
+} // namespace partysalon

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cmath>
 
+namespace partysalon {
+
 using engine::Vec2;
 
 namespace {
@@ -89,7 +91,7 @@ void DrawManager::drawImage(engine::Sprite* canvas, const Vec2& point, const std
     decodeDrawImage(canvas->convertToNodeSpace(_lastPoint), canvas->convertToNodeSpace(point));
     _lastPoint = point;
 
-    if (getDrawType() == DRAWTYPE_COPY)
+    if (getDrawType() == DRAWTYPE::DRAWTYPE_COPY)
         drawCopyData();
     else
         _changed = false;
@@ -180,3 +182,5 @@ void DrawManager::showPicture(engine::Sprite* canvas, const engine::Image* worki
     if (!shown->initWithRawData(working->getData(), working->getWidth(), working->getHeight())) return;
     canvas->setTexture(engine::Texture2D::createWithImage(shown));
 }
+
+} // namespace partysalon

@@ -15,6 +15,8 @@ class Image;
 class Sprite;
 } // namespace engine
 
+namespace partysalon {
+
 class DrawManager : public DrawCopyManager {
 public:
     // Half the thickness of the strips that fill the way between two brush points.
@@ -56,3 +58,5 @@ private:
     engine::RefPtr<engine::Sprite> _unshownCanvas;
     const engine::Image* _unshownImage = nullptr;
 };
+
+} // namespace partysalon

@@ -7,6 +7,8 @@
 
 #include <utility>
 
+namespace partysalon {
+
 namespace {
 
 KQADManager* instance = nullptr;
@@ -76,3 +78,5 @@ void KQADManager::sendReport(const std::string& path, const std::string& tag) {
     request->setTag(tag);
     engine::HttpClient::getInstance()->send(request);
 }
+
+} // namespace partysalon

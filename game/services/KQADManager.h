@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace partysalon {
+
 class KQADManager {
 public:
     static constexpr const char* DEFAULT_APP_CODE = "partysalon";
@@ -39,3 +41,5 @@ private:
     std::string _packageId = DEFAULT_PACKAGE_ID;
     std::string _host;
 };
+
+} // namespace partysalon

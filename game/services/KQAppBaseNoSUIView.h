@@ -4,8 +4,12 @@
 
 #include "game/services/KQAppBaseView.h"
 
+namespace partysalon {
+
 class KQAppBaseNoSUIView : public KQAppBaseView {
 public:
     void onEnter() override;
     void onExit() override;
 };
+
+} // namespace partysalon

@@ -1,17 +1,21 @@
 #include "game/services/KQAppBaseView.h"
 
 #include "game/services/KQAppManager.h"
+#include "game/services/SDKManager.h"
 
 #include "engine/base/Ref.h"
 #include "engine/actions/CallBack.h"
 #include "engine/events/Touch.h"
 #include "engine/actions/Delay.h"
+#include "engine/actions/MoveTo.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/RotateTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/resources/Texture2D.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Text.h"
+#include "game/state/GameRandom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,9 +23,14 @@
 #include <utility>
 #include <vector>
 
+namespace partysalon {
+
 namespace {
 
 constexpr int SPINNER_OPACITY = 100;
+// A covering view takes touches only once its slide has come to rest.
+constexpr uint8_t RESTING_OPACITY = 255;
+constexpr uint8_t SLIDING_OPACITY = 254;
 constexpr float SPINNER_SCALE = 0.5f;
 
 std::vector<int> chosenIds(const std::vector<KQAPP_TYPE>& apps, size_t slots, bool random, int start) {
@@ -32,7 +41,7 @@ std::vector<int> chosenIds(const std::vector<KQAPP_TYPE>& apps, size_t slots, bo
         for (size_t i = first; i < count; ++i) ids.push_back(apps[i].id);
     } else if (random) {
         while (ids.size() < slots) {
-            const int id = apps[size_t(lrand48()) % count].id;
+            const int id = apps[size_t(GameRandom::next()) % count].id;
             if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
         }
     } else {
@@ -152,6 +161,30 @@ void KQAppBaseView::pressSlot(engine::Touch* touch, engine::Node* slot) {
     _pressingFinger = touch->getId();
 }
 
+void KQAppBaseView::hideBannerWhileShown() {
+    SDKManager* sdk = SDKManager::getInstance();
+    _bannerWasShown = sdk->getBannerVisible();
+    sdk->hideBanner();
+}
+
+void KQAppBaseView::bringBannerBack() {
+    if (_bannerWasShown) SDKManager::getInstance()->showBanner();
+}
+
+void KQAppBaseView::slideIn(float seconds) {
+    setOpacity(SLIDING_OPACITY);
+    setPosition(-engine::Director::getInstance()->getWinSize().width, 0);
+    runAction(engine::Sequence::create({engine::MoveTo::create(seconds, engine::Vec2::ZERO),
+                                        engine::CallBack::create([this] { setOpacity(RESTING_OPACITY); })}));
+}
+
+void KQAppBaseView::slideOut(float seconds) {
+    setOpacity(SLIDING_OPACITY);
+    const float width = engine::Director::getInstance()->getWinSize().width;
+    runAction(engine::Sequence::create({engine::MoveTo::create(seconds, engine::Vec2(-width, 0)),
+                                        engine::CallBack::create([this] { removeFromParent(); })}));
+}
+
 bool KQAppBaseView::travelledNoFurtherThanATap(const engine::Touch* touch) {
     const engine::Vec2 travel = touch->getLocation() - touch->getStartLocation();
     return std::fabs(travel.x) <= TAP_SLOP && std::fabs(travel.y) <= TAP_SLOP;
@@ -173,3 +206,5 @@ void KQAppBaseView::onTouchCancelled(engine::Touch*, engine::Event*) {
     _pressedSlot.reset();
     setClickNode(nullptr);
 }
+
+} // namespace partysalon

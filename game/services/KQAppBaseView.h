@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace partysalon {
+
 class KQAppBaseView : public SUIADView {
 public:
     static constexpr float RETRY_SECONDS = 1;
@@ -46,8 +48,20 @@ protected:
     int releaseSlotPress(engine::Touch* touch);
     static bool travelledNoFurtherThanATap(const engine::Touch* touch);
 
+    // The views that cover the screen (the full list, the exit popup) keep the banner hidden
+    // while they are there and bring it back as they go, if it was up.
+    void hideBannerWhileShown();
+    void bringBannerBack();
+    // They slide in from the left and out again in `seconds`, busy (opacity 254) while they move
+    // and ready (255) once in; out, they leave the scene.
+    void slideIn(float seconds);
+    void slideOut(float seconds);
+
 private:
+    bool _bannerWasShown = false;
     engine::RefPtr<engine::Node> _pressedSlot;
     int _pressedApp = 0;
     int _pressingFinger = -1;
 };
+
+} // namespace partysalon

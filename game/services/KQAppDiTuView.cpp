@@ -1,6 +1,6 @@
 #include "game/services/KQAppDiTuView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
@@ -11,6 +11,8 @@
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
 #include "engine/events/Touch.h"
+
+namespace partysalon {
 
 namespace {
 const char* const LAYOUT = "kqad/kqad_shuping/kqad_app_ditu.csb";
@@ -28,7 +30,7 @@ engine::Node* KQAppDiTuView::firstSlot() {
 }
 
 void KQAppDiTuView::onRun() {
-    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_LEFT_BOTTOM, SCALE_NONE,
+    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_LEFT_BOTTOM, SCALETYPE::SCALE_NONE,
                                                             ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT);
     setUINode(layout);
     addChild(layout);
@@ -37,7 +39,7 @@ void KQAppDiTuView::onRun() {
     addApp(app, true, 0);
     runAction(engine::RepeatForever::create(engine::Sequence::create(
         {engine::Delay::create(REFILL_SECONDS), engine::CallBack::create([this] { addApp(grid(), true, 0); })})));
-    EffectManager::getInstance()->playShake(app);
+    EffectManager::playShake(app);
 }
 
 bool KQAppDiTuView::onTouchBegan(engine::Touch* touch, engine::Event*) {
@@ -60,3 +62,5 @@ void KQAppDiTuView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     SoundManager::getInstance()->playClickToolDouDou();
     KQAppManager::getInstance()->clickApp(app);
 }
+
+} // namespace partysalon

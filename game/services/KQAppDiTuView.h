@@ -4,6 +4,8 @@
 
 #include "game/services/KQAppBaseNoSUIView.h"
 
+namespace partysalon {
+
 class KQAppDiTuView : public KQAppBaseNoSUIView {
 public:
     static constexpr float REFILL_SECONDS = 5;
@@ -19,3 +21,5 @@ private:
     engine::Node* grid();
     engine::Node* firstSlot();
 };
+
+} // namespace partysalon

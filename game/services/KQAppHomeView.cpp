@@ -1,6 +1,6 @@
 #include "game/services/KQAppHomeView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/NodeSteps.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
@@ -15,10 +15,13 @@
 #include "engine/actions/Sequence.h"
 #include "engine/events/Touch.h"
 #include "engine/scene/Sprite.h"
+#include "game/state/GameRandom.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
+
+namespace partysalon {
 
 using engine::Node;
 
@@ -42,8 +45,8 @@ KQAppHomeView* KQAppHomeView::create() { return engine::createAutoreleased<KQApp
 Node* KQAppHomeView::part(const char* name) const { return nodesteps::find(UINode, name); }
 
 void KQAppHomeView::onRun() {
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_LEFT_BOTTOM, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                    DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_LEFT_BOTTOM, SCALETYPE::SCALE_SMALL,
+                                                    ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT);
     setUINode(layout);
     addChild(layout);
     if (KQAppManager::getInstance()->getCountry() == "zh-CN")
@@ -81,7 +84,7 @@ void KQAppHomeView::wiggleOneSlot() {
     for (Node* slot : grid->getChildren())
         if (slot->isVisible()) shown.push_back(slot);
     if (shown.empty()) return;
-    Node* slot = shown[size_t(lrand48()) % shown.size()];
+    Node* slot = shown[size_t(GameRandom::next()) % shown.size()];
     std::vector<engine::FiniteTimeAction*> turns;
     for (const Turn& turn : WIGGLE) turns.push_back(engine::RotateTo::create(turn.seconds, turn.degrees));
     slot->runAction(engine::Sequence::create(turns));
@@ -143,3 +146,5 @@ void KQAppHomeView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     SoundManager::getInstance()->playClickToolDouDou();
     KQAppManager::getInstance()->clickApp(app);
 }
+
+} // namespace partysalon

@@ -5,6 +5,8 @@
 
 #include "game/services/KQAppBaseNoSUIView.h"
 
+namespace partysalon {
+
 class KQAppHomeView : public KQAppBaseNoSUIView {
 public:
     static constexpr float UNFOLD_DELAY = 1.5f;
@@ -36,3 +38,5 @@ private:
 
     int _lit = 0;
 };
+
+} // namespace partysalon

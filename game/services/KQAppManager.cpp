@@ -15,6 +15,8 @@
 #include <charconv>
 #include <utility>
 
+namespace partysalon {
+
 namespace {
 
 KQAppManager* instance = nullptr;
@@ -314,3 +316,5 @@ void KQAppManager::changeLanguage(bool chinese) {
     _loadStale = !_loadAnswered;
     _locale = chinese ? "zh-CN" : "en-US";
 }
+
+} // namespace partysalon

@@ -21,6 +21,8 @@ class HttpClient;
 class HttpResponse;
 } // namespace engine
 
+namespace partysalon {
+
 struct KQAPP_TYPE {
     // The entry's place in the answer, from 1; skipped entries still use up their number.
     int32_t id = 0;
@@ -118,3 +120,5 @@ private:
     std::set<std::string> _refusedIcons;
     std::set<std::string> _failuresNamed;
 };
+
+} // namespace partysalon

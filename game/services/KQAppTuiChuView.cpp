@@ -1,22 +1,22 @@
 #include "game/services/KQAppTuiChuView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/NodeSteps.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/services/KQAppManager.h"
 #include "game/services/KQAppView.h"
-#include "game/services/SDKManager.h"
 
 #include "engine/actions/CallBack.h"
-#include "engine/actions/MoveTo.h"
 #include "engine/actions/RemoveSelf.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/events/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
+
+namespace partysalon {
 
 using engine::Director;
 
@@ -25,7 +25,6 @@ namespace {
 constexpr float DESIGN_HEIGHT = 1024;
 // Touches count only once the slide has come to rest.
 constexpr int RESTING_OPACITY = 255;
-constexpr int MOVING_OPACITY = 254;
 const char* const CHINESE_LOCALE = "zh-CN";
 
 struct Picture {
@@ -44,21 +43,19 @@ KQAppTuiChuView* KQAppTuiChuView::create() { return engine::createAutoreleased<K
 engine::Node* KQAppTuiChuView::frame() { return getUINode() ? getUINode()->getChildByName(FRAME) : nullptr; }
 
 void KQAppTuiChuView::onEnter() {
-    SDKManager* sdk = SDKManager::getInstance();
-    _bannerWasShown = sdk->getBannerVisible();
-    sdk->hideBanner();
+    hideBannerWhileShown();
     KQAppBaseView::onEnter();
 }
 
 void KQAppTuiChuView::onExit() {
-    if (_bannerWasShown) SDKManager::getInstance()->showBanner();
+    bringBannerBack();
     KQAppBaseView::onExit();
 }
 
 void KQAppTuiChuView::onRun() {
     addGrayLayer();
-    engine::Node* layout =
-        ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT);
+    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL,
+                                                            ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT);
     setUINode(layout);
     addChild(layout);
     engine::Node* box = frame();
@@ -70,19 +67,10 @@ void KQAppTuiChuView::onRun() {
     }
     if (box) addApp(box->getChildByName(GRID), true, 0);
 
-    const float width = Director::getInstance()->getWinSize().width;
-    setOpacity(MOVING_OPACITY);
-    setPosition(-width, 0);
-    runAction(engine::Sequence::create({engine::MoveTo::create(SLIDE_SECONDS, {0, 0}),
-                                        engine::CallBack::create([this] { setOpacity(RESTING_OPACITY); })}));
+    slideIn(SLIDE_SECONDS);
 }
 
-void KQAppTuiChuView::exit() {
-    const float width = Director::getInstance()->getWinSize().width;
-    setOpacity(MOVING_OPACITY);
-    runAction(
-        engine::Sequence::create({engine::MoveTo::create(SLIDE_SECONDS, {-width, 0}), engine::RemoveSelf::create()}));
-}
+void KQAppTuiChuView::exit() { slideOut(SLIDE_SECONDS); }
 
 engine::Node* KQAppTuiChuView::slotAt(const engine::Vec2& p) {
     engine::Node* grid = nodesteps::find(frame(), GRID);
@@ -134,7 +122,7 @@ void KQAppTuiChuView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     if (!getIsClickNode(pressed, touch->getLocation())) return;
     SoundManager::getInstance()->playClickToolDouDou();
     if (name == CLOSE) {
-        EffectManager::getInstance()->playToFlatToInit(pressed, 1, 1);
+        EffectManager::playToFlatToInit(pressed, 1, 1);
         exit();
     } else if (name == MORE_GAMES) {
         KQAppView::open();
@@ -151,3 +139,5 @@ void KQAppTuiChuView::quit() {
     // queue comes right after the touches, outside every node.
     engine::MainThreadQueue::getInstance()->post([] { Director::getInstance()->end(); });
 }
+
+} // namespace partysalon

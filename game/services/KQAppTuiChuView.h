@@ -5,6 +5,8 @@
 
 #include "game/services/KQAppBaseView.h"
 
+namespace partysalon {
+
 class KQAppTuiChuView : public KQAppBaseView {
 public:
     static constexpr float SLIDE_SECONDS = 0.3f;
@@ -32,6 +34,7 @@ private:
     engine::Node* slotAt(const engine::Vec2& p);
     void quit();
 
-    bool _bannerWasShown = false;
     bool _quitting = false;
 };
+
+} // namespace partysalon

@@ -1,15 +1,13 @@
 #include "game/services/KQAppView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/NodeSteps.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/services/KQAppManager.h"
-#include "game/services/SDKManager.h"
 
 #include "engine/actions/CallBack.h"
-#include "engine/actions/MoveTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/events/Touch.h"
 #include "engine/scene/Director.h"
@@ -19,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+namespace partysalon {
 
 using engine::Director;
 using engine::Node;
@@ -45,7 +45,6 @@ constexpr float BOTTOM_MARGIN = 20;
 constexpr float GRID_CENTRE_X = 340;
 
 constexpr uint8_t READY = 255;
-constexpr uint8_t BUSY = 254;
 
 float topUnsafeInset() {
     Director* director = Director::getInstance();
@@ -67,24 +66,22 @@ KQAppView* KQAppView::open() {
 
 void KQAppView::onEnter() {
     KQAppBaseView::onEnter();
-    SDKManager* sdk = SDKManager::getInstance();
-    _bannerWasShown = sdk->getBannerVisible();
-    sdk->hideBanner();
+    hideBannerWhileShown();
 }
 
 void KQAppView::onExit() {
-    if (_bannerWasShown) SDKManager::getInstance()->showBanner();
+    bringBannerBack();
     KQAppBaseView::onExit();
 }
 
 void KQAppView::onRun() {
     addGrayLayer();
     KQAppManager::getInstance()->onClickAppHttp();
-    Node* background = ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGN_CENTER, SCALE_BIG,
-                                                        ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
+    Node* background =
+        ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_BIG);
     setUIBgNode(background);
-    Node* content = ReaderManager::getNodeFromStudio(CONTENT_LAYOUT, ALIGN_TOP_CENTER, SCALE_SMALL,
-                                                     ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
+    Node* content =
+        ReaderManager::getNodeFromStudio(CONTENT_LAYOUT, ALIGNTYPE::ALIGN_TOP_CENTER, SCALETYPE::SCALE_SMALL);
     setUINode(content);
     if (KQAppManager::getInstance()->getCountry() == "zh-CN")
         if (auto* title = dynamic_cast<engine::Sprite*>(nodesteps::find(content, TITLE)))
@@ -95,16 +92,11 @@ void KQAppView::onRun() {
     addScrollView(inset);
     buildGrid();
 
-    const float width = Director::getInstance()->getWinSize().width;
-    setOpacity(BUSY);
-    setPosition(-width, 0);
-    runAction(engine::Sequence::create(
-        {engine::MoveTo::create(SLIDE_SECONDS, Vec2::ZERO), engine::CallBack::create([this] { setOpacity(READY); })}));
+    slideIn(SLIDE_SECONDS);
 }
 
 void KQAppView::addBackButton(float topInset) {
-    Node* back = ReaderManager::getNodeFromStudio(BACK_LAYOUT, ALIGN_LEFT_TOP, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                  ScreenScale::DESIGN_HEIGHT);
+    Node* back = ReaderManager::getNodeFromStudio(BACK_LAYOUT, ALIGNTYPE::ALIGN_LEFT_TOP, SCALETYPE::SCALE_SMALL);
     back->setPositionY(back->getPositionY() - topInset);
     addChild(back, BACK_Z_ORDER);
     back->setName(BACK_NAME);
@@ -166,8 +158,7 @@ void KQAppView::buildRow(int r) {
     if (_rowBuilt[size_t(r)]) return;
     _rowBuilt[size_t(r)] = true;
     ++_rowsBuilt;
-    Node* row = ReaderManager::getNodeFromStudio(ROW_LAYOUT, ALIGN_NONE, SCALE_NONE, ScreenScale::DESIGN_WIDTH,
-                                                 ScreenScale::DESIGN_HEIGHT);
+    Node* row = ReaderManager::getNodeFromStudio(ROW_LAYOUT, ALIGNTYPE::ALIGN_NONE, SCALETYPE::SCALE_NONE);
     row->setPosition(0, FIRST_ROW_Y - ROW_STEP * float(r));
     nodesteps::find(getUINode(), GRID)->addChild(row);
     addApp(row->getChildByName(GRID), false, APPS_PER_ROW * r);
@@ -192,10 +183,7 @@ void KQAppView::fitScrollToRows() {
 
 void KQAppView::exit() {
     if (getOpacity() != READY) return;
-    setOpacity(BUSY);
-    const float width = Director::getInstance()->getWinSize().width;
-    runAction(engine::Sequence::create({engine::MoveTo::create(SLIDE_SECONDS, Vec2(-width, 0)),
-                                        engine::CallBack::create([this] { removeFromParent(); })}));
+    slideOut(SLIDE_SECONDS);
 }
 
 bool KQAppView::isReady() const { return getOpacity() == READY; }
@@ -257,7 +245,7 @@ void KQAppView::onTouchEnded(engine::Touch* touch, engine::Event*) {
         KQAppManager::getInstance()->clickApp(slot->getTag());
     } else if (pressed && getIsClickNode(pressed, p)) {
         SoundManager::getInstance()->playClickToolDouDou();
-        EffectManager::getInstance()->playToFlatToInit(pressed, pressed->getScaleX(), pressed->getScaleY());
+        EffectManager::playToFlatToInit(pressed, pressed->getScaleX(), pressed->getScaleY());
         exit();
     }
 }
@@ -268,3 +256,5 @@ void KQAppView::onTouchCancelled(engine::Touch* touch, engine::Event*) {
     if (getClickNode() == this) _scroll->onTouchCancelled(touch);
     setClickNode(nullptr);
 }
+
+} // namespace partysalon

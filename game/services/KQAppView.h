@@ -12,6 +12,8 @@ namespace engine {
 class ScrollView;
 }
 
+namespace partysalon {
+
 class KQAppView : public KQAppBaseView {
 public:
     static constexpr float SLIDE_SECONDS = 0.3f;
@@ -58,10 +60,11 @@ private:
     int _rows = 0;
     std::vector<bool> _rowBuilt;
     int _rowsBuilt = 0;
-    bool _bannerWasShown = false;
     // The finger that came down on the list, and whether it has travelled beyond a tap.
     int _touchId = -1;
     bool _dragged = false;
     // Down inside the list's window, not on the strip above it.
     bool _touchInList = false;
 };
+
+} // namespace partysalon

@@ -6,6 +6,8 @@
 
 #include "engine/scene/Sprite.h"
 
+namespace partysalon {
+
 namespace {
 const char* const LAYOUT = "kqad/kqad_shuping/kqad_app_zhuanniu.csb";
 } // namespace
@@ -13,8 +15,7 @@ const char* const LAYOUT = "kqad/kqad_shuping/kqad_app_zhuanniu.csb";
 KQAppZhuAnNiuView* KQAppZhuAnNiuView::create() { return engine::createAutoreleased<KQAppZhuAnNiuView>(); }
 
 void KQAppZhuAnNiuView::onRun() {
-    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_NONE, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                            ScreenScale::DESIGN_HEIGHT);
+    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_NONE, SCALETYPE::SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
     runLights();
@@ -26,3 +27,5 @@ void KQAppZhuAnNiuView::changeLanguage() {
     if (!button) return;
     button->setTexture(KQAppManager::getInstance()->getCountry() == "zh-CN" ? CHINESE_BUTTON : BUTTON_PICTURE);
 }
+
+} // namespace partysalon

@@ -5,6 +5,8 @@
 
 #include "game/services/KQAppHomeView.h"
 
+namespace partysalon {
+
 class KQAppZhuAnNiuView : public KQAppHomeView {
 public:
     static KQAppZhuAnNiuView* create();
@@ -14,3 +16,5 @@ public:
 
     void changeLanguage();
 };
+
+} // namespace partysalon

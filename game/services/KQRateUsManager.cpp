@@ -2,9 +2,8 @@
 
 #include "game/services/KQADManager.h"
 
-KQRateUsManager* KQRateUsManager::getInstance() {
-    static KQRateUsManager instance;
-    return &instance;
-}
+namespace partysalon {
 
 void KQRateUsManager::onClickRateUsHttp() { KQADManager::getInstance()->sendReport(PATH, "http_ClickRateUs"); }
+
+} // namespace partysalon

@@ -1,14 +1,14 @@
 // The rate-us report to the maker's service, sent on every tap of the rate-us button.
 #pragma once
 
-class KQRateUsManager {
-public:
-    static constexpr const char* PATH = "/v1/api/commentClick";
+namespace partysalon {
 
-    static KQRateUsManager* getInstance();
+namespace KQRateUsManager {
 
-    void onClickRateUsHttp();
+constexpr const char* PATH = "/v1/api/commentClick";
 
-private:
-    KQRateUsManager() = default;
-};
+void onClickRateUsHttp();
+
+} // namespace KQRateUsManager
+
+} // namespace partysalon

@@ -6,15 +6,17 @@
 #include "engine/data/PropertyList.h"
 #include "engine/resources/FileUtils.h"
 
+namespace partysalon {
+
 namespace {
 
-// File-name parts in the order of the language values, from LANGUAGE_CHINESE on.
+// File-name parts in the order of the language values, from LANGUAGE_TYPE::LANGUAGE_CHINESE on.
 const char* const LANGUAGE_NAMES[] = {
     "zhongwen", "yingyu", "alaboyu", "putaoyayu", "xibanyayu", "yuenanyu", "yinniyu",
     "eyu",      "fayu",   "hanyu",   "riyu",      "taiyu",     "deyu",
 };
 static_assert(sizeof(LANGUAGE_NAMES) / sizeof(LANGUAGE_NAMES[0]) ==
-                  LanguageManager::LAST_LANGUAGE - LanguageManager::FIRST_LANGUAGE + 1,
+                  int(LanguageManager::LAST_LANGUAGE) - int(LanguageManager::FIRST_LANGUAGE) + 1,
               "one file name per language");
 
 const char* const CHINESE_CODE_PREFIX = "zh";
@@ -36,16 +38,17 @@ void LanguageManager::destroyInstance() {
     instance = nullptr;
 }
 
-LanguageManager::LanguageManager() { setCurrentLanguage(LANGUAGE_FROM_DEVICE); }
+LanguageManager::LanguageManager() { setCurrentLanguage(LANGUAGE_TYPE::LANGUAGE_FROM_DEVICE); }
 
 LANGUAGE_TYPE LanguageManager::getDeviceLanguage(const std::string& code) {
-    if (code.size() < LANGUAGE_CODE_PREFIX_LENGTH) return LANGUAGE_ENGLISH;
-    return code.compare(0, LANGUAGE_CODE_PREFIX_LENGTH, CHINESE_CODE_PREFIX) == 0 ? LANGUAGE_CHINESE : LANGUAGE_ENGLISH;
+    if (code.size() < LANGUAGE_CODE_PREFIX_LENGTH) return LANGUAGE_TYPE::LANGUAGE_ENGLISH;
+    return code.compare(0, LANGUAGE_CODE_PREFIX_LENGTH, CHINESE_CODE_PREFIX) == 0 ? LANGUAGE_TYPE::LANGUAGE_CHINESE
+                                                                                  : LANGUAGE_TYPE::LANGUAGE_ENGLISH;
 }
 
 std::string LanguageManager::getLanguageName(LANGUAGE_TYPE language) {
     if (language < FIRST_LANGUAGE || language > LAST_LANGUAGE) return "";
-    return LANGUAGE_NAMES[language - FIRST_LANGUAGE];
+    return LANGUAGE_NAMES[int(language) - int(FIRST_LANGUAGE)];
 }
 
 std::string LanguageManager::getLanguageFile(LANGUAGE_TYPE language) {
@@ -53,8 +56,9 @@ std::string LanguageManager::getLanguageFile(LANGUAGE_TYPE language) {
 }
 
 void LanguageManager::setCurrentLanguage(LANGUAGE_TYPE language) {
-    _currentLanguage =
-        language == LANGUAGE_FROM_DEVICE ? getDeviceLanguage(SDKManager::getInstance()->getLanguage()) : language;
+    _currentLanguage = language == LANGUAGE_TYPE::LANGUAGE_FROM_DEVICE
+        ? getDeviceLanguage(SDKManager::getInstance()->getLanguage())
+        : language;
     readLanguage();
 }
 
@@ -78,3 +82,5 @@ std::string LanguageManager::getInfo(const std::string& id) const {
     engine::diagnostic("LanguageManager: no text \"%s\" in language %d", id.c_str(), int(_currentLanguage));
     return "";
 }
+
+} // namespace partysalon

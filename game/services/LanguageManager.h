@@ -7,9 +7,11 @@
 
 #include <string>
 
+namespace partysalon {
+
 // The values are fixed: layouts tag their per-language nodes with them. Any tag may arrive here,
 // so the type holds every int.
-enum LANGUAGE_TYPE : int {
+enum class LANGUAGE_TYPE : int {
     // Not a language: asks setCurrentLanguage to choose from the device.
     LANGUAGE_FROM_DEVICE = 0,
     LANGUAGE_CHINESE = 1,
@@ -29,8 +31,8 @@ enum LANGUAGE_TYPE : int {
 
 class LanguageManager {
 public:
-    static constexpr LANGUAGE_TYPE FIRST_LANGUAGE = LANGUAGE_CHINESE;
-    static constexpr LANGUAGE_TYPE LAST_LANGUAGE = LANGUAGE_GERMAN;
+    static constexpr LANGUAGE_TYPE FIRST_LANGUAGE = LANGUAGE_TYPE::LANGUAGE_CHINESE;
+    static constexpr LANGUAGE_TYPE LAST_LANGUAGE = LANGUAGE_TYPE::LANGUAGE_GERMAN;
 
     // Made on first use, already in the device's language.
     static LanguageManager* getInstance();
@@ -41,7 +43,7 @@ public:
     virtual bool getIsXiuGai() const { return IsXiuGai; }
     virtual void setIsXiuGai(bool value) { IsXiuGai = value; }
 
-    // LANGUAGE_FROM_DEVICE chooses from the device; any other value becomes current and its
+    // LANGUAGE_TYPE::LANGUAGE_FROM_DEVICE chooses from the device; any other value becomes current and its
     // texts are loaded.
     void setCurrentLanguage(LANGUAGE_TYPE language);
     LANGUAGE_TYPE getCurrentLanguage() const { return _currentLanguage; }
@@ -61,7 +63,9 @@ protected:
     virtual ~LanguageManager() = default;
 
 private:
-    LANGUAGE_TYPE _currentLanguage = LANGUAGE_CHINESE;
+    LANGUAGE_TYPE _currentLanguage = LANGUAGE_TYPE::LANGUAGE_CHINESE;
     engine::ValueVector _texts;
     bool IsXiuGai = false;
 };
+
+} // namespace partysalon

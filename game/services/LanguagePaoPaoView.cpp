@@ -1,13 +1,15 @@
 #include "game/services/LanguagePaoPaoView.h"
 
-#include "game/app/SoundManager.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/SoundManager.h"
+#include "game/stage/UiLayer.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/services/LanguageManager.h"
 #include "game/services/LanguageView.h"
 
 #include "engine/events/Touch.h"
+
+namespace partysalon {
 
 namespace {
 
@@ -22,13 +24,13 @@ const char* const BUBBLES_NAME = "paopao";
 LanguagePaoPaoView* LanguagePaoPaoView::create() { return engine::createAutoreleased<LanguagePaoPaoView>(); }
 
 void LanguagePaoPaoView::onRun() {
-    engine::Node* layout =
-        ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_NONE, SCALE_SMALL, ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT);
+    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_NONE, SCALETYPE::SCALE_SMALL,
+                                                            ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT);
     setUINode(layout);
     addChild(layout);
     engine::Node* bubbles = layout->getChildByName(BUBBLES_NAME);
     if (!bubbles) return;
-    const int current = LanguageManager::getInstance()->getCurrentLanguage();
+    const int current = int(LanguageManager::getInstance()->getCurrentLanguage());
     for (engine::Node* bubble : bubbles->getChildren()) bubble->setVisible(bubble->getTag() == current);
 }
 
@@ -50,3 +52,5 @@ void LanguagePaoPaoView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     SoundManager::getInstance()->playClickToolDouDou();
     UiLayer::getInstance()->addChild(LanguageView::create());
 }
+
+} // namespace partysalon

@@ -4,6 +4,8 @@
 
 #include "game/framework/BaseView.h"
 
+namespace partysalon {
+
 class LanguagePaoPaoView : public BaseView {
 public:
     static LanguagePaoPaoView* create();
@@ -12,3 +14,5 @@ public:
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 };
+
+} // namespace partysalon

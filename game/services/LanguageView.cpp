@@ -1,11 +1,13 @@
 #include "game/services/LanguageView.h"
 
-#include "game/app/ScreenManager.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/SceneFlow.h"
+#include "game/stage/SoundManager.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 
 #include "engine/events/Touch.h"
+
+namespace partysalon {
 
 namespace {
 
@@ -20,8 +22,7 @@ LanguageView* LanguageView::create() { return engine::createAutoreleased<Languag
 
 void LanguageView::onRun() {
     addGrayLayer();
-    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL,
-                                                            ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
+    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
 }
@@ -57,6 +58,8 @@ void LanguageView::choose(LANGUAGE_TYPE language) {
     _touchEnabled = false;
     SoundManager::getInstance()->playClickToolDouDou();
     LanguageManager::getInstance()->setCurrentLanguage(language);
-    ScreenManager::getInstance()->changeScene(SCENE_HOME, true);
+    SceneFlow::changeScene(CURRENTSCENE::SCENE_HOME, true);
     LanguageManager::getInstance()->setIsXiuGai(true);
 }
+
+} // namespace partysalon

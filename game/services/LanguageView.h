@@ -5,6 +5,8 @@
 #include "game/framework/SUIView.h"
 #include "game/services/LanguageManager.h"
 
+namespace partysalon {
+
 class LanguageView : public SUIView {
 public:
     static LanguageView* create();
@@ -21,3 +23,5 @@ private:
     // is emptied, and a second choice there would start a second screen change.
     bool _touchEnabled = true;
 };
+
+} // namespace partysalon

@@ -1,9 +1,11 @@
 #include "game/services/PingFenManager.h"
 
-#include "game/app/UiLayer.h"
+#include "game/stage/UiLayer.h"
 #include "game/services/PingFenView.h"
 
 #include "engine/store/UserDefault.h"
+
+namespace partysalon {
 
 namespace {
 PingFenManager* instance = nullptr;
@@ -25,6 +27,8 @@ bool PingFenManager::check_add_pingfen() {
     if (entries < 2) return false;
     setChuXianLevel(0);
     if (engine::UserDefault::getInstance()->getBoolForKey(HAS_PINGFEN_KEY, false)) return false;
-    UiLayer::getInstance()->addSUINode(PingFenView::create(), ADD_UI_POP);
+    UiLayer::getInstance()->addSUINode(PingFenView::create(), ADD_UI_TYPE::ADD_UI_POP);
     return true;
 }
+
+} // namespace partysalon

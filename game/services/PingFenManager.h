@@ -2,6 +2,8 @@
 // accepted it once ("has_pingfen" in the store). The counter lives for the process only.
 #pragma once
 
+namespace partysalon {
+
 class PingFenManager {
 public:
     static constexpr const char* HAS_PINGFEN_KEY = "has_pingfen";
@@ -26,3 +28,5 @@ protected:
 private:
     int _chuXianLevel = 0;
 };
+
+} // namespace partysalon

@@ -1,6 +1,6 @@
 #include "game/services/PingFenView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/framework/ReaderManager.h"
 #include "game/services/LanguageManager.h"
@@ -10,6 +10,8 @@
 #include "engine/events/Touch.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/UserDefault.h"
+
+namespace partysalon {
 
 namespace {
 
@@ -45,11 +47,11 @@ engine::Node* PingFenView::button(const char* name) {
 
 void PingFenView::onRun() {
     addGrayLayer();
-    engine::Node* layout =
-        ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, LAYOUT_WIDTH, LAYOUT_HEIGHT);
+    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL,
+                                                            LAYOUT_WIDTH, LAYOUT_HEIGHT);
     setUINode(layout);
     addChild(layout);
-    if (LanguageManager::getInstance()->getCurrentLanguage() == LANGUAGE_CHINESE) return;
+    if (LanguageManager::getInstance()->getCurrentLanguage() == LANGUAGE_TYPE::LANGUAGE_CHINESE) return;
     for (const Picture& picture : ENGLISH_PICTURES)
         if (auto* sprite = dynamic_cast<engine::Sprite*>(button(picture.node))) sprite->setTexture(picture.file);
 }
@@ -74,13 +76,15 @@ void PingFenView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     if (!pressed || !getIsClickNode(pressed, touch->getLocation())) return;
     setOpacity(LEAVING);
     SoundManager::getInstance()->playClickToolDouDou();
-    EffectManager::getInstance()->playToFlatToInit(pressed, 1, 1);
+    EffectManager::playToFlatToInit(pressed, 1, 1);
     if (pressed->getName() == CONFIRM) {
         SDKManager::getInstance()->onCommon();
         engine::UserDefault::getInstance()->setBoolForKey(PingFenManager::HAS_PINGFEN_KEY, true);
     }
     if (auto* parent = dynamic_cast<BaseView*>(getParent()))
-        parent->removeSUINode(this, ADD_UI_POP);
+        parent->removeSUINode(this, ADD_UI_TYPE::ADD_UI_POP);
     else
         removeFromParent();
 }
+
+} // namespace partysalon

@@ -4,6 +4,8 @@
 
 #include "game/framework/SUIView.h"
 
+namespace partysalon {
+
 class PingFenView : public SUIView {
 public:
     static PingFenView* create();
@@ -15,3 +17,5 @@ public:
 private:
     engine::Node* button(const char* name);
 };
+
+} // namespace partysalon

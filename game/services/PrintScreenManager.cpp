@@ -1,7 +1,7 @@
 #include "game/services/PrintScreenManager.h"
 
-#include "game/app/MainLayer.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/MainLayer.h"
+#include "game/stage/UiLayer.h"
 #include "game/services/SDKManager.h"
 
 #include "engine/actions/Actions.h"
@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+namespace partysalon {
 
 namespace {
 
@@ -134,3 +136,5 @@ void PrintScreenManager::savePrintScreening() {
     else if (mode == MODE_EMAIL)
         SDKManager::getInstance()->sendEmailPrintScreen();
 }
+
+} // namespace partysalon

@@ -12,6 +12,8 @@ namespace engine {
 class RenderTexture;
 }
 
+namespace partysalon {
+
 class PrintScreenManager {
 public:
     enum Mode { MODE_GALLERY = 1, MODE_EMAIL = 2 };
@@ -47,3 +49,5 @@ private:
     bool saved = false;
     int mode = MODE_GALLERY;
 };
+
+} // namespace partysalon

@@ -1,10 +1,9 @@
 #include "game/services/PrintScreenView.h"
 
-#include "game/app/EffectLayer.h"
-#include "game/app/MainLayer.h"
-#include "game/app/ScreenManager.h"
-#include "game/app/SoundManager.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/EffectLayer.h"
+#include "game/stage/MainLayer.h"
+#include "game/stage/SoundManager.h"
+#include "game/stage/UiLayer.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/NodeSteps.h"
@@ -18,8 +17,11 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
+#include "game/state/GameRandom.h"
 
 #include <cstdlib>
+
+namespace partysalon {
 
 using engine::Node;
 using engine::Vec2;
@@ -64,7 +66,7 @@ void PrintScreenView::onRun() {
     PrintScreenManager* manager = PrintScreenManager::getInstance();
     engine::RenderTexture* capture = manager->printScreen();
 
-    EffectManager::getInstance()->addPrintScreen();
+    EffectManager::addPrintScreen();
     runAction(engine::Sequence::create({engine::Delay::create(HIDE_EFFECTS_AFTER), engine::CallBack::create([] {
                                             if (EffectLayer* effects = EffectLayer::getInstance())
                                                 effects->setVisible(false);
@@ -73,10 +75,10 @@ void PrintScreenView::onRun() {
     engine::Sprite* backdrop = engine::Sprite::create(BACKDROP_PICTURE);
     backdrop->setName(BACKDROP);
     backdrop->setPosition(win.width / 2, win.height / 2);
-    backdrop->setScale(ScreenManager::getScreenBigScale(ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT));
+    backdrop->setScale(ScreenScale::bigScale(ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT));
     addChild(backdrop);
-    Node* layout =
-        ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_FULL, ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_FULL,
+                                                    ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT);
     setUINode(layout);
     addChild(layout);
 
@@ -143,7 +145,7 @@ void PrintScreenView::close() {
     const float width = engine::Director::getInstance()->getWinSize().width;
     auto playLeaving = engine::CallBack::create([] { SoundManager::getInstance()->playAddTool(); });
     auto done = engine::CallBack::create([this] { closed(); });
-    if (lrand48() % 2 == 1) {
+    if (GameRandom::next() % 2 == 1) {
         layout->runAction(engine::Sequence::create({
             engine::EaseOut::create(engine::Spawn::create({engine::RotateBy::create(TURN_SECONDS, TURN_DEGREES),
                                                            engine::ScaleBy::create(TURN_SECONDS, SHRINK)}),
@@ -168,3 +170,5 @@ void PrintScreenView::closed() {
     if (MainLayer* main = MainLayer::getInstance())
         if (auto* screen = dynamic_cast<BaseView*>(main->getUINode())) screen->callback(std::string(CLOSED_MESSAGE));
 }
+
+} // namespace partysalon

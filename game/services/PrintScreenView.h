@@ -5,6 +5,8 @@
 
 #include "game/framework/BaseView.h"
 
+namespace partysalon {
+
 class PrintScreenView : public BaseView {
 public:
     static constexpr const char* LAYOUT = "printscreen/printscreen.csb";
@@ -33,3 +35,5 @@ private:
 
     bool leaving = false;
 };
+
+} // namespace partysalon

@@ -9,6 +9,8 @@
 #include "engine/events/Touch.h"
 #include "engine/scene/Sprite.h"
 
+namespace partysalon {
+
 namespace {
 constexpr float DESIGN_HEIGHT = 1024;
 } // namespace
@@ -18,16 +20,16 @@ RateUsView* RateUsView::create() { return engine::createAutoreleased<RateUsView>
 engine::Node* RateUsView::button() { return getUINode() ? getUINode()->getChildByName(BUTTON) : nullptr; }
 
 void RateUsView::onRun() {
-    engine::Node* layout = ReaderManager::getActionNodeFromStudio(LAYOUT, ALIGN_RIGHT_BOTTOM, SCALE_SMALL, true,
-                                                                  ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT);
+    engine::Node* layout = ReaderManager::getActionNodeFromStudio(
+        LAYOUT, ALIGNTYPE::ALIGN_RIGHT_BOTTOM, SCALETYPE::SCALE_SMALL, true, ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT);
     setUINode(layout);
     addChild(layout);
     auto* picture = dynamic_cast<engine::Sprite*>(button());
     if (!picture) return;
     // Other languages keep the layout's own picture, which has no words.
     const LANGUAGE_TYPE language = LanguageManager::getInstance()->getCurrentLanguage();
-    if (language == LANGUAGE_CHINESE) picture->setTexture(CHINESE_PICTURE);
-    if (language == LANGUAGE_ENGLISH) picture->setTexture(ENGLISH_PICTURE);
+    if (language == LANGUAGE_TYPE::LANGUAGE_CHINESE) picture->setTexture(CHINESE_PICTURE);
+    if (language == LANGUAGE_TYPE::LANGUAGE_ENGLISH) picture->setTexture(ENGLISH_PICTURE);
 }
 
 bool RateUsView::onTouchBegan(engine::Touch* touch, engine::Event*) {
@@ -44,5 +46,7 @@ void RateUsView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     // A finger that slides off before it lifts changed its mind, as on every other button.
     if (!pressed || !getIsClickNode(pressed, touch->getLocation())) return;
     SDKManager::getInstance()->onCommon();
-    KQRateUsManager::getInstance()->onClickRateUsHttp();
+    KQRateUsManager::onClickRateUsHttp();
 }
+
+} // namespace partysalon

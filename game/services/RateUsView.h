@@ -4,6 +4,8 @@
 
 #include "game/framework/BaseView.h"
 
+namespace partysalon {
+
 class RateUsView : public BaseView {
 public:
     static constexpr const char* LAYOUT = "rateus/rateus.csb";
@@ -20,3 +22,5 @@ public:
 private:
     engine::Node* button();
 };
+
+} // namespace partysalon

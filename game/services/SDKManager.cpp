@@ -4,12 +4,13 @@
 #include "engine/platform/PlatformBridge.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "game/app/ADIntervalLayer.h"
-#include "game/app/MainLayer.h"
-#include "game/app/SoundManager.h"
-#include "game/meta/RewardVideoManager.h"
+#include "game/stage/ADIntervalLayer.h"
+#include "game/stage/MainLayer.h"
+#include "game/stage/SoundManager.h"
 
 #include <cstdlib>
+
+namespace partysalon {
 
 namespace {
 
@@ -111,22 +112,30 @@ void SDKManager::showInterstitial(const char* logTag, const char* method) {
     callPlatform(method, VOID_CALL);
 }
 
+namespace {
+SDKManager::RewardVideoEvents videoEvents;
+} // namespace
+
+void SDKManager::setRewardVideoEvents(const RewardVideoEvents& events) { videoEvents = events; }
+
 void SDKManager::addRewardVideo() { callPlatform("addRewardVideo", VOID_CALL); }
 
 void SDKManager::showRewardVideo() {
     SoundManager::getInstance()->stopBgSoundAD();
-    RewardVideoManager::getInstance()->onRewardVideoShow();
+    if (videoEvents.videoStarted) videoEvents.videoStarted();
     callPlatform("showRewardVideo", VOID_CALL);
 }
 
-bool SDKManager::isRewardVideoLoader() { return RewardVideoManager::getInstance()->getRewardVideoSuccess(); }
+bool SDKManager::isRewardVideoLoader() { return videoEvents.videoReady && videoEvents.videoReady(); }
 
 void SDKManager::onRewardVideoClose(bool complete) {
     SoundManager::getInstance()->playBgSoundAD();
-    RewardVideoManager::getInstance()->onRewardVideoClose(complete);
+    if (videoEvents.videoClosed) videoEvents.videoClosed(complete);
 }
 
-void SDKManager::onRewardVideoSuccess() { RewardVideoManager::getInstance()->setRewardVideoSuccess(true); }
+void SDKManager::onRewardVideoSuccess() {
+    if (videoEvents.videoLoaded) videoEvents.videoLoaded();
+}
 
 void SDKManager::showCommon() { callPlatform("showCommon", VOID_CALL); }
 
@@ -177,3 +186,5 @@ void ADRewardVideoView_onRewardVideoCloseComplete() { SDKManager::getInstance()-
 void ADRewardVideoView_onRewardVideoSuccess() { SDKManager::getInstance()->onRewardVideoSuccess(); }
 
 void ADBannerView_onBannerSuccess() { SDKManager::getInstance()->onBannerSuccess(); }
+
+} // namespace partysalon

@@ -5,8 +5,20 @@
 
 #include <string>
 
+namespace partysalon {
+
 class SDKManager {
 public:
+    // Where the rewarded video's events go: to the video locks, which sit above this bridge
+    // and are handed over when the game is wired (GameSingletons). Unwired, no video is ready.
+    struct RewardVideoEvents {
+        void (*videoStarted)() = nullptr;
+        void (*videoClosed)(bool rewarded) = nullptr;
+        bool (*videoReady)() = nullptr;
+        void (*videoLoaded)() = nullptr;
+    };
+    static void setRewardVideoEvents(const RewardVideoEvents& events);
+
     static SDKManager* getInstance();
     // Tests only, to play several launches in one process: the next getInstance() starts afresh,
     // as at launch. A device never needs it.
@@ -77,3 +89,5 @@ void ADRewardVideoView_onRewardVideoClose();
 void ADRewardVideoView_onRewardVideoCloseComplete();
 void ADRewardVideoView_onRewardVideoSuccess();
 void ADBannerView_onBannerSuccess();
+
+} // namespace partysalon

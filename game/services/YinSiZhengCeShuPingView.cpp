@@ -1,12 +1,14 @@
 #include "game/services/YinSiZhengCeShuPingView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/services/LanguageManager.h"
 #include "game/services/SDKManager.h"
 
 #include "engine/events/Touch.h"
+
+namespace partysalon {
 
 namespace {
 constexpr float DESIGN_HEIGHT = 1024;
@@ -21,13 +23,13 @@ engine::Node* YinSiZhengCeShuPingView::buttons() {
 }
 
 void YinSiZhengCeShuPingView::onRun() {
-    engine::Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_SMALL,
-                                                            ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT);
+    engine::Node* layout = ReaderManager::getNodeFromStudio(
+        LAYOUT, ALIGNTYPE::ALIGN_BOTTOM_CENTER, SCALETYPE::SCALE_SMALL, ScreenScale::DESIGN_WIDTH, DESIGN_HEIGHT);
     setUINode(layout);
     addChild(layout);
     engine::Node* all = buttons();
     if (!all) return;
-    const int language = LanguageManager::getInstance()->getCurrentLanguage();
+    const int language = int(LanguageManager::getInstance()->getCurrentLanguage());
     for (engine::Node* button : all->getChildren()) button->setVisible(button->getTag() == language);
 }
 
@@ -51,3 +53,5 @@ void YinSiZhengCeShuPingView::onTouchEnded(engine::Touch* touch, engine::Event*)
     SoundManager::getInstance()->playClickToolDouDou();
     SDKManager::getInstance()->onYinSiZhengCe();
 }
+
+} // namespace partysalon

@@ -4,6 +4,8 @@
 
 #include "game/framework/BaseView.h"
 
+namespace partysalon {
+
 class YinSiZhengCeShuPingView : public BaseView {
 public:
     static constexpr const char* LAYOUT = "yinsizhengce/yinsizhengce_shuping.csb";
@@ -18,3 +20,5 @@ public:
 private:
     engine::Node* buttons();
 };
+
+} // namespace partysalon

@@ -2,6 +2,8 @@
 
 #include "engine/scene/RenderTexture.h"
 
+namespace partysalon {
+
 namespace {
 DataManager* instance = nullptr;
 } // namespace
@@ -30,3 +32,5 @@ void DataManager::onClearSaveFaceQIRAGAME(int i) {
     faces[size_t(i)].reset();
     setSaveFaceQIRAGAME(std::move(faces));
 }
+
+} // namespace partysalon

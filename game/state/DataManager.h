@@ -5,11 +5,14 @@
 
 #include "engine/base/Ref.h"
 
+#include <array>
 #include <vector>
 
 namespace engine {
 class RenderTexture;
 }
+
+namespace partysalon {
 
 class DataManager {
 public:
@@ -27,76 +30,76 @@ public:
     // as at launch. A device never needs it.
     static void destroyInstance();
 
-    virtual int get_message_index() const { return _message_index; }
-    virtual void set_message_index(int value) { _message_index = value; }
-    virtual int getstar_count() const { return star_count; }
-    virtual void setstar_count(int value) { star_count = value; }
-    virtual int getlast_message() const { return last_message; }
-    virtual void setlast_message(int value) { last_message = value; }
-    virtual int getmessage_type() const { return message_type; }
-    virtual void setmessage_type(int value) { message_type = value; }
-    virtual std::vector<bool> get_jiangbeiIsGet() const { return _jiangbeiIsGet; }
-    virtual void set_jiangbeiIsGet(std::vector<bool> value) { _jiangbeiIsGet = std::move(value); }
-    virtual int get_gk2_win_count() const { return _gk2_win_count; }
-    virtual void set_gk2_win_count(int value) { _gk2_win_count = value; }
-    virtual int get_gk3_win_count() const { return _gk3_win_count; }
-    virtual void set_gk3_win_count(int value) { _gk3_win_count = value; }
-    virtual int get_gk4_win_count() const { return _gk4_win_count; }
-    virtual void set_gk4_win_count(int value) { _gk4_win_count = value; }
-    virtual int get_gk5_win_count() const { return _gk5_win_count; }
-    virtual void set_gk5_win_count(int value) { _gk5_win_count = value; }
-    virtual bool getFirstHome() const { return FirstHome; }
-    virtual void setFirstHome(bool value) { FirstHome = value; }
-    virtual bool get_hudie_tishi() const { return _hudie_tishi; }
-    virtual void set_hudie_tishi(bool value) { _hudie_tishi = value; }
-    virtual bool get_haibian_tishi() const { return _haibian_tishi; }
-    virtual void set_haibian_tishi(bool value) { _haibian_tishi = value; }
-    virtual bool get_tangguo_tishi() const { return _tangguo_tishi; }
-    virtual void set_tangguo_tishi(bool value) { _tangguo_tishi = value; }
-    virtual bool get_shuiyi_tishi() const { return _shuiyi_tishi; }
-    virtual void set_shuiyi_tishi(bool value) { _shuiyi_tishi = value; }
-    virtual int getTongKongQIRAGAME() const { return TongKongQIRAGAME; }
-    virtual void setTongKongQIRAGAME(int value) { TongKongQIRAGAME = value; }
-    virtual int getYanYingQIRAGAME() const { return YanYingQIRAGAME; }
-    virtual void setYanYingQIRAGAME(int value) { YanYingQIRAGAME = value; }
-    virtual int getJieMaoQIRAGAME() const { return JieMaoQIRAGAME; }
-    virtual void setJieMaoQIRAGAME(int value) { JieMaoQIRAGAME = value; }
-    virtual int getMeiBiQIRAGAME() const { return MeiBiQIRAGAME; }
-    virtual void setMeiBiQIRAGAME(int value) { MeiBiQIRAGAME = value; }
-    virtual int getSaiHongQIRAGAME() const { return SaiHongQIRAGAME; }
-    virtual void setSaiHongQIRAGAME(int value) { SaiHongQIRAGAME = value; }
-    virtual int getKouHongQIRAGAME() const { return KouHongQIRAGAME; }
-    virtual void setKouHongQIRAGAME(int value) { KouHongQIRAGAME = value; }
-    virtual int getTrueYanYingQIRAGAME() const { return TrueYanYingQIRAGAME; }
-    virtual void setTrueYanYingQIRAGAME(int value) { TrueYanYingQIRAGAME = value; }
-    virtual int getTouFaQIRAGAME() const { return TouFaQIRAGAME; }
-    virtual void setTouFaQIRAGAME(int value) { TouFaQIRAGAME = value; }
-    virtual int getErHuanQIRAGAME() const { return ErHuanQIRAGAME; }
-    virtual void setErHuanQIRAGAME(int value) { ErHuanQIRAGAME = value; }
-    virtual int getXiangLianQIRAGAME() const { return XiangLianQIRAGAME; }
-    virtual void setXiangLianQIRAGAME(int value) { XiangLianQIRAGAME = value; }
-    virtual int getTouShiQIRAGAME() const { return TouShiQIRAGAME; }
-    virtual void setTouShiQIRAGAME(int value) { TouShiQIRAGAME = value; }
-    virtual int getLianYiQIRAGAME() const { return LianYiQIRAGAME; }
-    virtual void setLianYiQIRAGAME(int value) { LianYiQIRAGAME = value; }
-    virtual int getXieZiQIRAGAME() const { return XieZiQIRAGAME; }
-    virtual void setXieZiQIRAGAME(int value) { XieZiQIRAGAME = value; }
-    virtual int getShouNaQIRAGAME() const { return ShouNaQIRAGAME; }
-    virtual void setShouNaQIRAGAME(int value) { ShouNaQIRAGAME = value; }
-    virtual bool getFirstTiShi() const { return FirstTiShi; }
-    virtual void setFirstTiShi(bool value) { FirstTiShi = value; }
-    virtual int getLastRoomQIRAGAME() const { return LastRoomQIRAGAME; }
-    virtual void setLastRoomQIRAGAME(int value) { LastRoomQIRAGAME = value; }
+    int get_message_index() const { return _message_index; }
+    void set_message_index(int value) { _message_index = value; }
+    int getstar_count() const { return star_count; }
+    void setstar_count(int value) { star_count = value; }
+    int getlast_message() const { return last_message; }
+    void setlast_message(int value) { last_message = value; }
+    int getmessage_type() const { return message_type; }
+    void setmessage_type(int value) { message_type = value; }
+    std::vector<bool> get_jiangbeiIsGet() const { return _jiangbeiIsGet; }
+    void set_jiangbeiIsGet(std::vector<bool> value) { _jiangbeiIsGet = std::move(value); }
+    int get_gk2_win_count() const { return _winCounts[0]; }
+    void set_gk2_win_count(int value) { _winCounts[0] = value; }
+    int get_gk3_win_count() const { return _winCounts[1]; }
+    void set_gk3_win_count(int value) { _winCounts[1] = value; }
+    int get_gk4_win_count() const { return _winCounts[2]; }
+    void set_gk4_win_count(int value) { _winCounts[2] = value; }
+    int get_gk5_win_count() const { return _winCounts[3]; }
+    void set_gk5_win_count(int value) { _winCounts[3] = value; }
+    bool getFirstHome() const { return FirstHome; }
+    void setFirstHome(bool value) { FirstHome = value; }
+    bool get_hudie_tishi() const { return _hudie_tishi; }
+    void set_hudie_tishi(bool value) { _hudie_tishi = value; }
+    bool get_haibian_tishi() const { return _haibian_tishi; }
+    void set_haibian_tishi(bool value) { _haibian_tishi = value; }
+    bool get_tangguo_tishi() const { return _tangguo_tishi; }
+    void set_tangguo_tishi(bool value) { _tangguo_tishi = value; }
+    bool get_shuiyi_tishi() const { return _shuiyi_tishi; }
+    void set_shuiyi_tishi(bool value) { _shuiyi_tishi = value; }
+    int getTongKongQIRAGAME() const { return TongKongQIRAGAME; }
+    void setTongKongQIRAGAME(int value) { TongKongQIRAGAME = value; }
+    int getYanYingQIRAGAME() const { return YanYingQIRAGAME; }
+    void setYanYingQIRAGAME(int value) { YanYingQIRAGAME = value; }
+    int getJieMaoQIRAGAME() const { return JieMaoQIRAGAME; }
+    void setJieMaoQIRAGAME(int value) { JieMaoQIRAGAME = value; }
+    int getMeiBiQIRAGAME() const { return MeiBiQIRAGAME; }
+    void setMeiBiQIRAGAME(int value) { MeiBiQIRAGAME = value; }
+    int getSaiHongQIRAGAME() const { return SaiHongQIRAGAME; }
+    void setSaiHongQIRAGAME(int value) { SaiHongQIRAGAME = value; }
+    int getKouHongQIRAGAME() const { return KouHongQIRAGAME; }
+    void setKouHongQIRAGAME(int value) { KouHongQIRAGAME = value; }
+    int getTrueYanYingQIRAGAME() const { return TrueYanYingQIRAGAME; }
+    void setTrueYanYingQIRAGAME(int value) { TrueYanYingQIRAGAME = value; }
+    int getTouFaQIRAGAME() const { return TouFaQIRAGAME; }
+    void setTouFaQIRAGAME(int value) { TouFaQIRAGAME = value; }
+    int getErHuanQIRAGAME() const { return ErHuanQIRAGAME; }
+    void setErHuanQIRAGAME(int value) { ErHuanQIRAGAME = value; }
+    int getXiangLianQIRAGAME() const { return XiangLianQIRAGAME; }
+    void setXiangLianQIRAGAME(int value) { XiangLianQIRAGAME = value; }
+    int getTouShiQIRAGAME() const { return TouShiQIRAGAME; }
+    void setTouShiQIRAGAME(int value) { TouShiQIRAGAME = value; }
+    int getLianYiQIRAGAME() const { return LianYiQIRAGAME; }
+    void setLianYiQIRAGAME(int value) { LianYiQIRAGAME = value; }
+    int getXieZiQIRAGAME() const { return XieZiQIRAGAME; }
+    void setXieZiQIRAGAME(int value) { XieZiQIRAGAME = value; }
+    int getShouNaQIRAGAME() const { return ShouNaQIRAGAME; }
+    void setShouNaQIRAGAME(int value) { ShouNaQIRAGAME = value; }
+    bool getFirstTiShi() const { return FirstTiShi; }
+    void setFirstTiShi(bool value) { FirstTiShi = value; }
+    int getLastRoomQIRAGAME() const { return LastRoomQIRAGAME; }
+    void setLastRoomQIRAGAME(int value) { LastRoomQIRAGAME = value; }
     // Defined out of line so this header needs no render-texture definition.
-    virtual SaveFaceList getSaveFaceQIRAGAME() const;
-    virtual void setSaveFaceQIRAGAME(SaveFaceList value);
+    SaveFaceList getSaveFaceQIRAGAME() const;
+    void setSaveFaceQIRAGAME(SaveFaceList value);
 
     // Drops the slot's snapshot, if any, before a new one is taken.
     void onClearSaveFaceQIRAGAME(int i);
 
 protected:
     DataManager();
-    virtual ~DataManager();
+    ~DataManager();
 
 private:
     int _message_index = 0;
@@ -104,10 +107,8 @@ private:
     int last_message = 0;
     int message_type = 0;
     std::vector<bool> _jiangbeiIsGet;
-    int _gk2_win_count = 0;
-    int _gk3_win_count = 0;
-    int _gk4_win_count = 0;
-    int _gk5_win_count = 0;
+    // Party games finished, for the rooms 2 to 5 in order.
+    std::array<int, 4> _winCounts{};
     bool FirstHome = false;
     bool _hudie_tishi = false;
     bool _haibian_tishi = false;
@@ -131,3 +132,5 @@ private:
     int LastRoomQIRAGAME = 1;
     SaveFaceList SaveFaceQIRAGAME;
 };
+
+} // namespace partysalon

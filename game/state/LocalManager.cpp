@@ -5,6 +5,8 @@
 #include "engine/store/UserDefault.h"
 #include "game/state/DataManager.h"
 
+namespace partysalon {
+
 namespace {
 
 engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
@@ -52,11 +54,6 @@ int readNumber(const SavedNumber& number) {
 }
 
 } // namespace
-
-LocalManager* LocalManager::getInstance() {
-    static LocalManager* instance = new LocalManager();
-    return instance;
-}
 
 std::string LocalManager::lockKey(const std::string& lockName, int number) { return lockName + std::to_string(number); }
 
@@ -107,3 +104,5 @@ void LocalManager::readLookAndCounters() {
     DataManager* data = DataManager::getInstance();
     for (const SavedNumber& number : savedNumbers()) (data->*number.set)(readNumber(number));
 }
+
+} // namespace partysalon

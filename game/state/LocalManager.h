@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace partysalon {
+
 // What the store held at launch for the managers outside the game state.
 struct LocalValues {
     bool soundFlag = true;
@@ -15,51 +17,48 @@ struct LocalValues {
     std::vector<bool> lockOpen;
 };
 
-class LocalManager {
-public:
-    static LocalManager* getInstance();
+namespace LocalManager {
 
-    // Runs once at launch, before any screen exists. A saved number outside what its field can
-    // hold is read as the field's default, so a damaged store never reaches the screen.
-    LocalValues readLocal(const std::vector<std::string>& lockKeys);
-    void writeLocal_Sound(bool soundFlag);
+// Runs once at launch, before any screen exists. A saved number outside what its field can
+// hold is read as the field's default, so a damaged store never reaches the screen.
+LocalValues readLocal(const std::vector<std::string>& lockKeys);
+void writeLocal_Sound(bool soundFlag);
 
-    // Keys of the store, with the value each has when it is absent.
-    static constexpr const char* KEY_SOUND_FLAG = "sound_flag";
-    static constexpr bool DEFAULT_SOUND_FLAG = true;
-    static constexpr const char* KEY_TOUFA = "toufa";
-    static constexpr int DEFAULT_TOUFA = 1;
-    static constexpr const char* KEY_ERHUAN = "erhuan";
-    static constexpr const char* KEY_XIANGLIAN = "xianglian";
-    static constexpr const char* KEY_TOUSHI = "toushi";
-    static constexpr const char* KEY_LIANYI = "lianyi";
-    static constexpr int DEFAULT_LIANYI = 21;
-    static constexpr const char* KEY_XIEZI = "xiezi";
-    static constexpr int DEFAULT_XIEZI = 1;
-    static constexpr const char* KEY_SHOUNA = "shouna";
-    static constexpr const char* KEY_TRUE_YANYING = "TrueYanYing";
-    static constexpr const char* KEY_STAR_COUNT = "star_count";
-    static constexpr int DEFAULT_STAR_COUNT = 10;
-    static constexpr const char* KEY_HAS_PINGFEN = "has_pingfen";
-    static constexpr int ACHIEVEMENT_COUNT = 8;
+// Keys of the store, with the value each has when it is absent.
+constexpr const char* KEY_SOUND_FLAG = "sound_flag";
+constexpr bool DEFAULT_SOUND_FLAG = true;
+constexpr const char* KEY_TOUFA = "toufa";
+constexpr int DEFAULT_TOUFA = 1;
+constexpr const char* KEY_ERHUAN = "erhuan";
+constexpr const char* KEY_XIANGLIAN = "xianglian";
+constexpr const char* KEY_TOUSHI = "toushi";
+constexpr const char* KEY_LIANYI = "lianyi";
+constexpr int DEFAULT_LIANYI = 21;
+constexpr const char* KEY_XIEZI = "xiezi";
+constexpr int DEFAULT_XIEZI = 1;
+constexpr const char* KEY_SHOUNA = "shouna";
+constexpr const char* KEY_TRUE_YANYING = "TrueYanYing";
+constexpr const char* KEY_STAR_COUNT = "star_count";
+constexpr int DEFAULT_STAR_COUNT = 10;
+constexpr const char* KEY_HAS_PINGFEN = "has_pingfen";
+constexpr int ACHIEVEMENT_COUNT = 8;
 
-    // "icon_QIRAGAMEHuaZhuang_toufa" and 4 give "icon_QIRAGAMEHuaZhuang_toufa4".
-    static std::string lockKey(const std::string& lockName, int number);
-    // n = 0 ... 7: "chengjiu0" ... "chengjiu7".
-    static std::string achievementKey(int n);
-    // The party games' rooms 2 ... 5: "gk2_win_count" ... "gk5_win_count".
-    static std::string winCountKey(int room);
-    // The saved look's picture and placement, slots 0 and 1.
-    static std::string faceFileName(int slot);
-    static std::string anchorXKey(int slot);
-    static std::string anchorYKey(int slot);
-    static std::string sizeXKey(int slot);
-    static std::string sizeYKey(int slot);
+// "icon_QIRAGAMEHuaZhuang_toufa" and 4 give "icon_QIRAGAMEHuaZhuang_toufa4".
+std::string lockKey(const std::string& lockName, int number);
+// n = 0 ... 7: "chengjiu0" ... "chengjiu7".
+std::string achievementKey(int n);
+// The party games' rooms 2 ... 5: "gk2_win_count" ... "gk5_win_count".
+std::string winCountKey(int room);
+// The saved look's picture and placement, slots 0 and 1.
+std::string faceFileName(int slot);
+std::string anchorXKey(int slot);
+std::string anchorYKey(int slot);
+std::string sizeXKey(int slot);
+std::string sizeYKey(int slot);
 
-private:
-    LocalManager() = default;
+void readAchievements();
+void readLookAndCounters();
+void removeInterruptedFaceSaves();
+} // namespace LocalManager
 
-    void readAchievements();
-    void readLookAndCounters();
-    void removeInterruptedFaceSaves();
-};
+} // namespace partysalon

@@ -1,10 +1,9 @@
 #include "game/toolkit/AutoMoveListView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/ParManager.h"
-#include "game/meta/GameJieSuoManager.h"
-#include "game/meta/RewardVideoManager.h"
+#include "game/toolkit/ItemLock.h"
 #include "game/toolkit/ListIconView.h"
 
 #include "engine/actions/Actions.h"
@@ -13,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+namespace partysalon {
 
 using engine::Node;
 using engine::Vec2;
@@ -54,7 +55,7 @@ void AutoMoveListView::releaseIcons() {
 }
 
 Node* AutoMoveListView::findPart(const std::string& name) {
-    return GameHelper::getInstance()->getChildFromNodeByName(getUINode(), name);
+    return GameHelper::getChildFromNodeByName(getUINode(), name);
 }
 
 std::vector<ListIconView*> AutoMoveListView::iconsInRegion() {
@@ -113,7 +114,7 @@ void AutoMoveListView::setAutoEnable(bool on) {
 void AutoMoveListView::update(float) {
     if (!_drifting) return;
     moveIcons(isHorizontal() ? -DRIFT_STEP : DRIFT_STEP);
-    sort(isHorizontal() ? AUTOMOVETOUCH_LEFT : AUTOMOVETOUCH_UP);
+    sort(isHorizontal() ? AUTOMOVETOUCH_DIRECTION::AUTOMOVETOUCH_LEFT : AUTOMOVETOUCH_DIRECTION::AUTOMOVETOUCH_UP);
 }
 
 void AutoMoveListView::moveIcons(float delta) {
@@ -129,7 +130,8 @@ void AutoMoveListView::moveIcons(float delta) {
 // by one long step go one per pass against the child order (scrolled down or right), so the
 // pass repeats until none is left there.
 void AutoMoveListView::sort(AUTOMOVETOUCH_DIRECTION direction) {
-    const bool horizontalTravel = direction == AUTOMOVETOUCH_LEFT || direction == AUTOMOVETOUCH_RIGHT;
+    const bool horizontalTravel = direction == AUTOMOVETOUCH_DIRECTION::AUTOMOVETOUCH_LEFT ||
+        direction == AUTOMOVETOUCH_DIRECTION::AUTOMOVETOUCH_RIGHT;
     if (horizontalTravel != isHorizontal()) return;
     while (wrapPass(direction)) {}
 }
@@ -149,19 +151,19 @@ bool AutoMoveListView::wrapPass(AUTOMOVETOUCH_DIRECTION direction) {
         const Vec2 at = icon->getPosition();
         bool past = false;
         switch (direction) {
-        case AUTOMOVETOUCH_LEFT:
+        case AUTOMOVETOUCH_DIRECTION::AUTOMOVETOUCH_LEFT:
             past = at.x < -half;
             if (past) icon->setPositionX(previous->getPositionX() + half + extentOf(previous) / 2);
             break;
-        case AUTOMOVETOUCH_RIGHT:
+        case AUTOMOVETOUCH_DIRECTION::AUTOMOVETOUCH_RIGHT:
             past = at.x > belt - half;
             if (past) icon->setPositionX(next->getPositionX() - (half + extentOf(next) / 2));
             break;
-        case AUTOMOVETOUCH_UP:
+        case AUTOMOVETOUCH_DIRECTION::AUTOMOVETOUCH_UP:
             past = at.y > top + half;
             if (past) icon->setPositionY(previous->getPositionY() - (half + extentOf(previous) / 2));
             break;
-        case AUTOMOVETOUCH_DOWN:
+        case AUTOMOVETOUCH_DIRECTION::AUTOMOVETOUCH_DOWN:
             past = at.y < top - belt + half;
             if (past) icon->setPositionY(next->getPositionY() + half + extentOf(next) / 2);
             break;
@@ -174,7 +176,7 @@ bool AutoMoveListView::wrapPass(AUTOMOVETOUCH_DIRECTION direction) {
 void AutoMoveListView::pressConfirm() {
     Node* confirm = findPart(CONFIRM_BUTTON);
     SoundManager::getInstance()->playEffect(CONFIRM_SOUND);
-    ParManager::getInstance()->addParticle(CONFIRM_SPARKLE, confirm);
+    ParManager::addParticle(CONFIRM_SPARKLE, confirm);
     confirm->stopAllActions();
     confirm->setOpacity(BUSY);
     confirm->runAction(engine::Sequence::create({
@@ -232,9 +234,10 @@ void AutoMoveListView::onTouchMoved(engine::Touch* touch, engine::Event*) {
         const float delta = isHorizontal() ? point.x - _touchStart.x : point.y - _touchStart.y;
         moveIcons(delta);
         if (isHorizontal())
-            sort(delta > 0 ? AUTOMOVETOUCH_RIGHT : AUTOMOVETOUCH_LEFT);
+            sort(delta > 0 ? AUTOMOVETOUCH_DIRECTION::AUTOMOVETOUCH_RIGHT
+                           : AUTOMOVETOUCH_DIRECTION::AUTOMOVETOUCH_LEFT);
         else
-            sort(delta > 0 ? AUTOMOVETOUCH_UP : AUTOMOVETOUCH_DOWN);
+            sort(delta > 0 ? AUTOMOVETOUCH_DIRECTION::AUTOMOVETOUCH_UP : AUTOMOVETOUCH_DIRECTION::AUTOMOVETOUCH_DOWN);
         _touchStart = point;
         return;
     }
@@ -255,14 +258,14 @@ void AutoMoveListView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     }
     auto* icon = dynamic_cast<ListIconView*>(picked);
     if (!icon) return;
-    GameJieSuoManager* starLocks = GameJieSuoManager::getInstance();
+    ItemLock* starLocks = ItemLock::starLocks();
     if (starLocks->getIconIsLock(icon)) {
         starLocks->onClickIconLock(icon);
         return;
     }
     starLocks->set_last_click(icon);
-    if (RewardVideoManager::getInstance()->getIconIsLock(icon)) {
-        RewardVideoManager::getInstance()->onClickIconLock(icon);
+    if (ItemLock::videoLocks()->getIconIsLock(icon)) {
+        ItemLock::videoLocks()->onClickIconLock(icon);
         return;
     }
     tapIcon(icon, touch->getLocation());
@@ -312,3 +315,5 @@ void AutoMoveListView::setListVisible(bool shown) {
 }
 
 void AutoMoveListView::onQingChuEvent() {}
+
+} // namespace partysalon

@@ -9,16 +9,18 @@
 
 #include <vector>
 
+namespace partysalon {
+
 class ListIconView;
 
 // The list's orientation; any value other than 2 is vertical.
-enum AUTOMOVELIST_DIRECTION {
+enum class AUTOMOVELIST_DIRECTION {
     AUTOMOVELIST_VERTICAL = 1,   // from the top of the region downward
     AUTOMOVELIST_HORIZONTAL = 2, // from the left edge of the region rightward
 };
 
 // The direction of travel that the wrap-around pass closes the strip behind.
-enum AUTOMOVETOUCH_DIRECTION {
+enum class AUTOMOVETOUCH_DIRECTION {
     AUTOMOVETOUCH_LEFT = 1,
     AUTOMOVETOUCH_RIGHT = 2,
     AUTOMOVETOUCH_UP = 3,
@@ -76,13 +78,13 @@ private:
     bool beginTouch(engine::Touch* touch);
     // Whether any icon was past the end of the travel.
     bool wrapPass(AUTOMOVETOUCH_DIRECTION direction);
-    bool isHorizontal() const { return _direction == AUTOMOVELIST_HORIZONTAL; }
+    bool isHorizontal() const { return _direction == AUTOMOVELIST_DIRECTION::AUTOMOVELIST_HORIZONTAL; }
     void releaseIcons();
     void pressConfirm();
     void moveIcons(float delta);
     void tapIcon(ListIconView* icon, const engine::Vec2& point);
 
-    AUTOMOVELIST_DIRECTION _direction = AUTOMOVELIST_VERTICAL;
+    AUTOMOVELIST_DIRECTION _direction = AUTOMOVELIST_DIRECTION::AUTOMOVELIST_VERTICAL;
     std::vector<ListIconView*> _icons;
     engine::Vec2 _touchStart;
     bool _scrollAllowed = true;
@@ -91,3 +93,5 @@ private:
     bool _firstShow = true;
     bool _drifting = false;
 };
+
+} // namespace partysalon

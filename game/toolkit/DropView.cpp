@@ -1,8 +1,8 @@
 #include "game/toolkit/DropView.h"
 
-#include "game/app/ButtonLayer.h"
-#include "game/app/EffectLayer.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/ButtonBar.h"
+#include "game/stage/EffectLayer.h"
+#include "game/stage/SoundManager.h"
 #include "game/framework/ScreenScale.h"
 
 #include "engine/actions/Actions.h"
@@ -16,6 +16,8 @@
 #include "engine/ui/Text.h"
 
 #include <algorithm>
+
+namespace partysalon {
 
 using engine::Node;
 using engine::Sprite;
@@ -157,7 +159,7 @@ void DropView::onDropBegin(engine::Touch* touch, const std::string& imageFile, b
     for (Node* copy : held) finishLift(copy);
     setDropNode(node);
 
-    ButtonLayer::getInstance()->onDropStartAction();
+    ButtonBar::get()->onDropStartAction();
     SoundManager::getInstance()->playEffect(DRAG_SOUND);
 
     Sprite* copy = nullptr;
@@ -219,7 +221,7 @@ void DropView::onDropEnd(engine::Touch*) {
     if (!copy || copy->getActionByTag(FLY_BACK_TAG)) return;
     auto lift = std::find_if(_lifts.begin(), _lifts.end(), [copy](const Lift& l) { return l.copy.get() == copy; });
     if (lift == _lifts.end()) return;
-    ButtonLayer::getInstance()->onDropEndAction();
+    ButtonBar::get()->onDropEndAction();
 
     Vec2 target = worldPosition(lift->node.get());
     if (copy->getParent()) target = copy->getParent()->convertToNodeSpace(target);
@@ -263,3 +265,5 @@ bool DropView::holdsOtherFinger(const engine::Touch* touch) const {
 void DropView::holdFinger(const engine::Touch* touch) { _heldFinger = touch->getId(); }
 
 void DropView::releaseFinger() { _heldFinger = NO_FINGER; }
+
+} // namespace partysalon

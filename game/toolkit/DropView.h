@@ -13,6 +13,8 @@ class MotionStreak;
 class Sprite;
 } // namespace engine
 
+namespace partysalon {
+
 class DropView : public BaseView {
 public:
     static constexpr const char* DRAG_SOUND = "drop_music.mp3";
@@ -78,3 +80,5 @@ private:
     int _heldFinger = NO_FINGER;
     static constexpr int NO_FINGER = -1;
 };
+
+} // namespace partysalon

@@ -1,13 +1,14 @@
 #include "game/toolkit/ListIconView.h"
 
-#include "game/meta/GameJieSuoManager.h"
-#include "game/meta/RewardVideoManager.h"
+#include "game/toolkit/ItemLock.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/scene/Sprite.h"
 
 #include <unordered_map>
 #include <utility>
+
+namespace partysalon {
 
 using engine::Node;
 using engine::Vec2;
@@ -65,8 +66,8 @@ void ListIconView::addFile(const std::string& file, float scale) {
     addChild(picture);
     picture->setScale(scale);
     picture->setPosition(centreOf(this));
-    RewardVideoManager::getInstance()->addIconLock(this);
-    GameJieSuoManager::getInstance()->addIconLock(this);
+    ItemLock::videoLocks()->addIconLock(this);
+    ItemLock::starLocks()->addIconLock(this);
 }
 
 void ListIconView::addBgFile(const std::string& file) {
@@ -130,3 +131,5 @@ std::string ListIconView::getFileName() { return FileName; }
 void ListIconView::setFileName(std::string file) { FileName = std::move(file); }
 std::string ListIconView::getIconName() { return IconName; }
 void ListIconView::setIconName(std::string name) { IconName = std::move(name); }
+
+} // namespace partysalon

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+namespace partysalon {
+
 class ListIconView : public BaseView {
 public:
     static constexpr const char* PICTURE_NAME = "icon";
@@ -60,3 +62,5 @@ private:
     std::string FileName;
     std::string IconName;
 };
+
+} // namespace partysalon

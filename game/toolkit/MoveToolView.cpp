@@ -1,6 +1,6 @@
 #include "game/toolkit/MoveToolView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/events/Touch.h"
@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+
+namespace partysalon {
 
 using engine::Node;
 using engine::Vec2;
@@ -46,7 +48,7 @@ MoveToolView* MoveToolView::create() { return engine::createAutoreleased<MoveToo
 void MoveToolView::onEnter() {
     ToolView::onEnter();
     // A paged tray is swiped sideways: its tools become drags only when pulled out.
-    setDropType(TOOL_DROP_PULL);
+    setDropType(TOOL_DROP_TYPE::TOOL_DROP_PULL);
 }
 
 void MoveToolView::decodePage() {}
@@ -226,3 +228,5 @@ void MoveToolView::setToolEnable(bool show, bool force) {
         toggle->runAction(engine::RotateTo::create(TOGGLE_SECONDS, show ? TOGGLE_SHOWN_ANGLE : 0));
     }
 }
+
+} // namespace partysalon

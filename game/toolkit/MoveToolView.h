@@ -5,6 +5,8 @@
 
 #include "game/toolkit/ToolView.h"
 
+namespace partysalon {
+
 class MoveToolView : public ToolView {
 public:
     static constexpr float PAGE_WIDTH = 680;
@@ -60,3 +62,5 @@ private:
     // How far from its page the tray stood when the finger stopped its glide.
     float _heldOffset = 0;
 };
+
+} // namespace partysalon

@@ -1,10 +1,9 @@
 #include "game/toolkit/ToolView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/framework/ScreenScale.h"
-#include "game/meta/GameJieSuoManager.h"
-#include "game/meta/RewardVideoManager.h"
+#include "game/toolkit/ItemLock.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/events/Touch.h"
@@ -12,6 +11,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
+
+namespace partysalon {
 
 using engine::Node;
 using engine::Vec2;
@@ -59,9 +60,7 @@ std::string boxOf(const std::string& picture) {
 
 ToolView* ToolView::create() { return engine::createAutoreleased<ToolView>(); }
 
-Node* ToolView::findPart(const std::string& name) {
-    return GameHelper::getInstance()->getChildFromNodeByName(getUINode(), name);
-}
+Node* ToolView::findPart(const std::string& name) { return GameHelper::getChildFromNodeByName(getUINode(), name); }
 
 std::vector<Node*> ToolView::toolGroups() {
     Node* container = findPart(TOOL_CONTAINER);
@@ -69,19 +68,18 @@ std::vector<Node*> ToolView::toolGroups() {
 }
 
 bool ToolView::isLockedTool(Node* tool) {
-    return RewardVideoManager::getInstance()->getNodeIsLock(tool) ||
-        GameJieSuoManager::getInstance()->getNodeIsLock(tool);
+    return ItemLock::videoLocks()->getNodeIsLock(tool) || ItemLock::starLocks()->getNodeIsLock(tool);
 }
 
 void ToolView::onEnter() {
-    setDropType(TOOL_DROP_TOUCH);
+    setDropType(TOOL_DROP_TYPE::TOOL_DROP_TOUCH);
     for (Node* group : toolGroups()) {
         for (Node* tool : group->getChildren()) {
             _toolPositions.push_back(TOOLPOSITION{group->getName() + tool->getName(), tool->getTag(),
                                                   tool->getPosition(), tool->getRotationSkewX(), tool->getScaleX(),
                                                   tool->getScaleY()});
-            RewardVideoManager::getInstance()->addNodeLock(tool);
-            GameJieSuoManager::getInstance()->addNodeLock(tool);
+            ItemLock::videoLocks()->addNodeLock(tool);
+            ItemLock::starLocks()->addNodeLock(tool);
         }
     }
     DropView::onEnter();
@@ -118,7 +116,7 @@ bool ToolView::pressConfirm() {
     if (auto* parent = dynamic_cast<BaseView*>(getParent())) parent->callback(CONFIRM_MESSAGE);
     confirm->stopAllActions();
     confirm->runAction(engine::FadeTo::create(CONFIRM_FADE_SECONDS, 0));
-    addExitAction(TOOL_EXIT_DOWN);
+    addExitAction(TOOL_COME_ROTAION::TOOL_EXIT_DOWN);
     return true;
 }
 
@@ -145,7 +143,8 @@ bool ToolView::beginTouch(engine::Touch* touch) {
         picked = toolAt(point);
     if (!picked) return false;
     setClickNode(picked);
-    if (getDropType() == TOOL_DROP_TOUCH && !isLockedTool(picked) && onToolDropBegan(touch)) setClickNode(nullptr);
+    if (getDropType() == TOOL_DROP_TYPE::TOOL_DROP_TOUCH && !isLockedTool(picked) && onToolDropBegan(touch))
+        setClickNode(nullptr);
     return true;
 }
 
@@ -155,7 +154,7 @@ void ToolView::onTouchMoved(engine::Touch* touch, engine::Event*) {
         onToolDropMoved(touch);
         return;
     }
-    if (picked->getName() == BACKGROUND || getDropType() != TOOL_DROP_PULL) return;
+    if (picked->getName() == BACKGROUND || getDropType() != TOOL_DROP_TYPE::TOOL_DROP_PULL) return;
     const Vec2 point = touch->getLocation();
     const float pull = PULL_DISTANCE * screenScale();
     // A lying tray is pulled upward, an upright one at the right edge to the left.
@@ -176,10 +175,10 @@ void ToolView::onTouchEnded(engine::Touch* touch, engine::Event*) {
         std::abs(int(point.y - _touchStart.y)) <= TAP_SLACK && picked->getName() != BACKGROUND;
     if (!tap) return;
     SoundManager::getInstance()->playEffect(TAP_SOUND);
-    if (RewardVideoManager::getInstance()->getNodeIsLock(picked))
-        RewardVideoManager::getInstance()->onClickNodeLock(picked, true);
-    else if (GameJieSuoManager::getInstance()->getNodeIsLock(picked))
-        GameJieSuoManager::getInstance()->onClickNodeLock(picked, true);
+    if (ItemLock::videoLocks()->getNodeIsLock(picked))
+        ItemLock::videoLocks()->onClickNodeLock(picked, true);
+    else if (ItemLock::starLocks()->getNodeIsLock(picked))
+        ItemLock::starLocks()->onClickNodeLock(picked, true);
     else
         onToolClick(touch);
 }
@@ -232,11 +231,11 @@ void ToolView::onDecodeHeZiState(Node* box) {
 
 // Both slides switch the tray's touches off first: a tray on the move takes no touch.
 void ToolView::addComeAction(TOOL_COME_ROTAION direction) {
-    if (direction != TOOL_COME_RIGHT && direction != TOOL_COME_DOWN) return;
+    if (direction != TOOL_COME_ROTAION::TOOL_COME_RIGHT && direction != TOOL_COME_ROTAION::TOOL_COME_DOWN) return;
     clearEvent(true);
     stopAllActions();
     setVisible(true);
-    if (direction == TOOL_COME_RIGHT)
+    if (direction == TOOL_COME_ROTAION::TOOL_COME_RIGHT)
         setPositionX(COME_DISTANCE * ScreenScale::fullScaleX());
     else
         setPositionY(-COME_DISTANCE * ScreenScale::fullScaleY());
@@ -247,12 +246,13 @@ void ToolView::addComeAction(TOOL_COME_ROTAION direction) {
 }
 
 void ToolView::addExitAction(TOOL_COME_ROTAION direction) {
-    if (direction != TOOL_EXIT_RIGHT && direction != TOOL_EXIT_DOWN) return;
+    if (direction != TOOL_COME_ROTAION::TOOL_EXIT_RIGHT && direction != TOOL_COME_ROTAION::TOOL_EXIT_DOWN) return;
     clearEvent(true);
     stopAllActions();
     setPosition(Vec2::ZERO);
-    const Vec2 away = direction == TOOL_EXIT_RIGHT ? Vec2(EXIT_DISTANCE * ScreenScale::fullScaleX(), 0)
-                                                   : Vec2(0, -EXIT_DISTANCE * ScreenScale::fullScaleY());
+    const Vec2 away = direction == TOOL_COME_ROTAION::TOOL_EXIT_RIGHT
+        ? Vec2(EXIT_DISTANCE * ScreenScale::fullScaleX(), 0)
+        : Vec2(0, -EXIT_DISTANCE * ScreenScale::fullScaleY());
     runAction(engine::Sequence::create({
         engine::EaseBackIn::create(engine::MoveTo::create(SLIDE_SECONDS, away)),
         engine::Hide::create(),
@@ -291,3 +291,5 @@ void ToolView::onForeverJumpTool(const std::string& name, bool reset) {
         }
     }
 }
+
+} // namespace partysalon

@@ -10,14 +10,16 @@
 #include <string>
 #include <vector>
 
+namespace partysalon {
+
 // When a touched tool turns into a drag.
-enum TOOL_DROP_TYPE {
+enum class TOOL_DROP_TYPE {
     TOOL_DROP_TOUCH = 1, // at once, on touch-down
     TOOL_DROP_PULL = 2,  // once pulled out of the tray by the pull distance
 };
 
 // The tray's slides.
-enum TOOL_COME_ROTAION {
+enum class TOOL_COME_ROTAION {
     TOOL_COME_RIGHT = 1,
     TOOL_EXIT_RIGHT = 2,
     TOOL_EXIT_DOWN = 3,
@@ -91,6 +93,8 @@ private:
     engine::Node* toolAt(const engine::Vec2& point);
 
     std::vector<TOOLPOSITION> _toolPositions;
-    TOOL_DROP_TYPE _dropType = TOOL_DROP_PULL;
+    TOOL_DROP_TYPE _dropType = TOOL_DROP_TYPE::TOOL_DROP_PULL;
     bool _isVertical = false;
 };
+
+} // namespace partysalon

@@ -5,7 +5,7 @@
 
 #include "LaunchedGame.h"
 
-#include "game/app/MainLayer.h"
+#include "game/stage/MainLayer.h"
 #include "game/meta/RewardVideoManager.h"
 #include "game/services/SDKManager.h"
 
@@ -18,6 +18,8 @@
 
 #include <filesystem>
 #include <fstream>
+
+using namespace partysalon;
 
 using namespace desktop;
 using engine::CallStatus;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace partysalon;
+
 namespace desktoptest {
 
 inline desktop::Session::Config launchConfig(const std::string& content, const std::string& data, bool scripted) {

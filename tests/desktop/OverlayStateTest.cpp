@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include "engine/base/RapidJson.h"
 
+using namespace partysalon;
+
 namespace {
 
 using OverlayState = desktoptest::ScriptedGameTest;
@@ -23,7 +25,7 @@ TEST_F(OverlayState, ShowsThePendingInvitationAndTheAchievementQueueOfTheOverlay
 
     DataManager::getInstance()->set_gk2_win_count(3);
     DataManager::getInstance()->set_gk4_win_count(3);
-    ScreenManager::getInstance()->changeScene(SCENE_ZHUANGBAN, false);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_ZHUANGBAN, false);
     ASSERT_NE(QIRAGAMEUIView::getUIView(), nullptr);
     QIRAGAMEUIView::getUIView()->check_jiangbei();
     EXPECT_TRUE(desktop::checkField(desktop::stateJson(nullptr), "invited_party", "0").held);

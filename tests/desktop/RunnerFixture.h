@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+using namespace partysalon;
+
 namespace desktoptest {
 
 class RunnerFixture : public ::testing::Test {

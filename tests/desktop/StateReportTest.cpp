@@ -2,9 +2,9 @@
 
 #include "LaunchedGame.h"
 
-#include "game/app/EffectLayer.h"
-#include "game/app/MainLayer.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/EffectLayer.h"
+#include "game/stage/MainLayer.h"
+#include "game/stage/UiLayer.h"
 #include "game/framework/SUIView.h"
 #include "game/meta/GameJieSuoManager.h"
 #include "game/meta/RewardVideoManager.h"
@@ -20,6 +20,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+using namespace partysalon;
 
 using namespace desktop;
 

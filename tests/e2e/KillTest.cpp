@@ -47,6 +47,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace partysalon;
+
 namespace fs = std::filesystem;
 using e2e::Clock;
 using e2e::Launch;

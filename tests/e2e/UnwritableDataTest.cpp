@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+using namespace partysalon;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 
+using namespace partysalon;
+
 namespace testsupport {
 
 GameTestBed::GameTestBed(engine::Size screen, const std::string& resourceRoot)

@@ -39,7 +39,7 @@ private:
     std::shared_ptr<engine::RecordingPlatformBridge> _platform;
 };
 
-using ::destroyGameSingletons;
+using partysalon::destroyGameSingletons;
 
 // For a bed whose game another host launches (the desktop session): the game singletons are
 // destroyed when it is made and when it goes.

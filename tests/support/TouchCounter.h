@@ -6,7 +6,7 @@
 
 namespace testsupport {
 
-class TouchCounter : public BaseView {
+class TouchCounter : public partysalon::BaseView {
 public:
     static TouchCounter* create() { return engine::createAutoreleased<TouchCounter>(); }
     bool onTouchBegan(engine::Touch*, engine::Event*) override {

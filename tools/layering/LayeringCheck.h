@@ -1,6 +1,6 @@
 // Which folders of the repository may include which: the engine knows nothing of the game, the
-// game nothing of the runner, its base folders nothing of the rest of it, and so on. The check
-// reads every #include of the sources and names each one that goes a forbidden way.
+// game nothing of the runner, each layer of the game nothing of the layers above it, and so on.
+// The check reads every #include of the sources and names each one that goes a forbidden way.
 #pragma once
 
 #include <string>
@@ -8,7 +8,8 @@
 
 namespace layering {
 
-// An include that breaks a rule. Paths are relative to the repository root, with '/'.
+// An include that breaks a rule, or a folder of the game that is not where the rules expect
+// (line 0, no include). Paths are relative to the repository root, with '/'.
 struct Crossing {
     std::string file;
     int line = 0;
@@ -27,7 +28,10 @@ public:
     bool readPending(const std::string& path, std::string& error);
 
     // Every source under the root (C and C++ files, outside hidden folders and build trees),
-    // read once; the crossings in file and line order, then the stale pending lines.
+    // read once; first the game's folders that are missing from its layers or not one of them
+    // (when the root holds a game/), then the crossings in file and line order, then the stale
+    // pending lines. An include through a macro is followed to the header name the file
+    // defines it as, and a line continued with a backslash is read whole.
     std::vector<Crossing> run() const;
 
 private:
@@ -39,6 +43,8 @@ private:
 
     // The file an include of `file` names, relative to the root, or "" when it is not one of
     // ours (a system or library header).
+    std::vector<Crossing> misplacedGameFolders() const;
+
     std::string resolve(const std::string& file, const std::string& include, bool quoted) const;
 
     std::string _root;

@@ -1,12 +1,14 @@
 #include "game/levels/party/GameActionView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/layout/Timeline.h"
 #include "engine/scene/Director.h"
+
+namespace partysalon {
 
 using engine::Node;
 
@@ -19,8 +21,7 @@ void GameActionView::onRun() {
                                         })}));
     setScale(ScreenScale::smallScale());
     setPosition(0, 0);
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_NONE, SCALE_NONE, ScreenScale::DESIGN_WIDTH,
-                                                    ScreenScale::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_NONE, SCALETYPE::SCALE_NONE);
     layout->setName(NODE_NAME);
     addChild(layout);
 }
@@ -51,3 +52,5 @@ void GameActionView::finish() {
     gray->runAction(engine::Sequence::create(
         {engine::FadeTo::create(GRAY_FADE_SECONDS, 0), engine::CallBack::create([tellGame] { tellGame(); })}));
 }
+
+} // namespace partysalon

@@ -5,6 +5,8 @@
 
 #include "game/framework/BaseView.h"
 
+namespace partysalon {
+
 class GameActionView : public BaseView {
 public:
     static constexpr const char* LAYOUT = "game_ui/csb/action_node_anim.csb";
@@ -24,3 +26,5 @@ public:
 private:
     void finish();
 };
+
+} // namespace partysalon

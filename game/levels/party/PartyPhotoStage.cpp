@@ -1,9 +1,9 @@
 #include "game/levels/party/PartyPhotoStage.h"
 
-#include "game/app/ButtonLayer.h"
-#include "game/app/MainLayer.h"
-#include "game/app/ScreenManager.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/ButtonBar.h"
+#include "game/stage/MainLayer.h"
+#include "game/stage/SceneFlow.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/NodeSteps.h"
@@ -20,10 +20,13 @@
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
+#include "game/state/GameRandom.h"
 
 #include <climits>
 #include <cstdlib>
 #include <functional>
+
+namespace partysalon {
 
 using engine::Node;
 using engine::Vec2;
@@ -82,9 +85,9 @@ Node* friendTagged(Node* uiNode, int tag) {
 }
 
 void addGarland(SaveFaceView* game) {
-    const std::string file = GARLAND_PREFIX + std::to_string(1 + int(lrand48() % GARLAND_COUNT)) + ".csb";
-    Node* garland = ReaderManager::getActionNodeFromStudio(file, ALIGN_TOP_CENTER, SCALE_FULL_X, true,
-                                                           ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
+    const std::string file = GARLAND_PREFIX + std::to_string(1 + int(GameRandom::next() % GARLAND_COUNT)) + ".csb";
+    Node* garland = ReaderManager::getActionNodeFromStudio(file, ALIGNTYPE::ALIGN_TOP_CENTER, SCALETYPE::SCALE_FULL_X,
+                                                           true, ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
     if (!garland) return;
     game->addChild(garland, -1);
     engine::RefPtr<Node> held(garland);
@@ -101,13 +104,13 @@ void decorate(SaveFaceView* game, const Decoration& decoration) {
         Node* top = Node::create();
         top->setPosition(win.width / 2, win.height);
         game->addChild(top);
-        ParManager::getInstance()->addNodeParticle(decoration.topParticle, top, 0.5f, 0.5f);
+        ParManager::addNodeParticle(decoration.topParticle, top, 0.5f, 0.5f);
     }
     if (decoration.centreParticle) {
         Node* centre = Node::create();
         centre->setPosition(win.width / 2, win.height / 2);
         game->addChild(centre);
-        ParManager::getInstance()->addNodeParticle(decoration.centreParticle, centre, 0.5f, 0.5f);
+        ParManager::addNodeParticle(decoration.centreParticle, centre, 0.5f, 0.5f);
     }
     if (decoration.garland) addGarland(game);
 }
@@ -120,8 +123,7 @@ void clearPlayField(SaveFaceView* game) {
     // The friends' hiding places go with them: in the photo they stand out in the open room.
     for (int tag = 1; tag <= FRIEND_COUNT; ++tag)
         for (const char* name : {PartyPhotoStage::FRIEND, COVER})
-            if (Node* node = GameHelper::getInstance()->getChildFromNodeByNameAndTag(background, name, tag))
-                node->removeFromParent();
+            if (Node* node = GameHelper::getChildFromNodeByNameAndTag(background, name, tag)) node->removeFromParent();
 }
 
 // The game's plain play background gives way to the party room the friends came to.
@@ -182,12 +184,10 @@ float PartyPhotoStage::zoomOf(Node* game) {
 
 engine::Node* PartyPhotoStage::buildGameScreen(SaveFaceView* game, const std::string& room, ALIGNTYPE roomAlignment,
                                                SCALETYPE roomScale, const std::string& layout) {
-    Node* background = ReaderManager::getNodeFromStudio(room, roomAlignment, roomScale, ScreenScale::DESIGN_WIDTH,
-                                                        ScreenScale::DESIGN_HEIGHT);
+    Node* background = ReaderManager::getNodeFromStudio(room, roomAlignment, roomScale);
     game->setUIBgNode(background);
     game->addChild(background, -3);
-    Node* front = ReaderManager::getNodeFromStudio(layout, ALIGN_BOTTOM_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                   ScreenScale::DESIGN_HEIGHT);
+    Node* front = ReaderManager::getNodeFromStudio(layout, ALIGNTYPE::ALIGN_BOTTOM_CENTER, SCALETYPE::SCALE_SMALL);
     game->setUINode(front);
     game->addChild(front);
     if (Node* bubbles = front->getChildByName(DuiHuaBubbles::ROOT_NAME))
@@ -197,19 +197,19 @@ engine::Node* PartyPhotoStage::buildGameScreen(SaveFaceView* game, const std::st
 }
 
 void PartyPhotoStage::begin(SaveFaceView* game, Game which) {
-    game->keepWithView(EffectManager::getInstance()->addZhuanChang());
+    game->keepWithView(EffectManager::addZhuanChang());
     game->runAction(engine::Sequence::create({
         engine::Delay::create(SCENE_AFTER),
         engine::CallBack::create([game, which] { buildScene(game, which); }),
         engine::Delay::create(GIRL_AFTER),
         engine::CallBack::create([game] {
             if (Node* girl = find(game->getUINode(), GIRL))
-                EffectManager::getInstance()->EnterRole(girl, ENTER_LEFT, WALK_SECONDS);
+                EffectManager::EnterRole(girl, ENTER_DIRECTOR::ENTER_LEFT, WALK_SECONDS);
         }),
         engine::Delay::create(FRIEND_AFTER),
         engine::CallBack::create([game] {
             if (Node* first = friendTagged(game->getUINode(), 1))
-                EffectManager::getInstance()->EnterRole(first, ENTER_RIGHT, WALK_SECONDS);
+                EffectManager::EnterRole(first, ENTER_DIRECTOR::ENTER_RIGHT, WALK_SECONDS);
         }),
         engine::Delay::create(LINE_AFTER),
         engine::CallBack::create(
@@ -221,13 +221,12 @@ void PartyPhotoStage::buildScene(SaveFaceView* game, Game which) {
     const Decoration& decoration = decorationOf(which);
     if (decoration.clearsPlayField) clearPlayField(game);
     if (Node* old = game->getUINode()) old->removeFromParent();
-    Node* scene = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                   ScreenScale::DESIGN_HEIGHT);
+    Node* scene = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_BOTTOM_CENTER, SCALETYPE::SCALE_SMALL);
     game->setUINode(scene);
     game->addChild(scene);
     // Play ended with the listener switched off in the games that shoot.
     if (decoration.clearsPlayField) game->clearEvent(false);
-    if (Node* blink = find(scene, BLINK)) EffectManager::getInstance()->addZhaYan(blink);
+    if (Node* blink = find(scene, BLINK)) EffectManager::addZhaYan(blink);
     decorate(game, decoration);
 
     game->dressFromSavedLook();
@@ -259,10 +258,10 @@ void PartyPhotoStage::lineClosed(SaveFaceView* game, int lineTag) {
         place.y += camera->getContentSize().height * CAMERA_LIFT;
         camera->setPosition(place);
         camera->setVisible(true);
-        EffectManager::getInstance()->playBySmallToBig(camera, 1, 1);
+        EffectManager::playBySmallToBig(camera, 1, 1);
     }
     // A child who wants no photo may leave from here.
-    ButtonLayer::getInstance()->setNextVisible(true, false);
+    ButtonBar::get()->setNextVisible(true, false);
     if (game->getChildByName(FRIEND_PICKER)) return;
     QIRAGAMEToolView* picker = QIRAGAMEToolView::create();
     picker->setName(FRIEND_PICKER);
@@ -278,9 +277,9 @@ bool PartyPhotoStage::onTouchBegan(SaveFaceView* game, const Vec2& touch) {
     SoundManager::getInstance()->playClickTool();
     camera->setVisible(false);
     ZhaoXiangView* photo = ZhaoXiangView::create();
-    game->addSUINode(photo, ADD_UI_POP);
+    game->addSUINode(photo, ADD_UI_TYPE::ADD_UI_POP);
     photo->setName(PHOTO_VIEW);
-    ButtonLayer::getInstance()->setNextVisible(false, false);
+    ButtonBar::get()->setNextVisible(false, false);
     if (Node* picker = game->getChildByName(FRIEND_PICKER)) picker->setVisible(false);
     if (QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView()) overlay->setVisible(false);
     return true;
@@ -288,6 +287,8 @@ bool PartyPhotoStage::onTouchBegan(SaveFaceView* game, const Vec2& touch) {
 
 void PartyPhotoStage::photoClosed(SaveFaceView* game) {
     if (Node* camera = find(game->getUINode(), CAMERA_BUTTON)) camera->setVisible(true);
-    ButtonLayer::getInstance()->setNextVisible(true, false);
+    ButtonBar::get()->setNextVisible(true, false);
     if (Node* picker = game->getChildByName(FRIEND_PICKER)) picker->setVisible(true);
 }
+
+} // namespace partysalon

@@ -14,6 +14,8 @@ namespace engine {
 class Node;
 }
 
+namespace partysalon {
+
 class SaveFaceView;
 
 class PartyPhotoStage {
@@ -71,3 +73,5 @@ public:
 private:
     static void buildScene(SaveFaceView* game, Game which);
 };
+
+} // namespace partysalon

@@ -1,7 +1,6 @@
 #include "game/levels/party/PopOutGame.h"
 
-#include "game/app/ScreenManager.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/NodeSteps.h"
 #include "game/framework/ReaderManager.h"
@@ -18,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+namespace partysalon {
 
 using engine::Node;
 using engine::Vec2;
@@ -49,10 +50,9 @@ float PopOutGame::aimAngle(const Node* from, const Vec2& worldPoint) {
 }
 
 void PopOutGame::buildScreen(const char* background, SCALETYPE backgroundScale, const char* layout) {
-    PartyPhotoStage::buildGameScreen(this, background, ALIGN_BOTTOM_CENTER, backgroundScale, layout);
+    PartyPhotoStage::buildGameScreen(this, background, ALIGNTYPE::ALIGN_BOTTOM_CENTER, backgroundScale, layout);
 
-    clockLayout = ReaderManager::getNodeFromStudio(CLOCK_LAYOUT, ALIGN_TOP_CENTER, SCALE_SMALL,
-                                                   ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
+    clockLayout = ReaderManager::getNodeFromStudio(CLOCK_LAYOUT, ALIGNTYPE::ALIGN_TOP_CENTER, SCALETYPE::SCALE_SMALL);
     addChild(clockLayout);
     if (Node* clock = clockNode()) clock->setVisible(false);
     if (QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView()) overlay->setUIVisible(false);
@@ -98,13 +98,11 @@ void PopOutGame::loseAPoint() { score = std::max(score - 1, 0); }
 
 Node* PopOutGame::clockNode() { return find(clockLayout, "clock"); }
 
-Node* PopOutGame::friendAt(int tag) {
-    return GameHelper::getInstance()->getChildFromNodeByNameAndTag(this, FRIEND, tag);
-}
+Node* PopOutGame::friendAt(int tag) { return GameHelper::getChildFromNodeByNameAndTag(this, FRIEND, tag); }
 
 float PopOutGame::sideStep() const {
     const float width = engine::Director::getInstance()->getWinSize().width;
-    return width / ScreenManager::getScreenFullScaleX(ScreenScale::DESIGN_WIDTH) * 0.5f;
+    return width / ScreenScale::fullScaleX(ScreenScale::DESIGN_WIDTH) * 0.5f;
 }
 
 void PopOutGame::come_ren(bool shoots) {
@@ -114,7 +112,7 @@ void PopOutGame::come_ren(bool shoots) {
         if (friendNode && !friendNode->isVisible()) hidden.push_back(tag);
     }
     if (hidden.empty()) return;
-    const int tag = GameHelper::getInstance()->chaos_vector(hidden).front();
+    const int tag = GameHelper::chaos_vector(hidden).front();
     Node* friendNode = friendAt(tag);
     if (!homeKnown[tag]) {
         home[tag] = friendNode->getPosition();
@@ -210,7 +208,7 @@ void PopOutGame::game_end() {
     after(this, RESULT_AFTER, [this] {
         QIRAGAMEButterFlyEndView* result = QIRAGAMEButterFlyEndView::create();
         result->setCount(score);
-        addSUINode(result, ADD_UI_POP);
+        addSUINode(result, ADD_UI_TYPE::ADD_UI_POP);
     });
     onGameEnd();
 }
@@ -230,3 +228,5 @@ void PopOutGame::callback(const std::string& message) {
         PartyPhotoStage::photoClosed(this);
     }
 }
+
+} // namespace partysalon

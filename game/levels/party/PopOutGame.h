@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace partysalon {
+
 class PopOutGame : public SaveFaceView {
 public:
     static constexpr int FRIENDS = 4;
@@ -99,3 +101,5 @@ private:
     engine::Vec2 home[FRIENDS + 1];
     bool homeKnown[FRIENDS + 1] = {};
 };
+
+} // namespace partysalon

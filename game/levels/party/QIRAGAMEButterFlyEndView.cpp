@@ -1,10 +1,10 @@
 #include "game/levels/party/QIRAGAMEButterFlyEndView.h"
 
-#include "game/app/ButtonLayer.h"
-#include "game/app/EffectLayer.h"
-#include "game/app/ScreenManager.h"
-#include "game/app/SoundManager.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/ButtonBar.h"
+#include "game/stage/EffectLayer.h"
+#include "game/stage/SceneFlow.h"
+#include "game/stage/SoundManager.h"
+#include "game/stage/UiLayer.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/HeadManager.h"
@@ -28,6 +28,8 @@
 #include <algorithm>
 #include <string>
 
+namespace partysalon {
+
 using engine::Node;
 
 namespace {
@@ -49,12 +51,11 @@ int QIRAGAMEButterFlyEndView::butterflyStars(int score) {
 }
 
 void QIRAGAMEButterFlyEndView::onRun() {
-    HeadManager::getInstance()->removeMoveHead();
-    HeadManager::getInstance()->removeClickHead();
+    HeadManager::removeMoveHead();
+    HeadManager::removeClickHead();
     addGrayLayer();
-    ButtonLayer::getInstance()->setNextGrey();
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                    ScreenScale::DESIGN_HEIGHT);
+    ButtonBar::get()->setNextGrey();
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
     Node* again = find(layout, AGAIN_BUTTON);
@@ -75,7 +76,7 @@ void QIRAGAMEButterFlyEndView::showButton(Node* button) {
     if (!button) return;
     button->setVisible(true);
     SoundManager::getInstance()->playClickToolDouDou();
-    EffectManager::getInstance()->playBySmallToBig(button, BUTTON_POP_SCALE, BUTTON_POP_SCALE);
+    EffectManager::playBySmallToBig(button, BUTTON_POP_SCALE, BUTTON_POP_SCALE);
 }
 
 void QIRAGAMEButterFlyEndView::setCount(int n) {
@@ -84,7 +85,7 @@ void QIRAGAMEButterFlyEndView::setCount(int n) {
     count = n;
 
     SoundManager* sound = SoundManager::getInstance();
-    const bool cakeConsolation = n == CAKE_CONSOLATION && ScreenManager::getInstance()->curScene == SCENE_CHI;
+    const bool cakeConsolation = n == CAKE_CONSOLATION && SceneFlow::curScene() == CURRENTSCENE::SCENE_CHI;
     if (n == 0 || cakeConsolation) {
         sound->playTanChuEffect();
         sound->playEffect(CONSOLATION_SOUND);
@@ -92,7 +93,7 @@ void QIRAGAMEButterFlyEndView::setCount(int n) {
     }
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     if (engine::ParticleSystem* fireworks =
-            ParManager::getInstance()->addParticle(FIREWORKS, engine::Vec2(win.width / 2, win.height / 2))) {
+            ParManager::addParticle(FIREWORKS, engine::Vec2(win.width / 2, win.height / 2))) {
         fireworks->setName(FIREWORKS_NAME);
         keepWithView(fireworks);
     }
@@ -119,18 +120,15 @@ void QIRAGAMEButterFlyEndView::playAgain(Node* button) {
         UiLayer::getInstance()->addChild(loading);
         sdk->showRewardVideo();
     }
-    EffectManager::getInstance()->playToFlatToInit(button, 1, 1);
-    ParManager::getInstance()->addWanChengXiaoParticle(button, true);
+    EffectManager::playToFlatToInit(button, 1, 1);
+    ParManager::addWanChengXiaoParticle(button, true);
     touchEnabled = false;
-    after(this, REPLAY_AFTER, [] {
-        ScreenManager* screens = ScreenManager::getInstance();
-        screens->changeScene(screens->curScene, true);
-    });
+    after(this, REPLAY_AFTER, [] { SceneFlow::changeScene(SceneFlow::curScene(), true); });
 }
 
 void QIRAGAMEButterFlyEndView::goBack(Node* button) {
-    EffectManager::getInstance()->playToFlatToInit(button, 1, 1);
-    ParManager::getInstance()->addWanChengXiaoParticle(button, true);
+    EffectManager::playToFlatToInit(button, 1, 1);
+    ParManager::addWanChengXiaoParticle(button, true);
     touchEnabled = false;
     QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView();
     if (overlay) overlay->setUIVisible(true);
@@ -146,11 +144,11 @@ void QIRAGAMEButterFlyEndView::goBack(Node* button) {
         fireworks->setDuration(0);
         fireworks->setAutoRemoveOnFinish(true);
     }
-    ButtonLayer::getInstance()->setNextWhite();
+    ButtonBar::get()->setNextWhite();
     after(this, CLOSE_AFTER, [this] {
         auto* parent = dynamic_cast<BaseView*>(getParent());
         if (!parent) return;
-        parent->removeSUINode(this, ADD_UI_POP, [parent] { parent->callback(CLOSED_MESSAGE); });
+        parent->removeSUINode(this, ADD_UI_TYPE::ADD_UI_POP, [parent] { parent->callback(CLOSED_MESSAGE); });
     });
 }
 
@@ -162,16 +160,18 @@ void QIRAGAMEButterFlyEndView::recordWin() {
         void (DataManager::*set)(int);
     };
     static const WinCounter counters[] = {
-        {SCENE_BUTTERFLY, 2, &DataManager::get_gk2_win_count, &DataManager::set_gk2_win_count},
-        {SCENE_SHUIQIANG, 3, &DataManager::get_gk3_win_count, &DataManager::set_gk3_win_count},
-        {SCENE_CHI, 4, &DataManager::get_gk4_win_count, &DataManager::set_gk4_win_count},
-        {SCENE_ZHENTOU, 5, &DataManager::get_gk5_win_count, &DataManager::set_gk5_win_count},
+        {CURRENTSCENE::SCENE_BUTTERFLY, 2, &DataManager::get_gk2_win_count, &DataManager::set_gk2_win_count},
+        {CURRENTSCENE::SCENE_SHUIQIANG, 3, &DataManager::get_gk3_win_count, &DataManager::set_gk3_win_count},
+        {CURRENTSCENE::SCENE_CHI, 4, &DataManager::get_gk4_win_count, &DataManager::set_gk4_win_count},
+        {CURRENTSCENE::SCENE_ZHENTOU, 5, &DataManager::get_gk5_win_count, &DataManager::set_gk5_win_count},
     };
     DataManager* data = DataManager::getInstance();
     for (const WinCounter& counter : counters) {
-        if (counter.scene != ScreenManager::getInstance()->curScene) continue;
+        if (counter.scene != SceneFlow::curScene()) continue;
         const int wins = (data->*counter.get)() + 1;
         (data->*counter.set)(wins);
         engine::UserDefault::getInstance()->setIntegerForKey(LocalManager::winCountKey(counter.room), wins);
     }
 }
+
+} // namespace partysalon

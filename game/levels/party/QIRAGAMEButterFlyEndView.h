@@ -5,6 +5,8 @@
 
 #include "game/framework/BaseView.h"
 
+namespace partysalon {
+
 class QIRAGAMEButterFlyEndView : public BaseView {
 public:
     static constexpr const char* LAYOUT = "w_csb/dk_game_end.csb";
@@ -48,3 +50,5 @@ private:
     int count = 0;
     bool touchEnabled = false;
 };
+
+} // namespace partysalon

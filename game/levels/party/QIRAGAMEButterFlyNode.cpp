@@ -1,6 +1,6 @@
 #include "game/levels/party/QIRAGAMEButterFlyNode.h"
 
-#include "game/app/EffectLayer.h"
+#include "game/stage/EffectLayer.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/ParManager.h"
 #include "game/framework/BaseView.h"
@@ -12,10 +12,13 @@
 #include "engine/layout/Timeline.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
+#include "game/state/GameRandom.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+
+namespace partysalon {
 
 using engine::Node;
 using engine::Vec2;
@@ -27,7 +30,7 @@ constexpr int LAST_ROW_FLYING_RIGHT = 2;
 std::string picture(int type, const char* part) { return "w_1/w_" + std::to_string(type) + part; }
 
 void setTexture(Node* root, const char* name, const std::string& file) {
-    if (auto* sprite = dynamic_cast<engine::Sprite*>(GameHelper::getInstance()->getChildFromNodeByName(root, name)))
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(GameHelper::getChildFromNodeByName(root, name)))
         sprite->setTexture(file);
 }
 
@@ -40,8 +43,7 @@ std::string QIRAGAMEButterFlyNode::leftWingPicture(int t) { return picture(t, "h
 std::string QIRAGAMEButterFlyNode::rightWingPicture(int t) { return picture(t, "hudie_3.png"); }
 
 Node* QIRAGAMEButterFlyNode::loadFlapping() {
-    Node* butterfly = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_NONE, SCALE_NONE, ScreenScale::DESIGN_WIDTH,
-                                                       ScreenScale::DESIGN_HEIGHT);
+    Node* butterfly = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_NONE, SCALETYPE::SCALE_NONE);
     engine::Timeline* wings = ReaderManager::getActionFromStudio(LAYOUT, true);
     butterfly->runAction(wings);
     wings->play(WINGS_ANIMATION, true);
@@ -87,11 +89,11 @@ void QIRAGAMEButterFlyNode::remove() {
         game->leaveOn(EffectLayer::getInstance(), copy);
     else
         EffectLayer::getInstance()->addChild(copy);
-    ParManager::getInstance()->addNodeParticle("Lumavale/particle_gensui.plist", copy, 0.5f, 0.5f);
-    ParManager::getInstance()->addNodeParticle("Lumavale/particle_dianji1.plist", copy, 0.5f, 0.5f);
+    ParManager::addNodeParticle("Lumavale/particle_gensui.plist", copy, 0.5f, 0.5f);
+    ParManager::addNodeParticle("Lumavale/particle_dianji1.plist", copy, 0.5f, 0.5f);
     dress(copy, type);
     const long width = std::max(1L, long(win.width));
-    float dx = std::trunc(float(lrand48() % width) * 0.5f);
+    float dx = std::trunc(float(GameRandom::next() % width) * 0.5f);
     if (row > LAST_ROW_FLYING_RIGHT) dx = -dx;
     copy->runAction(engine::Sequence::create(
         {engine::MoveBy::create(FLY_AWAY_SECONDS, Vec2(dx, win.height)), engine::RemoveSelf::create()}));
@@ -99,3 +101,5 @@ void QIRAGAMEButterFlyNode::remove() {
     removeAllChildren();
     removeFromParent();
 }
+
+} // namespace partysalon

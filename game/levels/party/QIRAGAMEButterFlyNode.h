@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace partysalon {
+
 class QIRAGAMEButterFlyNode : public engine::Node {
 public:
     static constexpr const char* LAYOUT = "w_csb/hudie_node.csb";
@@ -44,3 +46,5 @@ private:
     int column = 0;
     int type = 1;
 };
+
+} // namespace partysalon

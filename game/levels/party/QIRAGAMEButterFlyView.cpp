@@ -1,6 +1,6 @@
 #include "game/levels/party/QIRAGAMEButterFlyView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/HeadManager.h"
 #include "game/effects/NodeSteps.h"
@@ -18,9 +18,12 @@
 #include "engine/events/Touch.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Director.h"
+#include "game/state/GameRandom.h"
 
 #include <cstdlib>
 #include <vector>
+
+namespace partysalon {
 
 using engine::Node;
 using engine::Vec2;
@@ -55,7 +58,8 @@ Vec2 cellPosition(int row, int column) {
 QIRAGAMEButterFlyView* QIRAGAMEButterFlyView::create() { return engine::createAutoreleased<QIRAGAMEButterFlyView>(); }
 
 void QIRAGAMEButterFlyView::onRun() {
-    Node* layout = PartyPhotoStage::buildGameScreen(this, BACKGROUND_LAYOUT, ALIGN_CENTER, SCALE_BIG, LAYOUT);
+    Node* layout = PartyPhotoStage::buildGameScreen(this, BACKGROUND_LAYOUT, ALIGNTYPE::ALIGN_CENTER,
+                                                    SCALETYPE::SCALE_BIG, LAYOUT);
     Node* background = getUIBgNode();
     dressFromSavedLook();
 
@@ -64,12 +68,12 @@ void QIRAGAMEButterFlyView::onRun() {
     Node* petals = Node::create();
     petals->setPosition(layout->convertToNodeSpace(Vec2(win.width / 2, win.height)));
     layout->addChild(petals);
-    ParManager::getInstance()->addNodeParticle(PETALS, petals, 0.5f, 0.5f);
+    ParManager::addNodeParticle(PETALS, petals, 0.5f, 0.5f);
     if (QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView()) overlay->setUIVisible(false);
 
     after(this, FIELD_AFTER, [this, background] {
         SoundManager::getInstance()->playEffect(ARRIVAL_SOUND);
-        if (Node* meadow = find(background, "bg")) ParManager::getInstance()->addHuanZhuangParticle2(meadow, true);
+        if (Node* meadow = find(background, "bg")) ParManager::addHuanZhuangParticle2(meadow, true);
         refresh_butter();
         after(this, START_AFTER_FIELD, [this] {
             if (DataManager::getInstance()->get_hudie_tishi()) {
@@ -162,7 +166,7 @@ void QIRAGAMEButterFlyView::refresh_butter() {
         for (int i = 0; i < empty; ++i) {
             const int row = ROWS - empty + i;
             QIRAGAMEButterFlyNode* butterfly = QIRAGAMEButterFlyNode::create();
-            butterfly->setType(1 + int(lrand48() % QIRAGAMEButterFlyNode::TYPE_COUNT));
+            butterfly->setType(1 + int(GameRandom::next() % QIRAGAMEButterFlyNode::TYPE_COUNT));
             butterfly->setRow(row);
             butterfly->setColumn(c);
             // Each rises from as far below the field as the column has gaps.
@@ -188,7 +192,7 @@ bool QIRAGAMEButterFlyView::isDieGame(bool hint) {
                 if (getSameCountType(r, c, type, false) < GROUP_SIZE) continue;
                 if (hint) {
                     if (QIRAGAMEButterFlyNode* butterfly = butterflyAt(r, c))
-                        HeadManager::getInstance()->addClickHead(butterfly, HEADPOSITION_CENTER);
+                        HeadManager::addClickHead(butterfly, HEADPOSITION::HEADPOSITION_CENTER);
                 }
                 return true;
             }
@@ -210,9 +214,9 @@ bool QIRAGAMEButterFlyView::onTouchBegan(engine::Touch* touch, engine::Event*) {
     }
     if (!tapped) return false;
     if (!had_connect(tapped)) {
-        GameHelper::getInstance()->add_tishi_text(MISS_TIP);
+        GameHelper::add_tishi_text(MISS_TIP);
         SoundManager::getInstance()->playEffect(MISS_SOUND);
-        keepWithView(ParManager::getInstance()->addParticle(MISS_PARTICLE, touch->getLocation()));
+        keepWithView(ParManager::addParticle(MISS_PARTICLE, touch->getLocation()));
         return true;
     }
     DataManager* data = DataManager::getInstance();
@@ -224,7 +228,7 @@ bool QIRAGAMEButterFlyView::onTouchBegan(engine::Touch* touch, engine::Event*) {
         // A rest that outlasts the clock gives no taps back: after the end nothing scores.
         after(this, REST_AFTER_REMOVAL, [this] { active = elapsed < PLAY_SECONDS; });
     }
-    HeadManager::getInstance()->removeClickHead();
+    HeadManager::removeClickHead();
     idle = 0;
     SoundManager::getInstance()->playEffect(HIT_SOUND);
     refresh_butter();
@@ -255,13 +259,13 @@ void QIRAGAMEButterFlyView::update(float dt) {
 }
 
 void QIRAGAMEButterFlyView::game_end() {
-    HeadManager::getInstance()->removeClickHead();
-    HeadManager::getInstance()->removeMoveHead();
+    HeadManager::removeClickHead();
+    HeadManager::removeMoveHead();
     active = false;
     after(this, RESULT_AFTER, [this] {
         QIRAGAMEButterFlyEndView* result = QIRAGAMEButterFlyEndView::create();
         result->setCount(score);
-        addSUINode(result, ADD_UI_POP);
+        addSUINode(result, ADD_UI_TYPE::ADD_UI_POP);
     });
 }
 
@@ -278,3 +282,5 @@ void QIRAGAMEButterFlyView::callback(const std::string& message) {
         PartyPhotoStage::photoClosed(this);
     }
 }
+
+} // namespace partysalon

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace partysalon {
+
 class QIRAGAMEButterFlyNode;
 
 class QIRAGAMEButterFlyView : public SaveFaceView {
@@ -64,3 +66,5 @@ private:
     float idle = 0;
     bool active = false;
 };
+
+} // namespace partysalon

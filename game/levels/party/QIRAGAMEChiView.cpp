@@ -1,7 +1,7 @@
 #include "game/levels/party/QIRAGAMEChiView.h"
 
-#include "game/app/ButtonLayer.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/ButtonBar.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/HeadManager.h"
@@ -21,9 +21,12 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/LoadingBar.h"
+#include "game/state/GameRandom.h"
 
 #include <climits>
 #include <cstdlib>
+
+namespace partysalon {
 
 using engine::Node;
 using engine::Vec2;
@@ -44,9 +47,6 @@ const char* const GIRL_SIDE_PARTICLES = "left_par";
 const char* const FRIEND_SIDE_PARTICLES = "right_par";
 constexpr int PLAYER_PLATE = 1;
 constexpr int FRIEND_PLATE = 2;
-constexpr float BALLOON_RISE = 50;
-constexpr float BALLOON_SECONDS = 3;
-constexpr float BALLOON_STAGGER = 0.1f;
 constexpr float SPOTLIGHT_SECONDS = 0.5f;
 constexpr float GIRL_SPOT_X = 187;
 constexpr float FRIEND_SPOT_X = 460;
@@ -85,33 +85,22 @@ std::string QIRAGAMEChiView::bittenOf(int tag) {
 
 Node* QIRAGAMEChiView::plate(int tag) {
     Node* layout = getUINode();
-    return layout ? GameHelper::getInstance()->getChildFromNodeByNameAndTag(layout, PLATE, tag) : nullptr;
+    return layout ? GameHelper::getChildFromNodeByNameAndTag(layout, PLATE, tag) : nullptr;
 }
 
 Node* QIRAGAMEChiView::piece(int plateTag, int tag) {
     Node* pieces = find(plate(plateTag), PIECES_ROOT);
-    return pieces ? GameHelper::getInstance()->getChildFromNodeByNameAndTag(pieces, PIECE, tag) : nullptr;
+    return pieces ? GameHelper::getChildFromNodeByNameAndTag(pieces, PIECE, tag) : nullptr;
 }
 
 void QIRAGAMEChiView::onRun() {
-    Node* layout = PartyPhotoStage::buildGameScreen(this, BACKGROUND_LAYOUT, ALIGN_CENTER, SCALE_BIG, LAYOUT);
+    Node* layout = PartyPhotoStage::buildGameScreen(this, BACKGROUND_LAYOUT, ALIGNTYPE::ALIGN_CENTER,
+                                                    SCALETYPE::SCALE_BIG, LAYOUT);
     drag = engine::createAutoreleased<DropView>();
     addChild(drag);
 
-    if (Node* blink = find(layout, BLINK)) EffectManager::getInstance()->addZhaYan(blink);
-    if (Node* balloons = find(layout, BALLOONS)) {
-        for (Node* balloon : balloons->getChildren()) {
-            balloon->runAction(engine::Sequence::create({
-                engine::Delay::create(float(lrand48() % 10) * BALLOON_STAGGER),
-                engine::CallBack::create([balloon] {
-                    balloon->runAction(engine::RepeatForever::create(engine::Sequence::create({
-                        engine::MoveBy::create(BALLOON_SECONDS, Vec2(0, BALLOON_RISE)),
-                        engine::MoveBy::create(BALLOON_SECONDS, Vec2(0, -BALLOON_RISE)),
-                    })));
-                }),
-            }));
-        }
-    }
+    if (Node* blink = find(layout, BLINK)) EffectManager::addZhaYan(blink);
+    if (Node* balloons = find(layout, BALLOONS)) EffectManager::bobBalloons(balloons);
     if (Node* spot = find(layout, SPOTLIGHT)) {
         spot->setOpacity(0);
         if (spot->getParent()) {
@@ -123,7 +112,7 @@ void QIRAGAMEChiView::onRun() {
     if (Node* bubbles = layout->getChildByName(DuiHuaBubbles::ROOT_NAME)) bubbles->setLocalZOrder(INT_MAX);
     if (QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView()) overlay->setUIVisible(false);
 
-    friendTag = 1 + int(lrand48() % FRIENDS);
+    friendTag = 1 + int(GameRandom::next() % FRIENDS);
     if (Node* friends = find(layout, PartyPhotoStage::FRIENDS)) {
         for (Node* friendNode : friends->getChildren()) {
             friendNode->setVisible(friendNode->getTag() == friendTag);
@@ -157,7 +146,7 @@ void QIRAGAMEChiView::showDialog(int line) { DuiHuaBubbles::showDialog(getUINode
 
 void QIRAGAMEChiView::lineClosed(int lineTag) {
     if (lineTag == INSTRUCTION_LINE) {
-        ParManager::getInstance()->removeGuideTiShi(getUINode());
+        ParManager::removeGuideTiShi(getUINode());
         startCountdown();
     } else {
         PartyPhotoStage::lineClosed(this, lineTag);
@@ -169,9 +158,9 @@ void QIRAGAMEChiView::startPlay() {
     active = true;
     scheduleUpdate();
     Node* layout = getUINode();
-    if (Node* bar = find(layout, GIRL_BAR)) EffectManager::getInstance()->EnterRole(bar, ENTER_LEFT, 0.5f);
-    if (Node* bar = find(layout, FRIEND_BAR)) EffectManager::getInstance()->EnterRole(bar, ENTER_RIGHT, 0.5f);
-    friendInterval = float(PACE_BASE + int(lrand48() % PACE_SPREAD)) / float(PIECES);
+    if (Node* bar = find(layout, GIRL_BAR)) EffectManager::EnterRole(bar, ENTER_DIRECTOR::ENTER_LEFT, 0.5f);
+    if (Node* bar = find(layout, FRIEND_BAR)) EffectManager::EnterRole(bar, ENTER_DIRECTOR::ENTER_RIGHT, 0.5f);
+    friendInterval = float(PACE_BASE + int(GameRandom::next() % PACE_SPREAD)) / float(PIECES);
     if (Node* friendsPlate = plate(FRIEND_PLATE)) {
         friendsPlate->runAction(engine::RepeatForever::create(engine::Sequence::create({
             engine::Delay::create(friendInterval),
@@ -208,7 +197,7 @@ void QIRAGAMEChiView::cancelDrag() {
     const bool dragging = drag->getDropNode() != nullptr;
     drag->setDropingView(nullptr);
     drag->setDropNode(nullptr);
-    if (dragging) ButtonLayer::getInstance()->onDropEndAction();
+    if (dragging) ButtonBar::get()->onDropEndAction();
 }
 
 void QIRAGAMEChiView::onTouchMoved(engine::Touch* touch, engine::Event*) {
@@ -225,13 +214,13 @@ void QIRAGAMEChiView::onTouchMoved(engine::Touch* touch, engine::Event*) {
     }
     pastry->setOpacity(0);
     copy->setVisible(false);
-    keepWithView(ParManager::getInstance()->addParticle(BITE_PARTICLE, mouth));
+    keepWithView(ParManager::addParticle(BITE_PARTICLE, mouth));
     engine::Sprite* bitten = engine::Sprite::create(bittenOf(pastry->getTag()));
     bitten->setPosition(0, 0);
     mouth->addChild(bitten);
     bitten->runAction(
         engine::Sequence::create({engine::ScaleTo::create(BITE_SHRINK_SECONDS, 0), engine::RemoveSelf::create()}));
-    HeadManager::getInstance()->removeMoveHead();
+    HeadManager::removeMoveHead();
     hintTimer = 0;
     SoundManager::getInstance()->playEffect(PICK_SOUND);
     cancelDrag();
@@ -266,10 +255,10 @@ void QIRAGAMEChiView::friend_eating() {
     setBar(find(layout, FRIEND_BAR), friendEaten);
     if (Node* pastry = piece(FRIEND_PLATE, friendEaten - 1))
         pastry->runAction(engine::FadeTo::create(PIECE_FADE_SECONDS, 0));
-    Node* friendNode = GameHelper::getInstance()->getChildFromNodeByNameAndTag(find(layout, PartyPhotoStage::FRIENDS),
-                                                                               PartyPhotoStage::FRIEND, friendTag);
+    Node* friendNode = GameHelper::getChildFromNodeByNameAndTag(find(layout, PartyPhotoStage::FRIENDS),
+                                                                PartyPhotoStage::FRIEND, friendTag);
     if (friendNode) {
-        keepWithView(ParManager::getInstance()->addParticle(BITE_PARTICLE, friendNode));
+        keepWithView(ParManager::addParticle(BITE_PARTICLE, friendNode));
         if (Node* mouth = find(friendNode, MOUTH))
             mouth->runAction(engine::Sequence::create({engine::FadeTo::create(FRIEND_MOUTH_SECONDS, OPAQUE),
                                                        engine::FadeTo::create(FRIEND_MOUTH_SECONDS, 0)}));
@@ -286,11 +275,11 @@ void QIRAGAMEChiView::finishRace(bool won) {
             engine::MoveTo::create(SPOTLIGHT_SECONDS, Vec2(won ? GIRL_SPOT_X : FRIEND_SPOT_X, spot->getPositionY())));
     }
     if (Node* side = find(layout, won ? GIRL_SIDE_PARTICLES : FRIEND_SIDE_PARTICLES)) {
-        keepWithView(ParManager::getInstance()->addParticle(WIN_PARTICLE, side));
-        keepWithView(ParManager::getInstance()->addParticle(CHEER_PARTICLE, side));
+        keepWithView(ParManager::addParticle(WIN_PARTICLE, side));
+        keepWithView(ParManager::addParticle(CHEER_PARTICLE, side));
     }
     SoundManager::getInstance()->playEffect(won ? GIRL_WINS_SOUND : FRIEND_WINS_SOUND);
-    HeadManager::getInstance()->removeClickHead();
+    HeadManager::removeClickHead();
     if (Node* friendsPlate = plate(FRIEND_PLATE)) friendsPlate->stopAllActions();
     unscheduleUpdate();
     active = false;
@@ -305,17 +294,17 @@ void QIRAGAMEChiView::update(float dt) {
     Node* mouth = find(getUINode(), MOUTH_TARGET);
     if (!pieces || !mouth) return;
     for (Node* pastry : pieces->getChildren())
-        if (isOnPlate(pastry)) HeadManager::getInstance()->addMoveHead(pastry, mouth);
+        if (isOnPlate(pastry)) HeadManager::addMoveHead(pastry, mouth);
 }
 
 void QIRAGAMEChiView::game_end(bool won) {
-    HeadManager::getInstance()->removeMoveHead();
+    HeadManager::removeMoveHead();
     result = won ? WIN_STARS : (eaten > 0 ? CONSOLATION_STARS : 0);
     active = false;
     after(this, RESULT_AFTER, [this] {
         QIRAGAMEButterFlyEndView* view = QIRAGAMEButterFlyEndView::create();
         view->setCount(result);
-        addSUINode(view, ADD_UI_POP);
+        addSUINode(view, ADD_UI_TYPE::ADD_UI_POP);
     });
 }
 
@@ -330,3 +319,5 @@ void QIRAGAMEChiView::callback(const std::string& message) {
         PartyPhotoStage::photoClosed(this);
     }
 }
+
+} // namespace partysalon

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace partysalon {
+
 class DropView;
 
 class QIRAGAMEChiView : public SaveFaceView {
@@ -83,3 +85,5 @@ private:
     bool active = false;
     float friendInterval = 0;
 };
+
+} // namespace partysalon

@@ -1,8 +1,7 @@
 #include "game/levels/party/QIRAGAMEShuiQiangView.h"
 
-#include "game/app/EffectLayer.h"
-#include "game/app/ScreenManager.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/EffectLayer.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/HeadManager.h"
 #include "game/effects/NodeSteps.h"
 #include "game/effects/ParManager.h"
@@ -14,6 +13,8 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
+
+namespace partysalon {
 
 using engine::Node;
 using engine::Vec2;
@@ -66,10 +67,10 @@ bool QIRAGAMEShuiQiangView::hintSeen() const { return DataManager::getInstance()
 
 void QIRAGAMEShuiQiangView::setHintSeen() { DataManager::getInstance()->set_haibian_tishi(true); }
 
-void QIRAGAMEShuiQiangView::removeHand() { HeadManager::getInstance()->removeClickHead(); }
+void QIRAGAMEShuiQiangView::removeHand() { HeadManager::removeClickHead(); }
 
 void QIRAGAMEShuiQiangView::onRun() {
-    buildScreen(BACKGROUND_LAYOUT, SCALE_FULL_X, LAYOUT);
+    buildScreen(BACKGROUND_LAYOUT, SCALETYPE::SCALE_FULL_X, LAYOUT);
     Node* background = getUIBgNode();
     after(this, SUN_AFTER, [background] {
         Node* sun = find(background, "sun");
@@ -87,7 +88,7 @@ void QIRAGAMEShuiQiangView::tishi_ren() {
     for (int tag = 1; tag <= FRIENDS; ++tag) {
         Node* friendNode = friendAt(tag);
         if (!isOut(friendNode)) continue;
-        if (Node* head = find(friendNode, HEAD)) HeadManager::getInstance()->addClickHead(head, HEADPOSITION_CENTER);
+        if (Node* head = find(friendNode, HEAD)) HeadManager::addClickHead(head, HEADPOSITION::HEADPOSITION_CENTER);
         return;
     }
 }
@@ -101,10 +102,10 @@ void QIRAGAMEShuiQiangView::shoot_bullet(engine::Touch* touch) {
     }
     SoundManager::getInstance()->playEffect(SHOT_SOUND);
     Node* nozzle = find(getUINode(), GUN_NOZZLE);
-    engine::ParticleSystem* jet = nozzle ? ParManager::getInstance()->addParticle(JET, nozzle) : nullptr;
+    engine::ParticleSystem* jet = nozzle ? ParManager::addParticle(JET, nozzle) : nullptr;
     if (!jet) return;
     keepWithView(jet);
-    const float scale = ScreenManager::getScreenFullScaleX(ScreenScale::DESIGN_WIDTH) * JET_SCALE;
+    const float scale = ScreenScale::fullScaleX(ScreenScale::DESIGN_WIDTH) * JET_SCALE;
     const Vec2 to = jet->getParent() ? jet->getParent()->convertToNodeSpace(target) : target;
     jet->runAction(
         engine::Spawn::create({engine::MoveTo::create(JET_SECONDS, to), engine::ScaleTo::create(JET_SECONDS, scale)}));
@@ -116,8 +117,8 @@ void QIRAGAMEShuiQiangView::friend_shoot(Node* friendNode) {
     loseAPoint();
     SoundManager::getInstance()->playEffect(SHOT_SOUND);
     Node* nozzle = find(friendNode, FRIEND_NOZZLE);
-    engine::ParticleSystem* jet = nozzle ? ParManager::getInstance()->addParticle(JET, nozzle) : nullptr;
-    const float full = ScreenManager::getScreenFullScaleX(ScreenScale::DESIGN_WIDTH);
+    engine::ParticleSystem* jet = nozzle ? ParManager::addParticle(JET, nozzle) : nullptr;
+    const float full = ScreenScale::fullScaleX(ScreenScale::DESIGN_WIDTH);
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     Node* effects = EffectLayer::getInstance();
     const Vec2 centre = effects->convertToNodeSpace(Vec2(win.width / 2, win.height / 2));
@@ -187,3 +188,5 @@ void QIRAGAMEShuiQiangView::everyFrame(float) {
         cloud->setPositionX(clouds->convertToNodeSpace(Vec2(winWidth, 0)).x + halfWidth);
     }
 }
+
+} // namespace partysalon

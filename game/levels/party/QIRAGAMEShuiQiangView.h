@@ -6,6 +6,8 @@
 
 #include "game/levels/party/PopOutGame.h"
 
+namespace partysalon {
+
 class QIRAGAMEShuiQiangView : public PopOutGame {
 public:
     static constexpr const char* BACKGROUND_LAYOUT = "w_csb/w_party_bg2.csb";
@@ -32,3 +34,5 @@ protected:
     void removeHand() override;
     void everyFrame(float dt) override;
 };
+
+} // namespace partysalon

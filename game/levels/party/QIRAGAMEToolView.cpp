@@ -1,6 +1,6 @@
 #include "game/levels/party/QIRAGAMEToolView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/NodeSteps.h"
@@ -14,6 +14,8 @@
 
 #include <cmath>
 #include <cstdlib>
+
+namespace partysalon {
 
 using engine::Node;
 using engine::Vec2;
@@ -35,8 +37,7 @@ bool isDraggable(const Node* node) {
 QIRAGAMEToolView* QIRAGAMEToolView::create() { return engine::createAutoreleased<QIRAGAMEToolView>(); }
 
 void QIRAGAMEToolView::onRun() {
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_LEFT_BOTTOM, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                    ScreenScale::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_LEFT_BOTTOM, SCALETYPE::SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
     if (Node* icons = find(layout, ICONS)) {
@@ -67,20 +68,19 @@ void QIRAGAMEToolView::tapIcons(const Vec2& touch) {
     for (Node* icon : icons->getChildren()) {
         if (icon->getOpacity() != FULL_OPACITY || !getIsClickNode(icon, touch)) continue;
         SoundManager::getInstance()->playClickTool();
-        EffectManager::getInstance()->playToFlatToInit(icon, 1, 1);
+        EffectManager::playToFlatToInit(icon, 1, 1);
         icon->setOpacity(RESTING_OPACITY);
         engine::RefPtr<Node> held(icon);
         icon->runAction(
             engine::Sequence::create({engine::Delay::create(ICON_REST_SECONDS),
                                       engine::CallBack::create([held] { held->setOpacity(FULL_OPACITY); })}));
-        Node* friendNode =
-            GameHelper::getInstance()->getChildFromNodeByNameAndTag(friends, PartyPhotoStage::FRIEND, icon->getTag());
+        Node* friendNode = GameHelper::getChildFromNodeByNameAndTag(friends, PartyPhotoStage::FRIEND, icon->getTag());
         if (!friendNode) continue;
         if (friendNode->isVisible()) {
-            EffectManager::getInstance()->OutRole(friendNode, ENTER_RIGHT, PartyPhotoStage::WALK_SECONDS);
+            EffectManager::OutRole(friendNode, ENTER_DIRECTOR::ENTER_RIGHT, PartyPhotoStage::WALK_SECONDS);
             icon->setColor(engine::Color3::GRAY);
         } else {
-            EffectManager::getInstance()->EnterRole(friendNode, ENTER_RIGHT, PartyPhotoStage::WALK_SECONDS);
+            EffectManager::EnterRole(friendNode, ENTER_DIRECTOR::ENTER_RIGHT, PartyPhotoStage::WALK_SECONDS);
             icon->setColor(engine::Color3::WHITE);
         }
     }
@@ -154,3 +154,5 @@ void QIRAGAMEToolView::onTouchEnded(engine::Touch* touch, engine::Event*) {
         turned->setScaleX(-turned->getScaleX());
     }
 }
+
+} // namespace partysalon

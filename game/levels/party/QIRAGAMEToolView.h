@@ -5,6 +5,8 @@
 
 #include "game/framework/BaseView.h"
 
+namespace partysalon {
+
 class QIRAGAMEToolView : public BaseView {
 public:
     static constexpr const char* LAYOUT = "w_csb/zhaoxiang_ui.csb";
@@ -37,3 +39,5 @@ private:
     engine::Vec2 touchLast;
     bool touchEnabled = false;
 };
+
+} // namespace partysalon

@@ -1,8 +1,7 @@
 #include "game/levels/party/QIRAGAMEZhenTouView.h"
 
-#include "game/app/EffectLayer.h"
-#include "game/app/ScreenManager.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/EffectLayer.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/HeadManager.h"
 #include "game/effects/NodeSteps.h"
@@ -15,8 +14,11 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
+#include "game/state/GameRandom.h"
 
 #include <cstdlib>
+
+namespace partysalon {
 
 using engine::Node;
 using engine::Vec2;
@@ -32,8 +34,6 @@ const char* const HEAD = "head";
 const char* const HER_PILLOW = "zhentou";
 const char* const SHADOW = "yingzi";
 const char* const BALLOONS = "qiqiu_root";
-constexpr float BALLOON_RISE = 50;
-constexpr float BALLOON_SECONDS = 3;
 constexpr float HER_PILLOW_SCALE = 0.8f;
 constexpr float HIT_PILLOW_SCALE = 0.8f * 0.75f;
 constexpr float FEATHER_JUMP_HEIGHT = 50;
@@ -72,23 +72,14 @@ bool QIRAGAMEZhenTouView::hintSeen() const { return DataManager::getInstance()->
 
 void QIRAGAMEZhenTouView::setHintSeen() { DataManager::getInstance()->set_shuiyi_tishi(true); }
 
-void QIRAGAMEZhenTouView::removeHand() { HeadManager::getInstance()->removeMoveHead(); }
+void QIRAGAMEZhenTouView::removeHand() { HeadManager::removeMoveHead(); }
 
 Node* QIRAGAMEZhenTouView::pillow() { return find(getUINode(), PILLOW); }
 
 void QIRAGAMEZhenTouView::onRun() {
-    buildScreen(BACKGROUND_LAYOUT, SCALE_FULL_Y, LAYOUT);
+    buildScreen(BACKGROUND_LAYOUT, SCALETYPE::SCALE_FULL_Y, LAYOUT);
     if (Node* arrow = find(getUINode(), ARROW)) arrow->setVisible(false);
-    if (Node* balloons = find(getUIBgNode(), BALLOONS)) {
-        for (Node* balloon : balloons->getChildren()) {
-            balloon->runAction(engine::Sequence::create(
-                {engine::Delay::create(float(lrand48() % 10) * 0.1f), engine::CallBack::create([balloon] {
-                     balloon->runAction(engine::RepeatForever::create(
-                         engine::Sequence::create({engine::MoveBy::create(BALLOON_SECONDS, Vec2(0, BALLOON_RISE)),
-                                                   engine::MoveBy::create(BALLOON_SECONDS, Vec2(0, -BALLOON_RISE))})));
-                 })}));
-        }
-    }
+    if (Node* balloons = find(getUIBgNode(), BALLOONS)) EffectManager::bobBalloons(balloons);
     for (int tag = 1; tag <= FRIENDS; ++tag) {
         Node* friendNode = friendAt(tag);
         if (!friendNode) continue;
@@ -101,7 +92,7 @@ void QIRAGAMEZhenTouView::onCalled(Node* friendNode) {
     if (Node* hers = find(friendNode, HER_PILLOW)) {
         hers->setVisible(true);
         hers->setScale(HER_PILLOW_SCALE);
-        hers->setRotation(float(lrand48() % 360));
+        hers->setRotation(float(GameRandom::next() % 360));
     }
 }
 
@@ -116,7 +107,7 @@ void QIRAGAMEZhenTouView::onSentBack(Node* friendNode) {
     engine::Sprite* burst = engine::Sprite::create(FLYING_PILLOW);
     burst->setPosition(head->getPosition());
     friendNode->addChild(burst);
-    ParManager::getInstance()->addNodeParticle(FEATHERS, head, 0.5f, 0.5f);
+    ParManager::addNodeParticle(FEATHERS, head, 0.5f, 0.5f);
     burst->runAction(engine::Sequence::create(
         {engine::Spawn::create({engine::JumpBy::create(FEATHER_JUMP_SECONDS, Vec2(0, 0), FEATHER_JUMP_HEIGHT, 2),
                                 engine::FadeTo::create(FEATHER_JUMP_SECONDS, 0)}),
@@ -136,7 +127,7 @@ void QIRAGAMEZhenTouView::tishi_ren() {
                 {engine::FadeTo::create(ARROW_PULSE_SECONDS, 255), engine::FadeTo::create(ARROW_PULSE_SECONDS, 100)})));
         }
         Node* head = find(friendNode, HEAD);
-        if (pillow() && head) HeadManager::getInstance()->addMoveHead(pillow(), head);
+        if (pillow() && head) HeadManager::addMoveHead(pillow(), head);
         return;
     }
 }
@@ -151,11 +142,11 @@ bool QIRAGAMEZhenTouView::shoot_bullet(engine::Touch* touch) {
     Node* effects = EffectLayer::getInstance();
     engine::Sprite* flying = engine::Sprite::create(FLYING_PILLOW);
     flying->setPosition(effects->convertToNodeSpace(worldOf(from)));
-    flying->setScale(ScreenManager::getScreenNodeScaleX(from), ScreenManager::getScreenNodeScaleY(from));
+    flying->setScale(ScreenScale::nodeScaleX(from), ScreenScale::nodeScaleY(from));
     leaveOn(effects, flying);
     const Vec2 to = effects->convertToNodeSpace(headPos[target]);
     const Vec2 start = flying->getPosition();
-    const float endScale = friendNode ? ScreenManager::getScreenNodeScaleX(friendNode) * HIT_PILLOW_SCALE : 1;
+    const float endScale = friendNode ? ScreenScale::nodeScaleX(friendNode) * HIT_PILLOW_SCALE : 1;
     flying->runAction(engine::Sequence::create(
         {engine::Spawn::create(
              {engine::MoveBy::create(FLIGHT_SECONDS, Vec2(0, to.y - start.y)),
@@ -191,20 +182,20 @@ void QIRAGAMEZhenTouView::friend_shoot(Node* friendNode) {
     hers->setVisible(false);
     after(hers, RELOAD_SECONDS, [hers] {
         hers->setVisible(true);
-        EffectManager::getInstance()->playBySmallToBig(hers, 1, 1);
+        EffectManager::playBySmallToBig(hers, 1, 1);
     });
     engine::Sprite* flying = engine::Sprite::create(FLYING_PILLOW);
     flying->setPosition(effects->convertToNodeSpace(worldOf(hers)));
-    flying->setScale(ScreenManager::getScreenNodeScaleX(hers), ScreenManager::getScreenNodeScaleY(hers));
+    flying->setScale(ScreenScale::nodeScaleX(hers), ScreenScale::nodeScaleY(hers));
     flying->setRotation(hers->getRotation());
     leaveOn(effects, flying);
-    const float full = ScreenManager::getScreenFullScaleX(ScreenScale::DESIGN_WIDTH);
+    const float full = ScreenScale::fullScaleX(ScreenScale::DESIGN_WIDTH);
     flying->runAction(engine::Sequence::create(
         {engine::Spawn::create({engine::ScaleTo::create(FLIGHT_SECONDS, full),
                                 engine::JumpTo::create(FLIGHT_SECONDS, target, win.height * 0.8f, 1),
                                 engine::RotateBy::create(FLIGHT_SECONDS, 360)}),
          engine::CallBack::create([this, landing] {
-             if (engine::ParticleSystem* feathers = ParManager::getInstance()->addParticle(FEATHERS, landing)) {
+             if (engine::ParticleSystem* feathers = ParManager::addParticle(FEATHERS, landing)) {
                  keepWithView(feathers);
                  feathers->setAutoRemoveOnFinish(true);
                  feathers->setDuration(FEATHER_EMISSION);
@@ -275,3 +266,5 @@ void QIRAGAMEZhenTouView::everyFrame(float dt) {
 void QIRAGAMEZhenTouView::onGameEnd() {
     if (Node* clock = clockNode()) clock->runAction(engine::FadeTo::create(CLOCK_FADE_SECONDS, 0));
 }
+
+} // namespace partysalon

@@ -6,6 +6,8 @@
 
 #include "game/levels/party/PopOutGame.h"
 
+namespace partysalon {
+
 class QIRAGAMEZhenTouView : public PopOutGame {
 public:
     static constexpr float SHAKE_SECONDS = 1;
@@ -52,3 +54,5 @@ private:
     engine::Vec2 headPos[FRIENDS + 1];
     float shakeTimer = 0;
 };
+
+} // namespace partysalon

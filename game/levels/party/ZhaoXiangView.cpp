@@ -1,7 +1,7 @@
 #include "game/levels/party/ZhaoXiangView.h"
 
-#include "game/app/ButtonLayer.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/ButtonBar.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/NodeSteps.h"
 #include "game/framework/ReaderManager.h"
@@ -12,6 +12,8 @@
 #include "engine/scene/Director.h"
 
 #include <algorithm>
+
+namespace partysalon {
 
 using engine::Node;
 using engine::Vec2;
@@ -36,12 +38,11 @@ float ZhaoXiangView::getZoom() {
 }
 
 void ZhaoXiangView::onRun() {
-    Node* background = ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_FULL,
-                                                        ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
+    Node* background =
+        ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, ALIGNTYPE::ALIGN_BOTTOM_CENTER, SCALETYPE::SCALE_FULL);
     setUIBgNode(background);
     addChild(background);
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_FULL_X,
-                                                    ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_BOTTOM_CENTER, SCALETYPE::SCALE_FULL_X);
     setUINode(layout);
     addChild(layout);
     // The stretched background would stretch the frame's corners with it.
@@ -128,7 +129,7 @@ void ZhaoXiangView::onTouchEnded(engine::Touch*, engine::Event*) {
     if (clicked->getName() == SHUTTER) {
         if (game) game->callback(std::string(SAVE_START_MESSAGE));
         setVisible(false);
-        ButtonLayer::getInstance()->onSave(nullptr);
+        ButtonBar::get()->onSave(nullptr);
         setVisible(true);
         if (game) game->callback(std::string(SAVE_END_MESSAGE));
         runAction(engine::Sequence::create(
@@ -146,3 +147,5 @@ void ZhaoXiangView::onTouchEnded(engine::Touch*, engine::Event*) {
                                             })}));
     }
 }
+
+} // namespace partysalon

@@ -5,6 +5,8 @@
 
 #include "game/framework/BaseView.h"
 
+namespace partysalon {
+
 class ZhaoXiangView : public BaseView {
 public:
     static constexpr const char* BACKGROUND_LAYOUT = "w_csb/zhaoxiang_bj.csb";
@@ -48,3 +50,5 @@ private:
     engine::Vec2 homeSceneScale;
     engine::Vec2 homeBackgroundScale;
 };
+
+} // namespace partysalon

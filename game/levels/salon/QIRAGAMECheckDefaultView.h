@@ -5,6 +5,8 @@
 
 #include "game/levels/SaveFaceView.h"
 
+namespace partysalon {
+
 class QIRAGAMECheckDefaultView : public SaveFaceView {
 public:
     static constexpr const char* LAYOUT = "w_csb/check_default.csb";
@@ -24,3 +26,5 @@ private:
 
     bool touchEnabled = false;
 };
+
+} // namespace partysalon

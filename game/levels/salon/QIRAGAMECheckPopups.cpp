@@ -3,9 +3,9 @@
 #include "game/effects/NodeSteps.h"
 #include "game/levels/salon/QIRAGAMECheckSuccessView.h"
 
-#include "game/app/ButtonLayer.h"
-#include "game/app/ScreenManager.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/ButtonBar.h"
+#include "game/stage/SceneFlow.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/ParManager.h"
@@ -17,6 +17,8 @@
 #include "engine/actions/Actions.h"
 #include "engine/events/Touch.h"
 #include "engine/ui/Text.h"
+
+namespace partysalon {
 
 using engine::Node;
 
@@ -41,9 +43,8 @@ void showText(Node* layout, const char* name, const char* id) {
 Node* loadPopup(BaseView* popup, const char* file, const char* sound) {
     popup->addGrayLayer();
     SoundManager::getInstance()->playEffect(sound);
-    ButtonLayer::getInstance()->setNextGrey();
-    Node* layout = ReaderManager::getNodeFromStudio(file, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                    ScreenScale::DESIGN_HEIGHT);
+    ButtonBar::get()->setNextGrey();
+    Node* layout = ReaderManager::getNodeFromStudio(file, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL);
     popup->setUINode(layout);
     popup->addChild(layout);
     return layout;
@@ -53,12 +54,12 @@ void popIn(Node* button) {
     if (!button) return;
     button->setVisible(true);
     SoundManager::getInstance()->playClickToolDouDou();
-    EffectManager::getInstance()->playBySmallToBig(button, BUTTON_POP_SCALE, BUTTON_POP_SCALE);
+    EffectManager::playBySmallToBig(button, BUTTON_POP_SCALE, BUTTON_POP_SCALE);
 }
 
 void press(Node* button) {
-    EffectManager::getInstance()->playToFlatToInit(button, 1, 1);
-    ParManager::getInstance()->addWanChengXiaoParticle(button, true);
+    EffectManager::playToFlatToInit(button, 1, 1);
+    ParManager::addWanChengXiaoParticle(button, true);
 }
 
 } // namespace
@@ -87,10 +88,10 @@ bool QIRAGAMECheckDefaultView::onTouchBegan(engine::Touch* touch, engine::Event*
     Node* makeup = find(getUINode(), MAKEUP_BUTTON);
     Node* map = find(getUINode(), MAP_BUTTON);
     if (makeup && getIsClickNode(makeup, p)) {
-        leave(makeup, SCENE_HUAZHUANG);
+        leave(makeup, int(CURRENTSCENE::SCENE_HUAZHUANG));
     } else if (map && getIsClickNode(map, p)) {
-        ButtonLayer::getInstance()->setNextWhite();
-        leave(map, SCENE_MAP);
+        ButtonBar::get()->setNextWhite();
+        leave(map, int(CURRENTSCENE::SCENE_MAP));
     }
     return true;
 }
@@ -98,7 +99,7 @@ bool QIRAGAMECheckDefaultView::onTouchBegan(engine::Touch* touch, engine::Event*
 void QIRAGAMECheckDefaultView::leave(Node* button, int scene) {
     press(button);
     touchEnabled = false;
-    after(this, LEAVE_AFTER, [scene] { ScreenManager::getInstance()->changeScene(CURRENTSCENE(scene), true); });
+    after(this, LEAVE_AFTER, [scene] { SceneFlow::changeScene(CURRENTSCENE(scene), true); });
 }
 
 QIRAGAMECheckSuccessView* QIRAGAMECheckSuccessView::create() {
@@ -129,11 +130,14 @@ bool QIRAGAMECheckSuccessView::onTouchBegan(engine::Touch* touch, engine::Event*
     start->setScale(1.0f);
     press(start);
     touchEnabled = false;
-    ButtonLayer::getInstance()->setNextWhite();
+    ButtonBar::get()->setNextWhite();
     after(this, LEAVE_AFTER, [this] {
         auto* screen = dynamic_cast<QIRAGAMECheckView*>(getParent());
         if (!screen) return;
-        screen->removeSUINode(this, ADD_UI_POP, [screen] { screen->callback(QIRAGAMECheckView::SUCCESS_MESSAGE); });
+        screen->removeSUINode(this, ADD_UI_TYPE::ADD_UI_POP,
+                              [screen] { screen->callback(QIRAGAMECheckView::SUCCESS_MESSAGE); });
     });
     return true;
 }
+
+} // namespace partysalon

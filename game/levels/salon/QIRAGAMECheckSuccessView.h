@@ -5,6 +5,8 @@
 
 #include "game/levels/SaveFaceView.h"
 
+namespace partysalon {
+
 class QIRAGAMECheckSuccessView : public SaveFaceView {
 public:
     static constexpr const char* LAYOUT = "w_csb/check_success.csb";
@@ -22,3 +24,5 @@ public:
 private:
     bool touchEnabled = false;
 };
+
+} // namespace partysalon

@@ -1,7 +1,7 @@
 #include "game/levels/salon/QIRAGAMECheckView.h"
 
-#include "game/app/ButtonLayer.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/ButtonBar.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/NodeSteps.h"
@@ -20,10 +20,13 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/LoadingBar.h"
+#include "game/state/GameRandom.h"
 
 #include <climits>
 #include <cstdlib>
 #include <vector>
+
+namespace partysalon {
 
 using engine::Node;
 using engine::Vec2;
@@ -96,11 +99,10 @@ void QIRAGAMECheckView::onRun() {
     const int room = DataManager::getInstance()->getLastRoomQIRAGAME();
     buildRoom(room);
 
-    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                    ScreenScale::DESIGN_HEIGHT);
+    Node* layout = ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_BOTTOM_CENTER, SCALETYPE::SCALE_SMALL);
     setUINode(layout);
     addChild(layout);
-    if (Node* eyes = find(layout, "biyan")) EffectManager::getInstance()->addZhaYan(eyes);
+    if (Node* eyes = find(layout, "biyan")) EffectManager::addZhaYan(eyes);
     if (Node* glow = find(layout, "guang_bg")) {
         glow->setOpacity(0);
         glow->runAction(engine::RepeatForever::create(engine::RotateBy::create(GLOW_TURN_SECONDS, 360)));
@@ -110,7 +112,7 @@ void QIRAGAMECheckView::onRun() {
         for (Node* bubble : bubbles->getChildren()) bubble->setVisible(false);
     }
     dressFromSavedLook();
-    ButtonLayer::getInstance()->setNextVisible(false, false);
+    ButtonBar::get()->setNextVisible(false, false);
     if (Node* friends = find(layout, "friend_root")) {
         for (Node* child : friends->getChildren()) {
             if (auto* picture = dynamic_cast<engine::Sprite*>(child))
@@ -123,27 +125,27 @@ void QIRAGAMECheckView::onRun() {
     if (Node* marks = find(layout, "ui_root"))
         for (Node* mark : marks->getChildren()) mark->setVisible(false);
 
-    second_friend = int(lrand48() % 2) + 1;
-    first_friend = int(lrand48() % 2) + 3;
+    second_friend = int(GameRandom::next() % 2) + 1;
+    first_friend = int(GameRandom::next() % 2) + 3;
     after(this, FRIEND_ENTERS_AFTER, [this] {
         if (Node* arriving = findFriend(first_friend))
-            EffectManager::getInstance()->EnterRole(arriving, ENTER_RIGHT, FRIEND_WALK_SECONDS);
+            EffectManager::EnterRole(arriving, ENTER_DIRECTOR::ENTER_RIGHT, FRIEND_WALK_SECONDS);
         after(this, FRIEND_WALK_SECONDS, [this] { showDialog(ARRIVAL_LINE); });
     });
 }
 
 void QIRAGAMECheckView::buildRoom(int room) {
     const bool beach = room == BEACH;
-    Node* background = ReaderManager::getNodeFromStudio("w_csb/w_" + std::to_string(room - 1) + "_bj.csb",
-                                                        beach ? ALIGN_BOTTOM_CENTER : ALIGN_CENTER, SCALE_BIG,
-                                                        ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT);
+    Node* background = ReaderManager::getNodeFromStudio(
+        "w_csb/w_" + std::to_string(room - 1) + "_bj.csb",
+        beach ? ALIGNTYPE::ALIGN_BOTTOM_CENTER : ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_BIG);
     setUIBgNode(background);
     addChild(background, -3);
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     if (room == GARDEN) {
         SoundManager::getInstance()->playLoopEffect(BIRDS_SOUND);
         RoomLights::takeTurns(background);
-        ParManager::getInstance()->addParticle(PETALS, Vec2(win.width / 2, win.height));
+        ParManager::addParticle(PETALS, Vec2(win.width / 2, win.height));
     }
     if (beach) {
         after(this, SUN_AFTER, [background, win] {
@@ -157,7 +159,7 @@ void QIRAGAMECheckView::buildRoom(int room) {
 
 Node* QIRAGAMECheckView::findFriend(int tag) {
     Node* friends = find(getUINode(), "friend_root");
-    return friends ? GameHelper::getInstance()->getChildFromNodeByNameAndTag(friends, "friend", tag) : nullptr;
+    return friends ? GameHelper::getChildFromNodeByNameAndTag(friends, "friend", tag) : nullptr;
 }
 
 engine::LoadingBar* QIRAGAMECheckView::bar() {
@@ -179,7 +181,7 @@ bool QIRAGAMECheckView::onTouchBegan(engine::Touch* touch, engine::Event*) {
 void QIRAGAMECheckView::lineClosed(int line) {
     if (line == ARRIVAL_LINE) {
         if (Node* leaving = findFriend(first_friend))
-            EffectManager::getInstance()->OutRole(leaving, ENTER_RIGHT, FRIEND_WALK_SECONDS);
+            EffectManager::OutRole(leaving, ENTER_DIRECTOR::ENTER_RIGHT, FRIEND_WALK_SECONDS);
         after(this, FRIEND_WALK_SECONDS, [this] {
             if (Node* progress = find(getUINode(), "jdt")) {
                 progress->setVisible(true);
@@ -189,8 +191,8 @@ void QIRAGAMECheckView::lineClosed(int line) {
             callback(SCAN_MESSAGE);
         });
     } else if (line == SUCCESS_LINE) {
-        ButtonLayer::getInstance()->setNextVisible(true, true);
-        ParManager::getInstance()->addTongGuanPar(1.0f, true);
+        ButtonBar::get()->setNextVisible(true, true);
+        ParManager::addTongGuanPar(1.0f, true);
         SoundManager::getInstance()->stopLoopEffect(BIRDS_SOUND);
     }
 }
@@ -200,7 +202,7 @@ void QIRAGAMECheckView::callback(const std::string& message) {
         startScan();
     } else if (message == SUCCESS_MESSAGE) {
         if (Node* speaking = findFriend(second_friend))
-            EffectManager::getInstance()->EnterRole(speaking, ENTER_RIGHT, FRIEND_WALK_SECONDS);
+            EffectManager::EnterRole(speaking, ENTER_DIRECTOR::ENTER_RIGHT, FRIEND_WALK_SECONDS);
         after(this, FRIEND_WALK_SECONDS, [this] { showDialog(SUCCESS_LINE); });
     }
 }
@@ -208,7 +210,7 @@ void QIRAGAMECheckView::callback(const std::string& message) {
 void QIRAGAMECheckView::startScan() {
     Node* ui = getUINode();
     if (!ui) return;
-    if (engine::ParticleSystem* light = ParManager::getInstance()->addNodeParticle(SCAN_LIGHT, ui, 0.5f, 0.5f)) {
+    if (engine::ParticleSystem* light = ParManager::addNodeParticle(SCAN_LIGHT, ui, 0.5f, 0.5f)) {
         light->setName(SCAN_LIGHT_NAME);
         light->setRotation(SCAN_LIGHT_ROTATION);
         light->setScale(SCAN_LIGHT_SCALE);
@@ -247,7 +249,7 @@ void QIRAGAMECheckView::check(int row) {
     if (!inTheme(rule, DataManager::getInstance()->getLastRoomQIRAGAME())) return;
     percent += rule.points;
     if (engine::LoadingBar* loading = bar())
-        EffectManager::getInstance()->percentTo(loading, loading->getPercent() + float(rule.points), BAR_FILL_SECONDS);
+        EffectManager::percentTo(loading, loading->getPercent() + float(rule.points), BAR_FILL_SECONDS);
     Node* mark = find(find(getUINode(), "ui_root"), rule.mark);
     if (!mark) return;
     after(this, BAR_FILL_SECONDS, [this, mark] { placeMark(mark); });
@@ -264,8 +266,8 @@ void QIRAGAMECheckView::placeMark(Node* mark) {
         mark->setPositionY(inMarks.y);
     }
     mark->setVisible(true);
-    EffectManager::getInstance()->playBySmallToBig(mark, mark->getScaleX(), mark->getScaleX());
-    ParManager::getInstance()->addWanChengXiaoParticle(mark, true);
+    EffectManager::playBySmallToBig(mark, mark->getScaleX(), mark->getScaleX());
+    ParManager::addWanChengXiaoParticle(mark, true);
 }
 
 void QIRAGAMECheckView::giveVerdict() {
@@ -273,7 +275,7 @@ void QIRAGAMECheckView::giveVerdict() {
         if (Node* node = find(getUINode(), name)) node->runAction(engine::FadeTo::create(BAR_FADE_SECONDS, 0));
     if (percent < PASS_MARK) {
         verdict = VERDICT_FAILED;
-        addSUINode(QIRAGAMECheckDefaultView::create(), ADD_UI_POP);
+        addSUINode(QIRAGAMECheckDefaultView::create(), ADD_UI_TYPE::ADD_UI_POP);
         return;
     }
     verdict = VERDICT_PASSED;
@@ -281,5 +283,8 @@ void QIRAGAMECheckView::giveVerdict() {
     if (Node* glow = find(getUINode(), "guang_bg"))
         glow->runAction(engine::Sequence::create(
             {engine::FadeTo::create(0.5f, 255), engine::Delay::create(1.0f), engine::FadeTo::create(0.5f, 255)}));
-    after(this, SUCCESS_POPUP_AFTER, [this] { addSUINode(QIRAGAMECheckSuccessView::create(), ADD_UI_POP); });
+    after(this, SUCCESS_POPUP_AFTER,
+          [this] { addSUINode(QIRAGAMECheckSuccessView::create(), ADD_UI_TYPE::ADD_UI_POP); });
 }
+
+} // namespace partysalon

@@ -12,6 +12,8 @@ namespace engine {
 class LoadingBar;
 }
 
+namespace partysalon {
+
 class QIRAGAMECheckView : public SaveFaceView {
 public:
     static constexpr const char* LAYOUT = "w_csb/w_check_dressup.csb";
@@ -56,3 +58,5 @@ private:
     int percent = 0;
     int verdict = VERDICT_PENDING;
 };
+
+} // namespace partysalon

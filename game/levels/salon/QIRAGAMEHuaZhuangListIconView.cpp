@@ -6,6 +6,8 @@
 #include "game/meta/QIRAGAMEUIView.h"
 #include "game/state/DataManager.h"
 
+namespace partysalon {
+
 namespace {
 
 constexpr int HAIR_FLAG = 6;
@@ -29,8 +31,8 @@ void QIRAGAMEHuaZhuangListIconView::onClick() {
     tray->initTool();
     (DataManager::getInstance()->*entry->setChoice)(item);
     if (item != 0) list->onItemChosen();
-    if (entry->list == LIST_TOUFA || entry->list == LIST_TONGKONG) {
-        if (entry->list == LIST_TOUFA)
+    if (entry->list == QIRAGAMEHuaZhuang_LIST::LIST_TOUFA || entry->list == QIRAGAMEHuaZhuang_LIST::LIST_TONGKONG) {
+        if (entry->list == QIRAGAMEHuaZhuang_LIST::LIST_TOUFA)
             level->addTouFaQIRAGAME(true);
         else
             level->addTongKongQIRAGAME(true);
@@ -38,10 +40,12 @@ void QIRAGAMEHuaZhuangListIconView::onClick() {
             list->setBonusPick(entry->index, USED_PICK);
             if (QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView()) overlay->add_zhuangban_star();
         }
-        tray->setStepFlag(entry->list == LIST_TOUFA ? HAIR_FLAG : LENS_FLAG);
+        tray->setStepFlag(entry->list == QIRAGAMEHuaZhuang_LIST::LIST_TOUFA ? HAIR_FLAG : LENS_FLAG);
         tray->onDecodeEnd();
         return;
     }
     tray->onForeverJumpTool(entry->tool, true);
-    if (entry->list == LIST_KOUHONG) tray->addKouHong();
+    if (entry->list == QIRAGAMEHuaZhuang_LIST::LIST_KOUHONG) tray->addKouHong();
 }
+
+} // namespace partysalon

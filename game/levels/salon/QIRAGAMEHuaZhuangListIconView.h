@@ -5,6 +5,8 @@
 
 #include "game/toolkit/ListIconView.h"
 
+namespace partysalon {
+
 class QIRAGAMEHuaZhuangListIconView : public ListIconView {
 public:
     static QIRAGAMEHuaZhuangListIconView* create();
@@ -12,3 +14,5 @@ public:
     using ListIconView::onClick;
     void onClick() override;
 };
+
+} // namespace partysalon

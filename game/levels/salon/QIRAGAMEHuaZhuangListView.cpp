@@ -1,12 +1,15 @@
 #include "game/levels/salon/QIRAGAMEHuaZhuangListView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/levels/salon/QIRAGAMEHuaZhuangListIconView.h"
 #include "game/state/DataManager.h"
+#include "game/state/GameRandom.h"
 
 #include <cstdlib>
+
+namespace partysalon {
 
 namespace {
 
@@ -17,20 +20,20 @@ constexpr int TURNING_MARK = 1;
 constexpr int VOICE_ROUND = 6;
 
 const HuaZhuangCategory CATEGORIES[] = {
-    {LIST_TOUFA, "toufa", "icon_QIRAGAMEHuaZhuang_toufa", "w_hytf_", &DataManager::getTouFaQIRAGAME,
-     &DataManager::setTouFaQIRAGAME, 6},
-    {LIST_TONGKONG, "tongkong", "icon_QIRAGAMEHuaZhuang_tongkong", "w_hymt_", &DataManager::getTongKongQIRAGAME,
-     &DataManager::setTongKongQIRAGAME, 5},
-    {LIST_JIEMAO, "jiemao", "icon_QIRAGAMEHuaZhuang_jiemao", "w_hyjm_", &DataManager::getJieMaoQIRAGAME,
-     &DataManager::setJieMaoQIRAGAME, 1},
-    {LIST_KOUHONG, "kouhong", "icon_QIRAGAMEHuaZhuang_kouhong", "w_hykh_", &DataManager::getKouHongQIRAGAME,
-     &DataManager::setKouHongQIRAGAME, 4},
-    {LIST_YANYING, "yanying", "icon_QIRAGAMEHuaZhuang_yanying", "w_hyyy_", &DataManager::getYanYingQIRAGAME,
-     &DataManager::setYanYingQIRAGAME, 0},
-    {LIST_SAIHONG, "saihong", "icon_QIRAGAMEHuaZhuang_saihong", "w_hysh_", &DataManager::getSaiHongQIRAGAME,
-     &DataManager::setSaiHongQIRAGAME, 3},
-    {LIST_MEIMAO, "meibi", "icon_QIRAGAMEHuaZhuang_meimao", "w_hymm_", &DataManager::getMeiBiQIRAGAME,
-     &DataManager::setMeiBiQIRAGAME, 2},
+    {QIRAGAMEHuaZhuang_LIST::LIST_TOUFA, "toufa", "icon_QIRAGAMEHuaZhuang_toufa", "w_hytf_",
+     &DataManager::getTouFaQIRAGAME, &DataManager::setTouFaQIRAGAME, 6},
+    {QIRAGAMEHuaZhuang_LIST::LIST_TONGKONG, "tongkong", "icon_QIRAGAMEHuaZhuang_tongkong", "w_hymt_",
+     &DataManager::getTongKongQIRAGAME, &DataManager::setTongKongQIRAGAME, 5},
+    {QIRAGAMEHuaZhuang_LIST::LIST_JIEMAO, "jiemao", "icon_QIRAGAMEHuaZhuang_jiemao", "w_hyjm_",
+     &DataManager::getJieMaoQIRAGAME, &DataManager::setJieMaoQIRAGAME, 1},
+    {QIRAGAMEHuaZhuang_LIST::LIST_KOUHONG, "kouhong", "icon_QIRAGAMEHuaZhuang_kouhong", "w_hykh_",
+     &DataManager::getKouHongQIRAGAME, &DataManager::setKouHongQIRAGAME, 4},
+    {QIRAGAMEHuaZhuang_LIST::LIST_YANYING, "yanying", "icon_QIRAGAMEHuaZhuang_yanying", "w_hyyy_",
+     &DataManager::getYanYingQIRAGAME, &DataManager::setYanYingQIRAGAME, 0},
+    {QIRAGAMEHuaZhuang_LIST::LIST_SAIHONG, "saihong", "icon_QIRAGAMEHuaZhuang_saihong", "w_hysh_",
+     &DataManager::getSaiHongQIRAGAME, &DataManager::setSaiHongQIRAGAME, 3},
+    {QIRAGAMEHuaZhuang_LIST::LIST_MEIMAO, "meibi", "icon_QIRAGAMEHuaZhuang_meimao", "w_hymm_",
+     &DataManager::getMeiBiQIRAGAME, &DataManager::setMeiBiQIRAGAME, 2},
 };
 
 } // namespace
@@ -41,7 +44,7 @@ QIRAGAMEHuaZhuangListView* QIRAGAMEHuaZhuangListView::create() {
 
 const HuaZhuangCategory* QIRAGAMEHuaZhuangListView::category(int list) {
     for (const HuaZhuangCategory& entry : CATEGORIES)
-        if (entry.list == list) return &entry;
+        if (int(entry.list) == list) return &entry;
     return nullptr;
 }
 
@@ -52,12 +55,11 @@ const HuaZhuangCategory* QIRAGAMEHuaZhuangListView::categoryOfTool(const std::st
 }
 
 void QIRAGAMEHuaZhuangListView::onRun() {
-    setUINode(ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_RIGHT_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                               ScreenScale::DESIGN_HEIGHT));
+    setUINode(ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_RIGHT_CENTER, SCALETYPE::SCALE_SMALL));
     addChild(getUINode());
     if (engine::Node* confirm = findPart(CONFIRM_BUTTON)) confirm->setVisible(false);
     _bonusPicks.clear();
-    for (int index = 0; index < CATEGORY_COUNT; ++index) _bonusPicks.push_back(int(lrand48() % BONUS_MODULUS));
+    for (int index = 0; index < CATEGORY_COUNT; ++index) _bonusPicks.push_back(int(GameRandom::next() % BONUS_MODULUS));
 }
 
 void QIRAGAMEHuaZhuangListView::setBonusPick(int index, int value) {
@@ -65,7 +67,7 @@ void QIRAGAMEHuaZhuangListView::setBonusPick(int index, int value) {
 }
 
 void QIRAGAMEHuaZhuangListView::addList(QIRAGAMEHuaZhuang_LIST list) {
-    const HuaZhuangCategory* entry = category(list);
+    const HuaZhuangCategory* entry = category(int(list));
     if (!entry) return;
     if (list == _currentList) {
         if (!getListShown()) setListVisible(true);
@@ -80,7 +82,7 @@ void QIRAGAMEHuaZhuangListView::addList(QIRAGAMEHuaZhuang_LIST list) {
         icon->setName(entry->iconName);
         icon->setTag(item);
         icon->setIconNum(item);
-        icon->setIconStyle(list);
+        icon->setIconStyle(int(list));
         icon->setListView(this);
         icon->addFile(std::string(ICONS) + entry->iconPrefix + std::to_string(item) + ".png", 1.0f);
         icon->addBgFile("w_huanzhuangguan/add/" + std::to_string(int(float(item - 1) * 0.25f) + 1) + ".png");
@@ -88,7 +90,7 @@ void QIRAGAMEHuaZhuangListView::addList(QIRAGAMEHuaZhuang_LIST list) {
         icon->retain();
         icons.push_back(icon);
     }
-    addIconView(&icons, AUTOMOVELIST_VERTICAL);
+    addIconView(&icons, AUTOMOVELIST_DIRECTION::AUTOMOVELIST_VERTICAL);
     setListVisible(true);
     setAutoEnable(true);
 }
@@ -101,3 +103,5 @@ void QIRAGAMEHuaZhuangListView::onItemChosen() {
                                            : nullptr;
     if (voice) SoundManager::getInstance()->playEffect(voice);
 }
+
+} // namespace partysalon

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+namespace partysalon {
+
 class DataManager;
 
-enum QIRAGAMEHuaZhuang_LIST {
+enum class QIRAGAMEHuaZhuang_LIST {
     LIST_NONE = 1,
     LIST_TOUFA = 2,
     LIST_TONGKONG = 3,
@@ -57,7 +59,9 @@ public:
     int getVoiceCounter() const { return _voiceCounter; }
 
 private:
-    QIRAGAMEHuaZhuang_LIST _currentList = LIST_NONE;
+    QIRAGAMEHuaZhuang_LIST _currentList = QIRAGAMEHuaZhuang_LIST::LIST_NONE;
     std::vector<int> _bonusPicks;
     int _voiceCounter = 0;
 };
+
+} // namespace partysalon

@@ -1,6 +1,6 @@
 #include "game/levels/salon/QIRAGAMEHuaZhuangToolView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/HeadManager.h"
 #include "game/effects/ParManager.h"
@@ -19,6 +19,8 @@
 #include "engine/store/UserDefault.h"
 
 #include <algorithm>
+
+namespace partysalon {
 
 using engine::Node;
 using engine::Vec2;
@@ -90,8 +92,7 @@ std::string QIRAGAMEHuaZhuangToolView::targetImage(const HuaZhuangBrush& entry, 
 }
 
 void QIRAGAMEHuaZhuangToolView::onRun() {
-    setUINode(ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_BOTTOM_CENTER, SCALE_FULL_X, ScreenScale::DESIGN_WIDTH,
-                                               ScreenScale::DESIGN_HEIGHT));
+    setUINode(ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_BOTTOM_CENTER, SCALETYPE::SCALE_FULL_X));
     addChild(getUINode());
     setMaxPage(PAGES);
     initPage(false, true);
@@ -110,18 +111,18 @@ QIRAGAMEHuaZhuangView* QIRAGAMEHuaZhuangToolView::level() const {
 
 void QIRAGAMEHuaZhuangToolView::showListOf(const std::string& tool) {
     const HuaZhuangCategory* entry = QIRAGAMEHuaZhuangListView::categoryOfTool(tool);
-    if (entry && level()) level()->addList(entry->list);
+    if (entry && level()) level()->addList(int(entry->list));
 }
 
 void QIRAGAMEHuaZhuangToolView::onToolClick(engine::Touch*) {
-    HeadManager::getInstance()->removeClickHead();
+    HeadManager::removeClickHead();
     initTool();
     onToolClickJump();
     if (Node* tool = getClickNode()) showListOf(tool->getName());
 }
 
 bool QIRAGAMEHuaZhuangToolView::onToolDropBegan(engine::Touch* touch) {
-    HeadManager::getInstance()->removeClickHead();
+    HeadManager::removeClickHead();
     Node* tool = getClickNode();
     if (!tool) return false;
     const std::string name = tool->getName();
@@ -158,7 +159,7 @@ void QIRAGAMEHuaZhuangToolView::decorateCopy(const HuaZhuangBrush& entry, int ch
         colour->setPosition(LIPSTICK_COLOUR_AT);
         copy->addChild(colour);
     }
-    ParManager::getInstance()->addNodeParticle(entry.particle, copy, entry.particleX, entry.particleY);
+    ParManager::addNodeParticle(entry.particle, copy, entry.particleX, entry.particleY);
 }
 
 void QIRAGAMEHuaZhuangToolView::onToolDropMoved(engine::Touch* touch) {
@@ -178,8 +179,8 @@ void QIRAGAMEHuaZhuangToolView::paintWith(const HuaZhuangBrush& entry, engine::T
         Vec2(entry.tipX * size.width * copy->getScaleX(), entry.tipY * size.height * copy->getScaleY());
     auto* canvas = dynamic_cast<engine::Sprite*>(view->getCanvas(entry.canvas));
     const int choice = choiceOf(entry.tool);
-    DrawManager::getInstance()->drawImage(canvas, tip, entry.workingImage, targetImage(entry, choice), DRAWTYPE_COPY,
-                                          entry.radius, true);
+    DrawManager::getInstance()->drawImage(canvas, tip, entry.workingImage, targetImage(entry, choice),
+                                          DRAWTYPE::DRAWTYPE_COPY, entry.radius, true);
     if (!canvas || !getIsClickNode(canvas, tip)) return;
     // The bonus stars and the eye shadow of one stroke are one commit.
     const engine::UserDefault::Batch stroke;
@@ -215,10 +216,11 @@ void QIRAGAMEHuaZhuangToolView::onDecodeEnd() {
 }
 
 void QIRAGAMEHuaZhuangToolView::addKouHong() {
-    Node* page = GameHelper::getInstance()->getChildFromNodeByName(getUINode(), LIPSTICK_PAGE);
-    Node* lipstick = GameHelper::getInstance()->getChildFromNodeByName(page, "kouhong");
-    auto* bullet =
-        dynamic_cast<engine::Sprite*>(GameHelper::getInstance()->getChildFromNodeByName(lipstick, LIPSTICK_BULLET));
+    Node* page = GameHelper::getChildFromNodeByName(getUINode(), LIPSTICK_PAGE);
+    Node* lipstick = GameHelper::getChildFromNodeByName(page, "kouhong");
+    auto* bullet = dynamic_cast<engine::Sprite*>(GameHelper::getChildFromNodeByName(lipstick, LIPSTICK_BULLET));
     const int choice = DataManager::getInstance()->getKouHongQIRAGAME();
     if (bullet && choice != 0) bullet->setTexture(dragPicture("kouhong", choice));
 }
+
+} // namespace partysalon

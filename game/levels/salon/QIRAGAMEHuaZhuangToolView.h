@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace partysalon {
+
 class QIRAGAMEHuaZhuangView;
 
 // A brush and how it paints.
@@ -69,3 +71,5 @@ private:
     std::vector<bool> _stepFlags;
     bool _revealShown = false;
 };
+
+} // namespace partysalon

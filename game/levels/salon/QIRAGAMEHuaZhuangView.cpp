@@ -1,6 +1,6 @@
 #include "game/levels/salon/QIRAGAMEHuaZhuangView.h"
 
-#include "game/app/ButtonLayer.h"
+#include "game/stage/ButtonBar.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/HeadManager.h"
 #include "game/effects/ParManager.h"
@@ -11,6 +11,8 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/events/Touch.h"
+
+namespace partysalon {
 
 using engine::Node;
 
@@ -31,7 +33,7 @@ constexpr int FRESH_LIPSTICK = 1;
 QIRAGAMEHuaZhuangView* QIRAGAMEHuaZhuangView::create() { return engine::createAutoreleased<QIRAGAMEHuaZhuangView>(); }
 
 void QIRAGAMEHuaZhuangView::onRun() {
-    SalonHelper::loadScreen(this, LAYOUT, ALIGN_CENTER, BACKGROUND_Z_ORDER);
+    SalonHelper::loadScreen(this, LAYOUT, ALIGNTYPE::ALIGN_CENTER, BACKGROUND_Z_ORDER);
 
     _tray = QIRAGAMEHuaZhuangToolView::create();
     addChild(_tray);
@@ -47,7 +49,7 @@ void QIRAGAMEHuaZhuangView::onRun() {
     QIRAGAMEHuaZhuangToolView* tray = _tray;
     runAction(engine::Sequence::create({
         engine::Delay::create(TRAY_DELAY),
-        engine::CallBack::create([tray] { tray->addComeAction(TOOL_COME_DOWN); }),
+        engine::CallBack::create([tray] { tray->addComeAction(TOOL_COME_ROTAION::TOOL_COME_DOWN); }),
     }));
 }
 
@@ -62,11 +64,11 @@ void QIRAGAMEHuaZhuangView::resetMakeup() {
 }
 
 Node* QIRAGAMEHuaZhuangView::getCanvas(const std::string& name) {
-    return GameHelper::getInstance()->getChildFromNodeByName(getUINode(), name);
+    return GameHelper::getChildFromNodeByName(getUINode(), name);
 }
 
 bool QIRAGAMEHuaZhuangView::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    HeadManager::getInstance()->removeClickHead();
+    HeadManager::removeClickHead();
     if (SalonHelper::openThemeHintIfHit(this, touch->getLocation())) return true;
     // A list that is already away is left alone: sliding it again would only replay its sound.
     if (_list && _list->getListShown()) _list->setListVisible(false);
@@ -75,13 +77,15 @@ bool QIRAGAMEHuaZhuangView::onTouchBegan(engine::Touch* touch, engine::Event*) {
 
 void QIRAGAMEHuaZhuangView::callback(const std::string& message) {
     if (message != "game_listview_btn_ok") return;
-    ParManager::getInstance()->addTongGuanPar(1.0f, true);
+    ParManager::addTongGuanPar(1.0f, true);
     if (_list && _list->getListShown()) _list->setListVisible(false);
-    if (_tray) _tray->addExitAction(TOOL_EXIT_DOWN);
+    if (_tray) _tray->addExitAction(TOOL_COME_ROTAION::TOOL_EXIT_DOWN);
     // The face is done: the sparkle shows where the visit goes on.
-    ButtonLayer::getInstance()->setNextVisible(true, true);
+    ButtonBar::get()->setNextVisible(true, true);
 }
 
 void QIRAGAMEHuaZhuangView::addList(int list) {
     if (_list) _list->addList(QIRAGAMEHuaZhuang_LIST(list));
 }
+
+} // namespace partysalon

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace partysalon {
+
 class QIRAGAMEHuaZhuangListView;
 class QIRAGAMEHuaZhuangToolView;
 
@@ -37,3 +39,5 @@ private:
     QIRAGAMEHuaZhuangToolView* _tray = nullptr;
     QIRAGAMEHuaZhuangListView* _list = nullptr;
 };
+
+} // namespace partysalon

@@ -8,6 +8,8 @@
 
 #include "engine/store/UserDefault.h"
 
+namespace partysalon {
+
 QIRAGAMEZhuangBanListIconView* QIRAGAMEZhuangBanListIconView::create() {
     return engine::createAutoreleased<QIRAGAMEZhuangBanListIconView>();
 }
@@ -31,3 +33,5 @@ void QIRAGAMEZhuangBanListIconView::onClick() {
         tray->onDecodeEnd();
     }
 }
+
+} // namespace partysalon

@@ -4,6 +4,8 @@
 
 #include "game/toolkit/ListIconView.h"
 
+namespace partysalon {
+
 class QIRAGAMEZhuangBanListIconView : public ListIconView {
 public:
     static QIRAGAMEZhuangBanListIconView* create();
@@ -11,3 +13,5 @@ public:
     using ListIconView::onClick;
     void onClick() override;
 };
+
+} // namespace partysalon

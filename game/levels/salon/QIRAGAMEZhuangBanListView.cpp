@@ -5,8 +5,11 @@
 #include "game/levels/SaveFaceView.h"
 #include "game/levels/salon/QIRAGAMEZhuangBanListIconView.h"
 #include "game/state/DataManager.h"
+#include "game/state/GameRandom.h"
 
 #include <cstdlib>
+
+namespace partysalon {
 
 namespace {
 
@@ -17,20 +20,20 @@ constexpr int STANDING_MARK = 2;
 
 // In the order of their list values; the bonus picks are drawn in the order of the index.
 const ZhuangBanCategory CATEGORIES[] = {
-    {ZHUANGBAN_TOUFA, "toufa", true, 16, "icon_QIRAGAMEHuaZhuang_toufa", "w_hytf_", &DataManager::setTouFaQIRAGAME,
-     &SaveFaceView::addTouFaQIRAGAME, "toufa", 0, 18},
-    {ZHUANGBAN_TOUSHI, "toushi", true, 16, "icon_QIRAGAMEHuaZhuang_toushi", "w_hyts_", &DataManager::setTouShiQIRAGAME,
-     &SaveFaceView::addTouShiQIRAGAME, "toushi", 1, 18},
-    {ZHUANGBAN_XIANGLIAN, "xianglian", true, 16, "icon_QIRAGAMEHuaZhuang_xianglian", "w_hyxl_",
+    {QIRAGAMEZhuangBan_LIST::ZHUANGBAN_TOUFA, "toufa", true, 16, "icon_QIRAGAMEHuaZhuang_toufa", "w_hytf_",
+     &DataManager::setTouFaQIRAGAME, &SaveFaceView::addTouFaQIRAGAME, "toufa", 0, 18},
+    {QIRAGAMEZhuangBan_LIST::ZHUANGBAN_TOUSHI, "toushi", true, 16, "icon_QIRAGAMEHuaZhuang_toushi", "w_hyts_",
+     &DataManager::setTouShiQIRAGAME, &SaveFaceView::addTouShiQIRAGAME, "toushi", 1, 18},
+    {QIRAGAMEZhuangBan_LIST::ZHUANGBAN_XIANGLIAN, "xianglian", true, 16, "icon_QIRAGAMEHuaZhuang_xianglian", "w_hyxl_",
      &DataManager::setXiangLianQIRAGAME, &SaveFaceView::addXiangLianQIRAGAME, "xianglian", 4, 18},
-    {ZHUANGBAN_ERHUAN, "erhuan", true, 16, "icon_QIRAGAMEHuaZhuang_erhuan", "w_hyeh_", &DataManager::setErHuanQIRAGAME,
-     &SaveFaceView::addErHuanQIRAGAME, "erhuan", 5, 18},
-    {ZHUANGBAN_LIANYI, "lianyi", false, 24, "icon_QIRAGAMEHuaZhuang_lianyi", "w_hyyf_", &DataManager::setLianYiQIRAGAME,
-     &SaveFaceView::addLianYiQIRAGAME, "lianyi", 2, 26},
-    {ZHUANGBAN_XIEZI, "xiezi", false, 24, "icon_QIRAGAMEHuaZhuang_xiezi", "w_hyx_", &DataManager::setXieZiQIRAGAME,
-     &SaveFaceView::addXieQIRAGAME, "xiezi", 3, 26},
-    {ZHUANGBAN_SHOUNA, "shouna", false, 16, "icon_QIRAGAMEHuaZhuang_shouna", "w_hyss_", &DataManager::setShouNaQIRAGAME,
-     &SaveFaceView::addShouNaQIRAGAME, "shouna", 6, 18},
+    {QIRAGAMEZhuangBan_LIST::ZHUANGBAN_ERHUAN, "erhuan", true, 16, "icon_QIRAGAMEHuaZhuang_erhuan", "w_hyeh_",
+     &DataManager::setErHuanQIRAGAME, &SaveFaceView::addErHuanQIRAGAME, "erhuan", 5, 18},
+    {QIRAGAMEZhuangBan_LIST::ZHUANGBAN_LIANYI, "lianyi", false, 24, "icon_QIRAGAMEHuaZhuang_lianyi", "w_hyyf_",
+     &DataManager::setLianYiQIRAGAME, &SaveFaceView::addLianYiQIRAGAME, "lianyi", 2, 26},
+    {QIRAGAMEZhuangBan_LIST::ZHUANGBAN_XIEZI, "xiezi", false, 24, "icon_QIRAGAMEHuaZhuang_xiezi", "w_hyx_",
+     &DataManager::setXieZiQIRAGAME, &SaveFaceView::addXieQIRAGAME, "xiezi", 3, 26},
+    {QIRAGAMEZhuangBan_LIST::ZHUANGBAN_SHOUNA, "shouna", false, 16, "icon_QIRAGAMEHuaZhuang_shouna", "w_hyss_",
+     &DataManager::setShouNaQIRAGAME, &SaveFaceView::addShouNaQIRAGAME, "shouna", 6, 18},
 };
 
 } // namespace
@@ -41,7 +44,7 @@ QIRAGAMEZhuangBanListView* QIRAGAMEZhuangBanListView::create() {
 
 const ZhuangBanCategory* QIRAGAMEZhuangBanListView::category(int list) {
     for (const ZhuangBanCategory& entry : CATEGORIES)
-        if (entry.list == list) return &entry;
+        if (int(entry.list) == list) return &entry;
     return nullptr;
 }
 
@@ -57,14 +60,13 @@ std::string QIRAGAMEZhuangBanListView::badgeFile(int item, int items) {
 }
 
 void QIRAGAMEZhuangBanListView::onRun() {
-    setUINode(ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_RIGHT_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                               ScreenScale::DESIGN_HEIGHT));
+    setUINode(ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_RIGHT_CENTER, SCALETYPE::SCALE_SMALL));
     addChild(getUINode());
     if (engine::Node* confirm = findPart(CONFIRM_BUTTON)) confirm->setVisible(false);
     _bonusPicks.assign(CATEGORY_COUNT, 0);
     for (int index = 0; index < CATEGORY_COUNT; ++index)
         for (const ZhuangBanCategory& entry : CATEGORIES)
-            if (entry.index == index) _bonusPicks[size_t(index)] = int(lrand48() % entry.bonusModulus);
+            if (entry.index == index) _bonusPicks[size_t(index)] = int(GameRandom::next() % entry.bonusModulus);
 }
 
 void QIRAGAMEZhuangBanListView::setBonusPick(int index, int value) {
@@ -76,7 +78,7 @@ void QIRAGAMEZhuangBanListView::tellLevel(const char* message) {
 }
 
 void QIRAGAMEZhuangBanListView::addList(QIRAGAMEZhuangBan_LIST list) {
-    const ZhuangBanCategory* entry = category(list);
+    const ZhuangBanCategory* entry = category(int(list));
     if (!entry) return;
     if (list == _currentList) {
         if (getListShown()) {
@@ -104,7 +106,7 @@ void QIRAGAMEZhuangBanListView::buildIcons(const ZhuangBanCategory& entry) {
         icon->setName(entry.iconName);
         icon->setTag(item);
         icon->setIconNum(item);
-        icon->setIconStyle(entry.list);
+        icon->setIconStyle(int(entry.list));
         icon->setListView(this);
         icon->addFile(std::string(ICONS) + entry.iconPrefix + std::to_string(item) + ".png", 1.0f);
         icon->addBgFile(badgeFile(item, entry.items));
@@ -112,5 +114,7 @@ void QIRAGAMEZhuangBanListView::buildIcons(const ZhuangBanCategory& entry) {
         icon->retain();
         icons.push_back(icon);
     }
-    addIconView(&icons, AUTOMOVELIST_VERTICAL);
+    addIconView(&icons, AUTOMOVELIST_DIRECTION::AUTOMOVELIST_VERTICAL);
 }
+
+} // namespace partysalon

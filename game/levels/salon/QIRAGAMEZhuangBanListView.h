@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+namespace partysalon {
+
 class DataManager;
 class SaveFaceView;
 
-enum QIRAGAMEZhuangBan_LIST {
+enum class QIRAGAMEZhuangBan_LIST {
     ZHUANGBAN_NONE = 0,
     ZHUANGBAN_TOUFA = 2,
     ZHUANGBAN_TOUSHI = 3,
@@ -61,6 +63,8 @@ private:
     void tellLevel(const char* message);
     void buildIcons(const ZhuangBanCategory& category);
 
-    QIRAGAMEZhuangBan_LIST _currentList = ZHUANGBAN_NONE;
+    QIRAGAMEZhuangBan_LIST _currentList = QIRAGAMEZhuangBan_LIST::ZHUANGBAN_NONE;
     std::vector<int> _bonusPicks;
 };
+
+} // namespace partysalon

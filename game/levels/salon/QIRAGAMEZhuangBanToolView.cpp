@@ -1,13 +1,13 @@
 #include "game/levels/salon/QIRAGAMEZhuangBanToolView.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/HeadManager.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/levels/salon/QIRAGAMEZhuangBanListView.h"
-#include "game/levels/salon/QIRAGAMEZhuangBanView.h"
 #include "game/levels/salon/SalonHelper.h"
 
+namespace partysalon {
 
 namespace {
 const char* const LAYOUT = "w_csb/w_zhuangban_ui_2.csb";
@@ -18,8 +18,7 @@ QIRAGAMEZhuangBanToolView* QIRAGAMEZhuangBanToolView::create() {
 }
 
 void QIRAGAMEZhuangBanToolView::onRun() {
-    setUINode(ReaderManager::getNodeFromStudio(LAYOUT, ALIGN_RIGHT_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                               ScreenScale::DESIGN_HEIGHT));
+    setUINode(ReaderManager::getNodeFromStudio(LAYOUT, ALIGNTYPE::ALIGN_RIGHT_CENTER, SCALETYPE::SCALE_SMALL));
     addChild(getUINode());
     _normalPosition = getUINode()->getPosition();
     _listOpenPosition = _normalPosition - engine::Vec2(LIST_OPEN_SHIFT * ScreenScale::smallScale(), 0);
@@ -30,16 +29,14 @@ void QIRAGAMEZhuangBanToolView::onRun() {
 }
 
 void QIRAGAMEZhuangBanToolView::onToolClick(engine::Touch*) {
-    HeadManager::getInstance()->removeClickHead();
+    HeadManager::removeClickHead();
     SoundManager::getInstance()->playClickTool();
     initTool();
     onToolClickShake();
     engine::Node* button = getClickNode();
     const ZhuangBanCategory* entry = button ? QIRAGAMEZhuangBanListView::categoryOfButton(button->getName()) : nullptr;
-    auto* level = dynamic_cast<QIRAGAMEZhuangBanView*>(getParent());
-    if (!entry || !level) return;
-    level->addList(entry->list);
-    level->scaleBig(entry->zoomIn);
+    if (!entry || !_level.openCategory) return;
+    _level.openCategory(int(entry->list), entry->zoomIn);
 }
 
 void QIRAGAMEZhuangBanToolView::setStepFlag(int index) {
@@ -47,6 +44,7 @@ void QIRAGAMEZhuangBanToolView::setStepFlag(int index) {
 }
 
 void QIRAGAMEZhuangBanToolView::onDecodeEnd() {
-    auto* level = dynamic_cast<QIRAGAMEZhuangBanView*>(getParent());
-    SalonHelper::revealWhenAllDone(_stepFlags, _revealShown, level ? level->getList() : nullptr);
+    SalonHelper::revealWhenAllDone(_stepFlags, _revealShown, _level.list ? _level.list() : nullptr);
 }
+
+} // namespace partysalon

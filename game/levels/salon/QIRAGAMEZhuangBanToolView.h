@@ -7,13 +7,26 @@
 
 #include "engine/math/Vec2.h"
 
+#include <functional>
 #include <vector>
+
+namespace partysalon {
+
+class QIRAGAMEZhuangBanListView;
 
 class QIRAGAMEZhuangBanToolView : public MoveToolView {
 public:
     static constexpr float LIST_OPEN_SHIFT = 160;
 
     static QIRAGAMEZhuangBanToolView* create();
+
+    // What the tray asks of the level that holds it, handed over as the level builds it: open
+    // a category's list (zooming on the head or not), and the list whose confirm it reveals.
+    struct Level {
+        std::function<void(int list, bool zoomIn)> openCategory;
+        std::function<QIRAGAMEZhuangBanListView*()> list;
+    };
+    void setLevel(Level level) { _level = std::move(level); }
 
     void onRun() override;
     void onToolClick(engine::Touch* touch) override;
@@ -29,8 +42,11 @@ public:
     bool getRevealShown() const { return _revealShown; }
 
 private:
+    Level _level;
     engine::Vec2 _listOpenPosition;
     engine::Vec2 _normalPosition;
     std::vector<bool> _stepFlags;
     bool _revealShown = false;
 };
+
+} // namespace partysalon

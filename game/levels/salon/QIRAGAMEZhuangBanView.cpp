@@ -10,6 +10,8 @@
 #include "engine/actions/Actions.h"
 #include "engine/events/Touch.h"
 
+namespace partysalon {
+
 using engine::Node;
 using engine::Vec2;
 
@@ -31,12 +33,17 @@ constexpr int MOVE_TAG = 4101;
 QIRAGAMEZhuangBanView* QIRAGAMEZhuangBanView::create() { return engine::createAutoreleased<QIRAGAMEZhuangBanView>(); }
 
 void QIRAGAMEZhuangBanView::onRun() {
-    SalonHelper::loadScreen(this, LAYOUT, ALIGN_BOTTOM_CENTER, 0);
+    SalonHelper::loadScreen(this, LAYOUT, ALIGNTYPE::ALIGN_BOTTOM_CENTER, 0);
 
     _list = QIRAGAMEZhuangBanListView::create();
     addChild(_list);
     _list->setVisible(false);
     _tray = QIRAGAMEZhuangBanToolView::create();
+    _tray->setLevel({[this](int list, bool zoomIn) {
+                         addList(list);
+                         scaleBig(zoomIn);
+                     },
+                     [this] { return _list; }});
     addChild(_tray);
     _tray->setVisible(false);
 
@@ -47,12 +54,12 @@ void QIRAGAMEZhuangBanView::onRun() {
     QIRAGAMEZhuangBanToolView* tray = _tray;
     runAction(engine::Sequence::create({
         engine::Delay::create(TRAY_DELAY),
-        engine::CallBack::create([tray] { tray->addComeAction(TOOL_COME_RIGHT); }),
+        engine::CallBack::create([tray] { tray->addComeAction(TOOL_COME_ROTAION::TOOL_COME_RIGHT); }),
     }));
 }
 
 void QIRAGAMEZhuangBanView::flapWings() {
-    Node* wings = GameHelper::getInstance()->getChildFromNodeByName(getUINode(), WINGS);
+    Node* wings = GameHelper::getChildFromNodeByName(getUINode(), WINGS);
     if (!wings) return;
     wings->runAction(engine::RepeatForever::create(engine::Sequence::create({
         engine::ScaleBy::create(WING_SECONDS, WING_FOLD_X, WING_FOLD_Y),
@@ -61,7 +68,7 @@ void QIRAGAMEZhuangBanView::flapWings() {
 }
 
 bool QIRAGAMEZhuangBanView::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    HeadManager::getInstance()->removeClickHead();
+    HeadManager::removeClickHead();
     if (SalonHelper::openThemeHintIfHit(this, touch->getLocation())) return true;
     callback("remove_list");
     hideList();
@@ -82,18 +89,18 @@ void QIRAGAMEZhuangBanView::callback(const std::string& message) {
         moveTrayTo(false);
     } else if (message == "game_listview_btn_ok") {
         scaleBig(false);
-        ParManager::getInstance()->addTongGuanPar(1.0f, true);
+        ParManager::addTongGuanPar(1.0f, true);
         hideList();
-        if (_tray) _tray->addExitAction(TOOL_EXIT_RIGHT);
+        if (_tray) _tray->addExitAction(TOOL_COME_ROTAION::TOOL_EXIT_RIGHT);
     } else if (message == "tool_ok") {
         // The tray has sent itself down already.
-        ParManager::getInstance()->addTongGuanPar(1.0f, true);
+        ParManager::addTongGuanPar(1.0f, true);
         hideList();
     }
 }
 
 void QIRAGAMEZhuangBanView::moveGirlTo(float x) {
-    Node* girl = GameHelper::getInstance()->getChildFromNodeByName(getUINode(), GIRL);
+    Node* girl = GameHelper::getChildFromNodeByName(getUINode(), GIRL);
     if (!girl) return;
     girl->stopActionByTag(MOVE_TAG);
     engine::Action* move = engine::MoveTo::create(MOVE_SECONDS, Vec2(x, girl->getPositionY()));
@@ -114,10 +121,12 @@ void QIRAGAMEZhuangBanView::addList(int list) {
 }
 
 void QIRAGAMEZhuangBanView::scaleBig(bool big) {
-    Node* body = GameHelper::getInstance()->getChildFromNodeByName(getUINode(), BODY);
+    Node* body = GameHelper::getChildFromNodeByName(getUINode(), BODY);
     if (!body) return;
     body->stopActionByTag(MOVE_TAG);
     engine::Action* zoom = engine::ScaleTo::create(MOVE_SECONDS, big ? ZOOM_SCALE : 1.0f);
     zoom->setTag(MOVE_TAG);
     body->runAction(zoom);
 }
+
+} // namespace partysalon

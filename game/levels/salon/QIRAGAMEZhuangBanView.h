@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace partysalon {
+
 class QIRAGAMEZhuangBanListView;
 class QIRAGAMEZhuangBanToolView;
 
@@ -43,3 +45,5 @@ private:
     QIRAGAMEZhuangBanToolView* _tray = nullptr;
     QIRAGAMEZhuangBanListView* _list = nullptr;
 };
+
+} // namespace partysalon

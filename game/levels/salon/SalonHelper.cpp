@@ -1,6 +1,6 @@
 #include "game/levels/salon/SalonHelper.h"
 
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
 #include "game/effects/HeadManager.h"
@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <string>
+
+namespace partysalon {
 
 using engine::Node;
 using engine::Vec2;
@@ -45,7 +47,8 @@ using nodesteps::find;
 
 std::string hintPicture(int party) {
     const std::string stem = "w_huanzhuangguan/w_ui/w_xts_" + std::to_string(party);
-    return LanguageManager::getInstance()->getCurrentLanguage() == LANGUAGE_CHINESE ? stem + ".png" : stem + "_y.png";
+    return LanguageManager::getInstance()->getCurrentLanguage() == LANGUAGE_TYPE::LANGUAGE_CHINESE ? stem + ".png"
+                                                                                                   : stem + "_y.png";
 }
 
 void placeUnderProgressBar(Node* hint) {
@@ -62,20 +65,18 @@ void placeUnderProgressBar(Node* hint) {
     DataManager* data = DataManager::getInstance();
     if (!data->getFirstTiShi()) {
         data->setFirstTiShi(true);
-        HeadManager::getInstance()->addClickHead(hint, HEADPOSITION_CENTER);
+        HeadManager::addClickHead(hint, HEADPOSITION::HEADPOSITION_CENTER);
     }
 }
 
 } // namespace
 
 void SalonHelper::loadScreen(BaseView* level, const char* layout, ALIGNTYPE backgroundAlign, int backgroundZ) {
-    level->setUIBgNode(ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, backgroundAlign, SCALE_BIG,
-                                                        ScreenScale::DESIGN_WIDTH, ScreenScale::DESIGN_HEIGHT));
+    level->setUIBgNode(ReaderManager::getNodeFromStudio(BACKGROUND_LAYOUT, backgroundAlign, SCALETYPE::SCALE_BIG));
     level->addChild(level->getUIBgNode(), backgroundZ);
-    level->setUINode(ReaderManager::getNodeFromStudio(layout, ALIGN_CENTER, SCALE_SMALL, ScreenScale::DESIGN_WIDTH,
-                                                      ScreenScale::DESIGN_HEIGHT));
+    level->setUINode(ReaderManager::getNodeFromStudio(layout, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL));
     level->addChild(level->getUINode());
-    if (Node* eyes = find(level->getUINode(), CLOSED_EYES)) EffectManager::getInstance()->addZhaYan(eyes);
+    if (Node* eyes = find(level->getUINode(), CLOSED_EYES)) EffectManager::addZhaYan(eyes);
 }
 
 void SalonHelper::showThemeHint(BaseView* level) {
@@ -102,7 +103,7 @@ bool SalonHelper::openThemeHintIfHit(BaseView* level, const Vec2& point) {
     Node* hint = find(level, HINT_NAME);
     if (!hint || !BaseView::getIsClickNode(hint, point)) return false;
     SoundManager::getInstance()->playClickTool();
-    level->addSUINode(QIRAGAMEZhuangBanTiShiView::create(), ADD_UI_POP);
+    level->addSUINode(QIRAGAMEZhuangBanTiShiView::create(), ADD_UI_TYPE::ADD_UI_POP);
     return true;
 }
 
@@ -113,8 +114,8 @@ void SalonHelper::revealWhenAllDone(const std::vector<bool>& steps, bool& reveal
     if (!button) return;
     button->stopAllActions();
     button->setVisible(true);
-    ParManager::getInstance()->addChuXianParticle(button);
-    EffectManager::getInstance()->playBySmallToBig(button, 1.0f, 1.0f);
+    ParManager::addChuXianParticle(button);
+    EffectManager::playBySmallToBig(button, 1.0f, 1.0f);
     button->runAction(engine::Sequence::create({
         engine::Delay::create(PULSE_DELAY),
         engine::CallBack::create([button] {
@@ -125,3 +126,5 @@ void SalonHelper::revealWhenAllDone(const std::vector<bool>& steps, bool& reveal
         }),
     }));
 }
+
+} // namespace partysalon

@@ -9,11 +9,13 @@
 
 #include <vector>
 
-class AutoMoveListView;
-
 namespace engine {
 class Node;
 }
+
+namespace partysalon {
+
+class AutoMoveListView;
 
 class SalonHelper {
 public:
@@ -32,3 +34,5 @@ public:
     // from 0.5 s on; only the first time.
     static void revealWhenAllDone(const std::vector<bool>& steps, bool& revealShown, AutoMoveListView* list);
 };
+
+} // namespace partysalon

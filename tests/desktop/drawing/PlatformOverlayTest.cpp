@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace partysalon;
+
 using namespace desktop;
 
 namespace {

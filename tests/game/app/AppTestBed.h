@@ -8,10 +8,10 @@
 #include "support/TempDir.h"
 
 #include "game/app/AppDelegate.h"
-#include "game/app/EffectLayer.h"
-#include "game/app/MainLayer.h"
+#include "game/stage/EffectLayer.h"
+#include "game/stage/MainLayer.h"
 #include "game/app/ScreenManager.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/UiLayer.h"
 
 #include "engine/resources/Image.h"
 
@@ -19,6 +19,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+using namespace partysalon;
 
 namespace apptest {
 

@@ -1,6 +1,6 @@
 #include "AppTestBed.h"
 
-#include "game/app/ADIntervalLayer.h"
+#include "game/stage/ADIntervalLayer.h"
 #include "game/app/ButtonLayer.h"
 #include "game/app/LogoView.h"
 #include "game/services/SDKManager.h"
@@ -8,6 +8,8 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+
+using namespace partysalon;
 
 using apptest::LaunchedGameTest;
 using engine::Director;
@@ -87,7 +89,7 @@ TEST_F(LaunchedGameTest, BackgroundStopsTheRenderLoopAndForegroundRestartsItLeav
 
 TEST_F(LaunchedGameTest, LogoHidesTheBannerThenAfterHalfASecondAsksForHomeBehindTheCurtain) {
     bed.launch();
-    EXPECT_EQ(ScreenManager::getInstance()->curScene, SCENE_LOGO);
+    EXPECT_EQ(ScreenManager::getInstance()->curScene(), CURRENTSCENE::SCENE_LOGO);
     Node* logo = MainLayer::getInstance()->getUINode();
     ASSERT_NE(dynamic_cast<LogoView*>(logo), nullptr);
     ASSERT_EQ(logo->getChildrenCount(), 1u);
@@ -99,9 +101,9 @@ TEST_F(LaunchedGameTest, LogoHidesTheBannerThenAfterHalfASecondAsksForHomeBehind
     EXPECT_TRUE(musicCalls().empty());
 
     bed.advance(0.45f);
-    EXPECT_EQ(ScreenManager::getInstance()->curScene, SCENE_LOGO);
+    EXPECT_EQ(ScreenManager::getInstance()->curScene(), CURRENTSCENE::SCENE_LOGO);
     bed.advance(0.1f);
-    EXPECT_EQ(ScreenManager::getInstance()->curScene, SCENE_HOME);
+    EXPECT_EQ(ScreenManager::getInstance()->curScene(), CURRENTSCENE::SCENE_HOME);
     EXPECT_EQ(platformCalls("showBanner"), 1u);
     EXPECT_NE(curtain(), nullptr);
 }

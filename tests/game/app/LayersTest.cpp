@@ -5,6 +5,8 @@
 
 #include "engine/scene/Director.h"
 
+using namespace partysalon;
+
 using apptest::LaunchedGameTest;
 using engine::Node;
 

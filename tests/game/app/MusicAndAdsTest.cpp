@@ -4,6 +4,8 @@
 
 #include "engine/scene/Director.h"
 
+using namespace partysalon;
+
 using apptest::LaunchedGameTest;
 
 TEST_F(LaunchedGameTest, FirstArrivalAtHomeStartsTheMusicWithoutStoppingItLaterArrivalsRestartIt) {
@@ -14,7 +16,7 @@ TEST_F(LaunchedGameTest, FirstArrivalAtHomeStartsTheMusicWithoutStoppingItLaterA
     EXPECT_EQ(musicCalls(), std::vector<std::string>({"play"}));
 
     bed.audio().clear();
-    ScreenManager::getInstance()->changeScene(SCENE_HOME, false);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_HOME, false);
     EXPECT_EQ(musicCalls(), std::vector<std::string>({"stop", "play"}));
 }
 
@@ -31,13 +33,13 @@ struct InterstitialCase {
 
 const char* screenName(CURRENTSCENE scene) {
     switch (scene) {
-    case SCENE_HOME: return "Home";
-    case SCENE_MAP: return "Map";
-    case SCENE_HUAZHUANG: return "Makeup";
-    case SCENE_ZHUANGBAN: return "DressUp";
-    case SCENE_CHECK: return "Check";
-    case SCENE_BUTTERFLY: return "Butterflies";
-    case SCENE_ZHENTOU: return "PillowFight";
+    case CURRENTSCENE::SCENE_HOME: return "Home";
+    case CURRENTSCENE::SCENE_MAP: return "Map";
+    case CURRENTSCENE::SCENE_HUAZHUANG: return "Makeup";
+    case CURRENTSCENE::SCENE_ZHUANGBAN: return "DressUp";
+    case CURRENTSCENE::SCENE_CHECK: return "Check";
+    case CURRENTSCENE::SCENE_BUTTERFLY: return "Butterflies";
+    case CURRENTSCENE::SCENE_ZHENTOU: return "PillowFight";
     default: return "Screen";
     }
 }
@@ -63,35 +65,40 @@ TEST_P(InterstitialTable, ScreenAsksForTheInterstitialOfItsRow) {
         EXPECT_TRUE(interstitials.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, InterstitialTable,
-    ::testing::Values(InterstitialCase{SCENE_HUAZHUANG, 1, SECOND_KIND}, InterstitialCase{SCENE_CHECK, 1, nullptr},
-                      InterstitialCase{SCENE_CHECK, 2, SECOND_KIND}, InterstitialCase{SCENE_CHECK, 3, SECOND_KIND},
-                      InterstitialCase{SCENE_CHECK, 4, SECOND_KIND}, InterstitialCase{SCENE_CHECK, 5, FIRST_KIND},
-                      InterstitialCase{SCENE_HOME, 3, nullptr}, InterstitialCase{SCENE_MAP, 3, nullptr},
-                      InterstitialCase{SCENE_ZHUANGBAN, 3, nullptr}, InterstitialCase{SCENE_BUTTERFLY, 2, nullptr},
-                      InterstitialCase{SCENE_ZHENTOU, 5, nullptr}),
-    [](const ::testing::TestParamInfo<InterstitialCase>& test) {
-        return std::string(screenName(test.param.scene)) + "FromRoom" + std::to_string(test.param.room);
-    });
+INSTANTIATE_TEST_SUITE_P(Screens, InterstitialTable,
+                         ::testing::Values(InterstitialCase{CURRENTSCENE::SCENE_HUAZHUANG, 1, SECOND_KIND},
+                                           InterstitialCase{CURRENTSCENE::SCENE_CHECK, 1, nullptr},
+                                           InterstitialCase{CURRENTSCENE::SCENE_CHECK, 2, SECOND_KIND},
+                                           InterstitialCase{CURRENTSCENE::SCENE_CHECK, 3, SECOND_KIND},
+                                           InterstitialCase{CURRENTSCENE::SCENE_CHECK, 4, SECOND_KIND},
+                                           InterstitialCase{CURRENTSCENE::SCENE_CHECK, 5, FIRST_KIND},
+                                           InterstitialCase{CURRENTSCENE::SCENE_HOME, 3, nullptr},
+                                           InterstitialCase{CURRENTSCENE::SCENE_MAP, 3, nullptr},
+                                           InterstitialCase{CURRENTSCENE::SCENE_ZHUANGBAN, 3, nullptr},
+                                           InterstitialCase{CURRENTSCENE::SCENE_BUTTERFLY, 2, nullptr},
+                                           InterstitialCase{CURRENTSCENE::SCENE_ZHENTOU, 5, nullptr}),
+                         [](const ::testing::TestParamInfo<InterstitialCase>& test) {
+                             return std::string(screenName(test.param.scene)) + "FromRoom" +
+                                 std::to_string(test.param.room);
+                         });
 
 TEST_F(LaunchedGameTest, InterstitialsOfEitherKindAreAtLeastThirtySecondsApart) {
     bed.launch();
     auto shown = [this] { return platformCalls(SECOND_KIND) + platformCalls(FIRST_KIND); };
-    ScreenManager::getInstance()->changeScene(SCENE_HUAZHUANG, false);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_HUAZHUANG, false);
     EXPECT_EQ(shown(), 0u); // not one frame has run since launch
 
     bed.frame();
-    ScreenManager::getInstance()->changeScene(SCENE_HUAZHUANG, false);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_HUAZHUANG, false);
     EXPECT_EQ(shown(), 1u);
 
     DataManager::getInstance()->setLastRoomQIRAGAME(5);
     bed.advance(29.9f);
-    ScreenManager::getInstance()->changeScene(SCENE_CHECK, false);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_CHECK, false);
     EXPECT_EQ(shown(), 1u);
 
     bed.advance(0.2f);
-    ScreenManager::getInstance()->changeScene(SCENE_CHECK, false);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_CHECK, false);
     EXPECT_EQ(platformCalls(FIRST_KIND), 1u);
     EXPECT_EQ(shown(), 2u);
 }

@@ -5,6 +5,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 
+using namespace partysalon;
+
 using engine::Node;
 
 namespace {

@@ -11,6 +11,8 @@
 
 #include <set>
 
+using namespace partysalon;
+
 using apptest::LaunchedGameTest;
 using engine::Node;
 
@@ -70,7 +72,7 @@ protected:
 TEST_F(SlowNetworkScreenChangeTest, CurtainStaysClosedWithItsRingUntilTheScreensFilesHaveCome) {
     arrivals.arrived = {"language-yingyu"};
     DataManager::getInstance()->setLastRoomQIRAGAME(3);
-    ScreenManager::getInstance()->changeScene(SCENE_CHECK, true);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_CHECK, true);
     EXPECT_EQ(arrivals.asked, (std::vector<std::string>{"party-3", "language-yingyu"}));
 
     bed.advance(1.45f);
@@ -91,7 +93,7 @@ TEST_F(SlowNetworkScreenChangeTest, CurtainStaysClosedWithItsRingUntilTheScreens
 
 TEST_F(SlowNetworkScreenChangeTest, ALanguageInAScriptOfItsOwnWaitsForItsFont) {
     arrivals.arrived = {"map"};
-    ScreenManager::getInstance()->changeScene(SCENE_MAP, true);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_MAP, true);
     bed.advance(2.0f);
     EXPECT_EQ(builds(), 0u) << "built before the language's group came";
     arrivals.arrived.insert("language-yingyu");
@@ -100,8 +102,8 @@ TEST_F(SlowNetworkScreenChangeTest, ALanguageInAScriptOfItsOwnWaitsForItsFont) {
 }
 
 TEST_F(ScreenChangeTest, CurtainTearsDownAt0_6sRebuildsAt1_4sOpensAt1_6sAndIsGoneAt3_1s) {
-    ScreenManager::getInstance()->changeScene(SCENE_MAP, true);
-    EXPECT_EQ(ScreenManager::getInstance()->curScene, SCENE_MAP);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_MAP, true);
+    EXPECT_EQ(ScreenManager::getInstance()->curScene(), CURRENTSCENE::SCENE_MAP);
     ASSERT_NE(curtain(), nullptr);
     EXPECT_EQ(curtain()->getLocalZOrder(), 200);
 
@@ -133,9 +135,9 @@ TEST_F(ScreenChangeTest, CurtainTearsDownAt0_6sRebuildsAt1_4sOpensAt1_6sAndIsGon
 }
 
 TEST_F(ScreenChangeTest, SecondChangeDuringACurtainReplacesItAndOnlyTheLastScreenIsBuilt) {
-    ScreenManager::getInstance()->changeScene(SCENE_MAP, true);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_MAP, true);
     bed.advance(1.0f);
-    ScreenManager::getInstance()->changeScene(SCENE_HUAZHUANG, true);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_HUAZHUANG, true);
     ASSERT_EQ(EffectLayer::getInstance()->getChildrenCount(), 1u);
     Node* second = curtain();
 
@@ -143,7 +145,7 @@ TEST_F(ScreenChangeTest, SecondChangeDuringACurtainReplacesItAndOnlyTheLastScree
     EXPECT_EQ(builds(), 0u);
     bed.advance(0.95f); // 1.45 s after the second request
     EXPECT_EQ(builds(), 1u);
-    EXPECT_EQ(ScreenManager::getInstance()->curScene, SCENE_HUAZHUANG);
+    EXPECT_EQ(ScreenManager::getInstance()->curScene(), CURRENTSCENE::SCENE_HUAZHUANG);
     EXPECT_EQ(curtain(), second);
     bed.advance(1.7f);
     EXPECT_EQ(curtain(), nullptr);
@@ -152,7 +154,7 @@ TEST_F(ScreenChangeTest, SecondChangeDuringACurtainReplacesItAndOnlyTheLastScree
 
 TEST_F(ScreenChangeTest, ChangeWithoutCurtainRebuildsAtOnceAndKeepsTheOverlayLayer) {
     EffectLayer::getInstance()->addChild(Node::create(), 0, "old_effect");
-    ScreenManager::getInstance()->changeScene(SCENE_MAP, false);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_MAP, false);
     EXPECT_FALSE(oldScreenShown());
     EXPECT_TRUE(oldOverlayShown());
     EXPECT_EQ(EffectLayer::getInstance()->getChildByName("old_effect"), nullptr);
@@ -163,14 +165,14 @@ TEST_F(ScreenChangeTest, ChangeWithoutCurtainRebuildsAtOnceAndKeepsTheOverlayLay
 TEST_F(ScreenChangeTest, CurtainTakesEveryTouchWhileItShows) {
     TouchCounter* screen = TouchCounter::create();
     MainLayer::getInstance()->addChild(screen);
-    ScreenManager::getInstance()->changeScene(SCENE_MAP, true);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_MAP, true);
     bed.tap({540, 960});
     bed.tap({10, 10});
     EXPECT_EQ(screen->began, 0);
 }
 
 TEST_F(ScreenChangeTest, CurtainPictureCoversTheWindowAndFadesInWithinThreeTenthsOfASecond) {
-    ScreenManager::getInstance()->changeScene(SCENE_MAP, true);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_MAP, true);
     bed.frame();
     ASSERT_EQ(curtain()->getChildrenCount(), 1u);
     Node* picture = curtain()->getChildren()[0];

@@ -8,7 +8,7 @@
 #include "support/RecordingBackend.h"
 #include "support/TempDir.h"
 
-#include "game/app/EffectLayer.h"
+#include "game/stage/EffectLayer.h"
 #include "game/app/ScreenManager.h"
 
 #include "engine/particles/ParticleSystem.h"
@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+using namespace partysalon;
 
 namespace effectstest {
 

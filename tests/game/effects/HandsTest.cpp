@@ -10,6 +10,8 @@
 #include <functional>
 #include <utility>
 
+using namespace partysalon;
+
 using effectstest::EffectsTest;
 using engine::Node;
 using engine::Vec2;
@@ -51,9 +53,8 @@ void expectNear(const Vec2& actual, const Vec2& expected) {
 TEST_F(HandsTest, EachNewHandReplacesTheOthers) {
     layer()->addChild(Node::create(), 0, HeadManager::TISHIQUAN_HEAD_NAME);
     layer()->addChild(Node::create(), 0, HeadManager::TISHIQUAN_HEAD_NAME);
-    HeadManager* heads = HeadManager::getInstance();
 
-    heads->addClickHead(first, HEADPOSITION_CENTER);
+    HeadManager::addClickHead(first, HEADPOSITION::HEADPOSITION_CENTER);
     EXPECT_TRUE(hands(HeadManager::TISHIQUAN_HEAD_NAME).empty());
     Node* tapping = hand(HeadManager::CLICK_HEAD_NAME);
     ASSERT_NE(tapping, nullptr);
@@ -62,11 +63,11 @@ TEST_F(HandsTest, EachNewHandReplacesTheOthers) {
     EXPECT_EQ(tapping->getLocalZOrder(), 101);
     EXPECT_FLOAT_EQ(tapping->getScale(), smallScale());
 
-    heads->addClickHead(second, HEADPOSITION_CENTER);
+    HeadManager::addClickHead(second, HEADPOSITION::HEADPOSITION_CENTER);
     ASSERT_NE(hand(HeadManager::CLICK_HEAD_NAME), nullptr);
     expectNear(hand(HeadManager::CLICK_HEAD_NAME)->getPosition(), Vec2(500, 700));
 
-    heads->addMoveHead(first, second);
+    HeadManager::addMoveHead(first, second);
     EXPECT_TRUE(hands(HeadManager::CLICK_HEAD_NAME).empty());
     Node* sliding = hand(HeadManager::MOVE_HEAD_NAME);
     ASSERT_NE(sliding, nullptr);
@@ -75,17 +76,17 @@ TEST_F(HandsTest, EachNewHandReplacesTheOthers) {
     EXPECT_EQ(sliding->getLocalZOrder(), 101);
     EXPECT_FLOAT_EQ(sliding->getScale(), smallScale());
 
-    heads->addClickHead(first, HEADPOSITION_CENTER);
+    HeadManager::addClickHead(first, HEADPOSITION::HEADPOSITION_CENTER);
     EXPECT_TRUE(hands(HeadManager::MOVE_HEAD_NAME).empty());
     EXPECT_EQ(hands(HeadManager::CLICK_HEAD_NAME).size(), 1u);
 
-    heads->removeClickHead();
-    heads->removeMoveHead();
+    HeadManager::removeClickHead();
+    HeadManager::removeMoveHead();
     EXPECT_EQ(layer()->getChildrenCount(), 0u);
 }
 
 TEST_F(HandsTest, TheTappingHandAlternatesItsTwoPicturesEveryThreeTenths) {
-    HeadManager::getInstance()->addClickHead(first, HEADPOSITION_CENTER);
+    HeadManager::addClickHead(first, HEADPOSITION::HEADPOSITION_CENTER);
     auto* tapping = dynamic_cast<engine::Sprite*>(hand(HeadManager::CLICK_HEAD_NAME));
     ASSERT_NE(tapping, nullptr);
     // head_click1.png is 20 wide, head_click2.png 22.
@@ -99,7 +100,7 @@ TEST_F(HandsTest, TheTappingHandAlternatesItsTwoPicturesEveryThreeTenths) {
 }
 
 TEST_F(HandsTest, ASlidingHandPausedAtOpacityOneComesBackAtTheStartOfItsNextCycle) {
-    HeadManager::getInstance()->addMoveHead(first, second);
+    HeadManager::addMoveHead(first, second);
     Node* sliding = hand(HeadManager::MOVE_HEAD_NAME);
     ASSERT_NE(sliding, nullptr);
     const Vec2 from(200, 140), to(500, 700);
@@ -128,13 +129,12 @@ TEST_F(HandsBehindTheCurtainTest, HandsPutUpWhileTheCurtainClosesAreRemovedWithT
     bed.launchToHome();
     Node* target = Node::create();
     engine::Director::getInstance()->getRunningScene()->addChild(target);
-    HeadManager* heads = HeadManager::getInstance();
     const std::pair<const char*, std::function<void()>> cases[] = {
-        {HeadManager::CLICK_HEAD_NAME, [&] { heads->addClickHead(target, HEADPOSITION_CENTER); }},
-        {HeadManager::MOVE_HEAD_NAME, [&] { heads->addMoveHead(target, target); }},
+        {HeadManager::CLICK_HEAD_NAME, [&] { HeadManager::addClickHead(target, HEADPOSITION::HEADPOSITION_CENTER); }},
+        {HeadManager::MOVE_HEAD_NAME, [&] { HeadManager::addMoveHead(target, target); }},
     };
     for (const auto& [name, putUp] : cases) {
-        ScreenManager::getInstance()->changeScene(SCENE_MAP, true);
+        ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_MAP, true);
         bed.advance(0.3f);
         putUp(); // the old screen is still running under the closing curtain
         EXPECT_NE(EffectLayer::getInstance()->getChildByName(name), nullptr);

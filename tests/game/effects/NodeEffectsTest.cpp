@@ -4,9 +4,12 @@
 
 #include "engine/scene/Sprite.h"
 #include "engine/ui/LoadingBar.h"
+#include "game/state/GameRandom.h"
 
 #include <cmath>
 #include <cstdlib>
+
+using namespace partysalon;
 
 using effectstest::EffectsTest;
 using engine::Node;
@@ -52,7 +55,7 @@ TEST_F(NodeEffectsTest, PercentToStepsEveryTenthOfASecondWithinZeroAndAHundred) 
         auto look = [&] {
             if (bar->getPercent() != (seen.empty() ? c.from : seen.back())) seen.push_back(bar->getPercent());
         };
-        EffectManager::getInstance()->percentTo(bar, c.target, c.duration);
+        EffectManager::percentTo(bar, c.target, c.duration);
         look();
         for (int frame = 0; frame < 90; ++frame) {
             bed.frame();
@@ -68,7 +71,7 @@ TEST_F(NodeEffectsTest, StepsFollowOneAnotherATenthOfASecondApart) {
     engine::LoadingBar* bar = engine::LoadingBar::create();
     bed.scene()->addChild(bar);
     bar->setPercent(0);
-    EffectManager::getInstance()->percentTo(bar, 100, 0.5f);
+    EffectManager::percentTo(bar, 100, 0.5f);
     bed.advance(0.05f);
     EXPECT_FLOAT_EQ(bar->getPercent(), 20);
     bed.advance(0.1f);
@@ -82,13 +85,12 @@ TEST_F(NodeEffectsTest, LeavingThenEnteringTheSameWayEndsWhereTheCharacterStood)
     const float S_w = 1080 / smallScale();
     const float S_h = 1920 / smallScale();
     const Vec2 away[] = {{-S_w, 0}, {S_w, 0}, {0, S_h}, {0, -S_h}};
-    for (int direction = ENTER_LEFT; direction <= ENTER_BOTTOM; ++direction) {
+    for (int direction = int(ENTER_DIRECTOR::ENTER_LEFT); direction <= int(ENTER_DIRECTOR::ENTER_BOTTOM); ++direction) {
         Node* character = onScreen(home);
         const Vec2 out = away[direction];
-        EffectManager* effects = EffectManager::getInstance();
 
         character->setVisible(false);
-        effects->OutRole(character, ENTER_DIRECTOR(direction), 0.5f);
+        EffectManager::OutRole(character, ENTER_DIRECTOR(direction), 0.5f);
         EXPECT_TRUE(character->isVisible());
         bed.advance(0.3f);
         const Vec2 gone = character->getPosition() - home;
@@ -98,7 +100,7 @@ TEST_F(NodeEffectsTest, LeavingThenEnteringTheSameWayEndsWhereTheCharacterStood)
         EXPECT_NEAR(character->getPositionX(), home.x, 1e-2f);
         EXPECT_NEAR(character->getPositionY(), home.y, 1e-2f);
 
-        effects->EnterRole(character, ENTER_DIRECTOR(direction), 0.5f);
+        EffectManager::EnterRole(character, ENTER_DIRECTOR(direction), 0.5f);
         EXPECT_TRUE(character->isVisible());
         EXPECT_NEAR(character->getPositionX(), home.x + out.x, 1e-2f);
         EXPECT_NEAR(character->getPositionY(), home.y + out.y, 1e-2f);
@@ -111,10 +113,10 @@ TEST_F(NodeEffectsTest, LeavingThenEnteringTheSameWayEndsWhereTheCharacterStood)
 TEST_F(NodeEffectsTest, AnyOtherDirectionOnlyShowsTheCharacter) {
     Node* character = onScreen();
     character->setVisible(false);
-    EffectManager::getInstance()->EnterRole(character, ENTER_DIRECTOR(4), 0.5f);
+    EffectManager::EnterRole(character, ENTER_DIRECTOR(4), 0.5f);
     EXPECT_TRUE(character->isVisible());
     character->setVisible(false);
-    EffectManager::getInstance()->OutRole(character, ENTER_DIRECTOR(4), 0.5f);
+    EffectManager::OutRole(character, ENTER_DIRECTOR(4), 0.5f);
     EXPECT_TRUE(character->isVisible());
     bed.advance(0.6f);
     EXPECT_TRUE(character->isVisible());
@@ -124,9 +126,9 @@ TEST_F(NodeEffectsTest, AnyOtherDirectionOnlyShowsTheCharacter) {
 TEST_F(NodeEffectsTest, BlinkPauseIsDrawnOncePerCallAndKeptForEveryBlink) {
     Node* a = onScreen();
     Node* b = onScreen();
-    srand48(7); // the first two draws are 0 and 2 modulo 3: pauses of 2.5 s and 2.7 s
-    EffectManager::getInstance()->addZhaYan(a);
-    EffectManager::getInstance()->addZhaYan(b);
+    GameRandom::seed(7); // the first two draws are 0 and 2 modulo 3: pauses of 2.5 s and 2.7 s
+    EffectManager::addZhaYan(a);
+    EffectManager::addZhaYan(b);
     // Cycles: a shows over 2.5 … 2.6 and 5.1 … 5.2; b over 2.7 … 2.8 and 5.5 … 5.6.
     struct Look {
         float at;
@@ -139,7 +141,7 @@ TEST_F(NodeEffectsTest, BlinkPauseIsDrawnOncePerCallAndKeptForEveryBlink) {
     for (const Look& look : looks) {
         bed.advance(look.at - now);
         now = look.at;
-        lrand48(); // other draws in between change nothing
+        GameRandom::next(); // other draws in between change nothing
         EXPECT_EQ(a->isVisible(), look.aShown) << "at " << look.at;
         EXPECT_EQ(b->isVisible(), look.bShown) << "at " << look.at;
     }
@@ -147,12 +149,12 @@ TEST_F(NodeEffectsTest, BlinkPauseIsDrawnOncePerCallAndKeptForEveryBlink) {
 
 TEST_F(NodeEffectsTest, PressSquashStopsTheNodesOtherActionsAndSettlesOnTheGivenScale) {
     Node* button = onScreen();
-    EffectManager::getInstance()->playShake(button);
+    EffectManager::playShake(button);
     bed.advance(0.2f);
     const float turned = button->getRotation();
     EXPECT_NE(turned, 0);
 
-    EffectManager::getInstance()->playToFlatToInit(button, 2, 3);
+    EffectManager::playToFlatToInit(button, 2, 3);
     bed.advance(0.1f);
     EXPECT_NEAR(button->getScaleX(), 2.2f, 0.05f);
     EXPECT_NEAR(button->getScaleY(), 2.1f, 0.05f);
@@ -166,7 +168,7 @@ TEST_F(NodeEffectsTest, PressSquashStopsTheNodesOtherActionsAndSettlesOnTheGiven
 }
 
 TEST_F(NodeEffectsTest, BlackFadeCoversTheScreenFromHalfASecondToOneAndAHalfAndThenLeaves) {
-    EffectManager::getInstance()->addZhuanChang();
+    EffectManager::addZhuanChang();
     ASSERT_EQ(sprites().size(), 1u);
     Node* black = sprites()[0];
     EXPECT_EQ(black->getLocalZOrder(), 200);
@@ -187,7 +189,7 @@ TEST_F(NodeEffectsTest, BlackFadeCoversTheScreenFromHalfASecondToOneAndAHalfAndT
 }
 
 TEST_F(NodeEffectsTest, CameraFlashFlickersTwiceOverTheWholeScreenWithItsSound) {
-    EffectManager::getInstance()->addPrintScreen();
+    EffectManager::addPrintScreen();
     EXPECT_EQ(soundsPlayed(), std::vector<std::string>{"printscreen/xiangji.mp3"});
     ASSERT_EQ(sprites().size(), 1u);
     Node* flash = sprites()[0];
@@ -204,8 +206,8 @@ TEST_F(NodeEffectsTest, CameraFlashFlickersTwiceOverTheWholeScreenWithItsSound) 
 TEST_F(NodeEffectsTest, PopInOvershootsAndPopOutSwellsBeforeBothSettleInHalfASecond) {
     Node* popIn = onScreen();
     Node* popOut = onScreen();
-    EffectManager::getInstance()->playBySmallToBig(popIn, 2, 3);
-    EffectManager::getInstance()->playByBigToSmall(popOut, 2, 3);
+    EffectManager::playBySmallToBig(popIn, 2, 3);
+    EffectManager::playByBigToSmall(popOut, 2, 3);
     EXPECT_EQ(popIn->getScaleX(), 0);
     EXPECT_EQ(popIn->getScaleY(), 0);
     EXPECT_EQ(popOut->getScaleX(), 2);
@@ -226,7 +228,7 @@ TEST_F(NodeEffectsTest, PopInOvershootsAndPopOutSwellsBeforeBothSettleInHalfASec
 
 TEST_F(NodeEffectsTest, ShakeSwingsToMinusAndPlusFifteenDegreesEveryHalfSecondForever) {
     Node* badge = onScreen();
-    EffectManager::getInstance()->playShake(badge);
+    EffectManager::playShake(badge);
     const float swings[] = {-15, 15, -15, 15, -15};
     for (float angle : swings) {
         bed.advance(0.5f);

@@ -4,8 +4,11 @@
 #include "game/services/LanguageManager.h"
 
 #include "engine/ui/Text.h"
+#include "game/state/GameRandom.h"
 
 #include <cstdlib>
+
+using namespace partysalon;
 
 using effectstest::EffectsTest;
 using engine::Node;
@@ -35,17 +38,16 @@ TEST(NodeSearch, DirectChildrenFirstThenEachSubtreeInChildOrder) {
     Node* directA = named(root.get(), "a", 2);
     named(named(root.get(), "y"), "target");
 
-    GameHelper* helper = GameHelper::getInstance();
-    EXPECT_EQ(helper->getChildFromNodeByName(root.get(), "a"), directA);
-    EXPECT_EQ(helper->getChildFromNodeByName(root.get(), "target"), deepTarget);
-    EXPECT_EQ(helper->getChildFromNodeByName(root.get(), "root"), nullptr) << "the node itself is never compared";
-    EXPECT_EQ(helper->getChildFromNodeByName(root.get(), "missing"), nullptr);
-    EXPECT_EQ(helper->getChildFromNodeByName(nullptr, "a"), nullptr);
+    EXPECT_EQ(GameHelper::getChildFromNodeByName(root.get(), "a"), directA);
+    EXPECT_EQ(GameHelper::getChildFromNodeByName(root.get(), "target"), deepTarget);
+    EXPECT_EQ(GameHelper::getChildFromNodeByName(root.get(), "root"), nullptr) << "the node itself is never compared";
+    EXPECT_EQ(GameHelper::getChildFromNodeByName(root.get(), "missing"), nullptr);
+    EXPECT_EQ(GameHelper::getChildFromNodeByName(nullptr, "a"), nullptr);
 
-    EXPECT_EQ(helper->getChildFromNodeByNameAndTag(root.get(), "a", 1), deepA) << "a#2 matches the name only";
-    EXPECT_EQ(helper->getChildFromNodeByNameAndTag(root.get(), "a", 2), directA);
-    EXPECT_EQ(helper->getChildFromNodeByNameAndTag(root.get(), "target", Node::INVALID_TAG), deepTarget);
-    EXPECT_EQ(helper->getChildFromNodeByNameAndTag(root.get(), "a", 3), nullptr);
+    EXPECT_EQ(GameHelper::getChildFromNodeByNameAndTag(root.get(), "a", 1), deepA) << "a#2 matches the name only";
+    EXPECT_EQ(GameHelper::getChildFromNodeByNameAndTag(root.get(), "a", 2), directA);
+    EXPECT_EQ(GameHelper::getChildFromNodeByNameAndTag(root.get(), "target", Node::INVALID_TAG), deepTarget);
+    EXPECT_EQ(GameHelper::getChildFromNodeByNameAndTag(root.get(), "a", 3), nullptr);
 }
 
 TEST(Shuffle, SwapsEachIndexWithADrawOverTheWholeVectorAndDrawsOncePerElement) {
@@ -54,7 +56,7 @@ TEST(Shuffle, SwapsEachIndexWithADrawOverTheWholeVectorAndDrawsOncePerElement) {
         std::vector<int> in, out;
         long nextDraw; // what lrand48 answers after the shuffle
     };
-    // The first draws after srand48(7): 572184555, 1464659504, …; the sixth is 639032794.
+    // The first draws after GameRandom::seed(7): 572184555, 1464659504, …; the sixth is 639032794.
     const Case cases[] = {
         {7, {}, {}, 572184555},
         {7, {9}, {9}, 1464659504},
@@ -62,9 +64,9 @@ TEST(Shuffle, SwapsEachIndexWithADrawOverTheWholeVectorAndDrawsOncePerElement) {
         {42, {10, 20, 30, 40, 50, 60, 70, 80}, {80, 50, 30, 20, 60, 10, 40, 70}, 1483508427},
     };
     for (const Case& c : cases) {
-        srand48(c.seed);
-        EXPECT_EQ(GameHelper::getInstance()->chaos_vector<int>(c.in), c.out) << c.in.size() << " elements";
-        EXPECT_EQ(lrand48(), c.nextDraw) << c.in.size() << " elements";
+        GameRandom::seed(c.seed);
+        EXPECT_EQ(GameHelper::chaos_vector<int>(c.in), c.out) << c.in.size() << " elements";
+        EXPECT_EQ(GameRandom::next(), c.nextDraw) << c.in.size() << " elements";
     }
 }
 
@@ -82,18 +84,18 @@ protected:
                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array><dict>"
                      "<key>id</key><string>0_6_4</string><key>info</key><string>Try again!</string>"
                      "</dict></array></plist>\n");
-        LanguageManager::getInstance()->setCurrentLanguage(LANGUAGE_ENGLISH);
+        LanguageManager::getInstance()->setCurrentLanguage(LANGUAGE_TYPE::LANGUAGE_ENGLISH);
     }
     static std::vector<Node*> tips() { return layerChildrenNamed("tishi_text_anim"); }
     static engine::Text* label(Node* tip) {
-        return dynamic_cast<engine::Text*>(GameHelper::getInstance()->getChildFromNodeByName(tip, "tishi"));
+        return dynamic_cast<engine::Text*>(GameHelper::getChildFromNodeByName(tip, "tishi"));
     }
 };
 
 TEST_F(TipTextTest, EachTipFloatsAtTheCentreAtHalfSpeedAndLeavesOneAndAHalfSecondsAfterItsStart) {
-    GameHelper::getInstance()->add_tishi_text("0_6_4");
+    GameHelper::add_tishi_text("0_6_4");
     bed.advance(0.5f);
-    GameHelper::getInstance()->add_tishi_text("0_6_4");
+    GameHelper::add_tishi_text("0_6_4");
     ASSERT_EQ(tips().size(), 2u);
     engine::RefPtr<Node> first(tips()[0]);
     EXPECT_FLOAT_EQ(first->getPositionX(), 540);

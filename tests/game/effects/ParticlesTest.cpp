@@ -3,9 +3,12 @@
 #include "game/effects/ParManager.h"
 #include "game/framework/BaseView.h"
 #include "game/meta/RewardVideoManager.h"
+#include "game/state/GameRandom.h"
 
 #include <cstdlib>
 #include <functional>
+
+using namespace partysalon;
 
 using effectstest::EffectsTest;
 using engine::Node;
@@ -47,9 +50,8 @@ void expectAt(Node* node, const Vec2& at) {
 } // namespace
 
 TEST_F(ParticlesTest, HintGlowIsKeyedByTheNodesNameAndTag) {
-    ParManager* par = ParManager::getInstance();
-    par->addEffTiShi(toolA, 1.5f);
-    par->addEffTiShi(toolA, 1.5f);
+    ParManager::addEffTiShi(toolA, 1.5f);
+    ParManager::addEffTiShi(toolA, 1.5f);
     ASSERT_EQ(layerChildrenNamed("tool").size(), 1u);
     Node* glow = layerChildrenNamed("tool")[0];
     EXPECT_EQ(fileOf(glow), "particle/particle_q.plist");
@@ -57,28 +59,27 @@ TEST_F(ParticlesTest, HintGlowIsKeyedByTheNodesNameAndTag) {
     expectAt(glow, Vec2(200, 140));
     EXPECT_FLOAT_EQ(glow->getScale(), smallScale() * 1.5f);
 
-    par->addEffTiShi(toolB, 1);
+    ParManager::addEffTiShi(toolB, 1);
     EXPECT_EQ(layerChildrenNamed("tool").size(), 2u) << "same name, other tag: a glow of its own";
 
     // Whatever else carries the same key goes too.
     layer()->addChild(Node::create(), 0, "tool");
     layerChildrenNamed("tool").back()->setTag(1);
-    par->removeEffTiShi(toolA);
+    ParManager::removeEffTiShi(toolA);
     ASSERT_EQ(layerChildrenNamed("tool").size(), 1u);
     EXPECT_EQ(layerChildrenNamed("tool")[0]->getTag(), 2);
 }
 
 TEST_F(ParticlesTest, TheOneGuideGlowMovesToTheLatestNode) {
-    ParManager* par = ParManager::getInstance();
-    par->addGuideTiShi(toolA, 1);
-    par->addGuideTiShi(toolB, 2);
+    ParManager::addGuideTiShi(toolA, 1);
+    ParManager::addGuideTiShi(toolB, 2);
     ASSERT_EQ(layerChildrenNamed("particle_guide").size(), 1u);
     Node* glow = layerChildrenNamed("particle_guide")[0];
     EXPECT_EQ(fileOf(glow), "particle/particle_guide.plist");
     expectAt(glow, Vec2(120, 120));
     EXPECT_FLOAT_EQ(glow->getScale(), smallScale() * 2);
 
-    par->removeGuideTiShi(nullptr);
+    ParManager::removeGuideTiShi(nullptr);
     EXPECT_TRUE(layerChildrenNamed("particle_guide").empty());
 }
 
@@ -90,20 +91,27 @@ TEST_F(ParticlesTest, OneParticleOverTheNodeWithItsSound) {
         float scale; // times the small scale
         std::vector<std::string> sounds;
     };
-    ParManager* par = ParManager::getInstance();
     const Case cases[] = {
         {"appear sparkle",
-         [&] { par->addChuXianParticle(toolA); },
+         [&] { ParManager::addChuXianParticle(toolA); },
          "particle/chuxian/xiaoxing.plist",
          1,
          {"chuxian.mp3"}},
         {"success",
-         [&] { par->addWanChengParticle(toolA, true); },
+         [&] { ParManager::addWanChengParticle(toolA, true); },
          "wancheng/xiaochenggong.plist",
          1,
          {"xiaochenggong.mp3"}},
-        {"quiet success", [&] { par->addWanChengXiaoParticle(toolA, false); }, "wancheng/xiaochenggong.plist", 1, {}},
-        {"necklace", [&] { par->addXiangLianPar(toolA, 0.5f); }, "huanzhuang/huanxie.plist", 0.5f, {"huanzhuang.mp3"}},
+        {"quiet success",
+         [&] { ParManager::addWanChengXiaoParticle(toolA, false); },
+         "wancheng/xiaochenggong.plist",
+         1,
+         {}},
+        {"necklace",
+         [&] { ParManager::addXiangLianPar(toolA, 0.5f); },
+         "huanzhuang/huanxie.plist",
+         0.5f,
+         {"huanzhuang.mp3"}},
     };
     for (const Case& c : cases) {
         layer()->removeAllChildren();
@@ -119,8 +127,7 @@ TEST_F(ParticlesTest, OneParticleOverTheNodeWithItsSound) {
 }
 
 TEST_F(ParticlesTest, NodeParticleIsAChildAtAShareOfTheNodesSizeAndKeepsItsOwnScale) {
-    engine::ParticleSystem* particle =
-        ParManager::getInstance()->addNodeParticle("huanzhuang/huanxie.plist", toolA, 0.25f, 0.8f);
+    engine::ParticleSystem* particle = ParManager::addNodeParticle("huanzhuang/huanxie.plist", toolA, 0.25f, 0.8f);
     ASSERT_NE(particle, nullptr);
     EXPECT_EQ(particle->getParent(), toolA);
     EXPECT_EQ(fileOf(particle), "huanzhuang/huanxie.plist");
@@ -136,10 +143,9 @@ TEST_F(ParticlesTest, EarringsAndLensesTwinkleOnBothSides) {
     head->setContentSize(engine::Size(100, 50));
     head->setScale(2);
     bed.scene()->addChild(head);
-    ParManager* par = ParManager::getInstance();
 
-    par->addErHuanPar(head);  // ±0.45 of the scaled width
-    par->addYanJingPar(head); // ±0.25 of the width, 0.11 of the height down, unscaled
+    ParManager::addErHuanPar(head);  // ±0.45 of the scaled width
+    ParManager::addYanJingPar(head); // ±0.25 of the width, 0.11 of the height down, unscaled
     ASSERT_EQ(layerParticles(), std::vector<std::string>(4, "huanzhuang/huanyanjing.plist"));
     const std::vector<Node*>& twinkles = layer()->getChildren();
     expectAt(twinkles[0], Vec2(210, 400));
@@ -150,7 +156,7 @@ TEST_F(ParticlesTest, EarringsAndLensesTwinkleOnBothSides) {
 }
 
 TEST_F(ParticlesTest, LevelCompleteFireworksAreSevenParticlesAndTheSoundOnlyWhenAsked) {
-    ParManager::getInstance()->addTongGuanPar(1, false);
+    ParManager::addTongGuanPar(1, false);
     EXPECT_EQ(
         layerParticles(),
         (std::vector<std::string>{"wancheng/tongguan2.plist", "wancheng/tongguan.plist", "wancheng/tongguan1.plist",
@@ -163,15 +169,14 @@ TEST_F(ParticlesTest, LevelCompleteFireworksAreSevenParticlesAndTheSoundOnlyWhen
     for (size_t i = 1; i < 7; ++i) EXPECT_FLOAT_EQ(fireworks[i]->getScale(), smallScale());
     EXPECT_TRUE(soundsPlayed().empty());
 
-    ParManager::getInstance()->addTongGuanPar(1, true);
+    ParManager::addTongGuanPar(1, true);
     EXPECT_EQ(soundsPlayed(), std::vector<std::string>{"zhizuowancheng.mp3"});
 }
 
 TEST_F(ParticlesTest, OutfitGlitterIsOneOfThreeBurstsOrTwoMirroredZigzagTrails) {
-    ParManager* par = ParManager::getInstance();
-    srand48(7); // the first two draws are 0 and 2 modulo 3
-    par->addHuanZhuangParticle2(toolA, false);
-    par->addHuanZhuangParticle2(toolA, false);
+    GameRandom::seed(7); // the first two draws are 0 and 2 modulo 3
+    ParManager::addHuanZhuangParticle2(toolA, false);
+    ParManager::addHuanZhuangParticle2(toolA, false);
     EXPECT_EQ(layerParticles(),
               (std::vector<std::string>{"particle/huanzhuang/particle_huanzhuang1.plist",
                                         "particle/huanzhuang/particle_huanzhuang3.plist"}));
@@ -180,7 +185,7 @@ TEST_F(ParticlesTest, OutfitGlitterIsOneOfThreeBurstsOrTwoMirroredZigzagTrails) 
 
     layer()->removeAllChildren();
     bed.audio().clear();
-    par->addHuanZhuangParticle2(toolA, true);
+    ParManager::addHuanZhuangParticle2(toolA, true);
     ASSERT_EQ(layerParticles(), std::vector<std::string>(2, "particle/huanzhuang/particle_huanzhuang3.plist"));
     Node* rising = layer()->getChildren()[0];
     Node* mirrored = layer()->getChildren()[1];
@@ -223,20 +228,19 @@ TEST_F(ParticlesTest, ParticlesShownForAViewsNodesGoWithTheViewAndScreenWideOnes
     view->addChild(item);
     const size_t before = layer()->getChildren().size();
 
-    ParManager* par = ParManager::getInstance();
     const std::function<void()> shownForTheItem[] = {
-        [&] { par->addChuXianParticle(item); },
-        [&] { par->addWanChengParticle(item, false); },
-        [&] { par->addHuanZhuangParticle2(item, false); },
-        [&] { par->addHuanZhuangParticle2(item, true); },
-        [&] { par->addErHuanPar(item); },
-        [&] { par->addYanJingPar(item); },
-        [&] { par->addXiangLianPar(item, 1); },
-        [&] { par->addEffTiShi(item, 1); },
-        [&] { par->addGuideTiShi(item, 1); },
+        [&] { ParManager::addChuXianParticle(item); },
+        [&] { ParManager::addWanChengParticle(item, false); },
+        [&] { ParManager::addHuanZhuangParticle2(item, false); },
+        [&] { ParManager::addHuanZhuangParticle2(item, true); },
+        [&] { ParManager::addErHuanPar(item); },
+        [&] { ParManager::addYanJingPar(item); },
+        [&] { ParManager::addXiangLianPar(item, 1); },
+        [&] { ParManager::addEffTiShi(item, 1); },
+        [&] { ParManager::addGuideTiShi(item, 1); },
     };
     for (const auto& show : shownForTheItem) show();
-    par->addParticle("particle/particle_q.plist", toolA);
+    ParManager::addParticle("particle/particle_q.plist", toolA);
     const size_t shown = layer()->getChildren().size() - before;
     ASSERT_GE(shown, 12u);
 

@@ -147,7 +147,7 @@ TEST_F(ViewTest, PoppedInPopupGrowsFromNothingPastItsScaleAndSettlesInHalfASecon
     BaseView* screen = BaseView::create();
     bed.scene()->addChild(screen);
     PopupProbe* popup = PopupProbe::create();
-    screen->addSUINode(popup, ADD_UI_POP);
+    screen->addSUINode(popup, ADD_UI_TYPE::ADD_UI_POP);
     EXPECT_EQ(popup->getParent(), screen);
     Node* root = popup->getUINode();
     EXPECT_EQ(root->getScaleX(), 0);
@@ -171,7 +171,7 @@ TEST_F(ViewTest, PoppedOutPopupShrinksFadesItsBackdropThenIsRemovedAfterHalfASec
         bed.scene()->addChild(screen);
         PopupProbe* popup = PopupProbe::create();
         popup->addGrayLayer();
-        screen->addSUINode(popup, ADD_UI_POP);
+        screen->addSUINode(popup, ADD_UI_TYPE::ADD_UI_POP);
         bed.advance(0.6f);
         Node* gray = popup->getChildByName("grayLayer");
         Node* root = popup->getUINode();
@@ -185,7 +185,7 @@ TEST_F(ViewTest, PoppedOutPopupShrinksFadesItsBackdropThenIsRemovedAfterHalfASec
                 attachedAtDone = popup->getParent() == screen;
             };
         popup->retain();
-        screen->removeSUINode(popup, ADD_UI_POP, done);
+        screen->removeSUINode(popup, ADD_UI_TYPE::ADD_UI_POP, done);
         bed.advance(0.25f);
         EXPECT_EQ(popup->getParent(), screen);
         EXPECT_LT(gray->getOpacity(), 200);

@@ -1,12 +1,14 @@
 #include "ViewTestBed.h"
 
-#include "game/app/EffectLayer.h"
+#include "game/stage/EffectLayer.h"
 #include "game/app/ScreenManager.h"
 #include "game/framework/SUIADView.h"
 #include "game/framework/SUIManager.h"
 #include "game/framework/SUIView.h"
 
 #include "engine/scene/Scene.h"
+
+using namespace partysalon;
 
 using engine::Node;
 using viewtest::ViewTest;
@@ -90,7 +92,7 @@ TEST_F(PopupStackTest, AfterAScreenChangeTheFirstPopupTakesTheTopPriorityOfItsKi
     for (bool advert : {false, true}) {
         upper->addChild(Ordinary::create(&log, "a", false));
         upper->addChild(Advert::create(&log, "b", false));
-        ScreenManager::getInstance()->changeScene(SCENE_MAP, false);
+        ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_MAP, false);
         if (advert) {
             Advert* popup = Advert::create(&log, "first", false);
             upper->addChild(popup);

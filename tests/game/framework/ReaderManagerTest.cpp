@@ -5,6 +5,8 @@
 #include "engine/layout/Timeline.h"
 #include "engine/scene/Scene.h"
 
+using namespace partysalon;
+
 using engine::Node;
 using engine::Vec2;
 using viewtest::ViewTest;
@@ -36,26 +38,26 @@ const Vec2 FILE_ANCHOR(0.2f, 0.3f);
 
 // Unscaled, the design area leaves 400 points to the right and 710 above.
 const FitCase FIT_CASES[] = {
-    {ALIGN_NONE, SCALE_NONE, 1, 1, FILE_ANCHOR, {0, 0}},
-    {ALIGN_CENTER, SCALE_NONE, 1, 1, {0.5f, 0.5f}, {540, 960}},
-    {ALIGN_LEFT_BOTTOM, SCALE_NONE, 1, 1, {0, 0}, {0, 0}},
-    {ALIGN_LEFT_TOP, SCALE_NONE, 1, 1, FILE_ANCHOR, {0, 710}},
-    {ALIGN_LEFT_CENTER, SCALE_NONE, 1, 1, FILE_ANCHOR, {0, 355}},
-    {ALIGN_TOP_CENTER, SCALE_NONE, 1, 1, FILE_ANCHOR, {200, 710}},
-    {ALIGN_RIGHT_BOTTOM, SCALE_NONE, 1, 1, FILE_ANCHOR, {400, 0}},
-    {ALIGN_RIGHT_TOP, SCALE_NONE, 1, 1, FILE_ANCHOR, {400, 710}},
-    {ALIGN_RIGHT_CENTER, SCALE_NONE, 1, 1, FILE_ANCHOR, {400, 355}},
-    {ALIGN_BOTTOM_CENTER, SCALE_NONE, 1, 1, {0.5f, 0}, {540, 0}},
+    {ALIGNTYPE::ALIGN_NONE, SCALETYPE::SCALE_NONE, 1, 1, FILE_ANCHOR, {0, 0}},
+    {ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_NONE, 1, 1, {0.5f, 0.5f}, {540, 960}},
+    {ALIGNTYPE::ALIGN_LEFT_BOTTOM, SCALETYPE::SCALE_NONE, 1, 1, {0, 0}, {0, 0}},
+    {ALIGNTYPE::ALIGN_LEFT_TOP, SCALETYPE::SCALE_NONE, 1, 1, FILE_ANCHOR, {0, 710}},
+    {ALIGNTYPE::ALIGN_LEFT_CENTER, SCALETYPE::SCALE_NONE, 1, 1, FILE_ANCHOR, {0, 355}},
+    {ALIGNTYPE::ALIGN_TOP_CENTER, SCALETYPE::SCALE_NONE, 1, 1, FILE_ANCHOR, {200, 710}},
+    {ALIGNTYPE::ALIGN_RIGHT_BOTTOM, SCALETYPE::SCALE_NONE, 1, 1, FILE_ANCHOR, {400, 0}},
+    {ALIGNTYPE::ALIGN_RIGHT_TOP, SCALETYPE::SCALE_NONE, 1, 1, FILE_ANCHOR, {400, 710}},
+    {ALIGNTYPE::ALIGN_RIGHT_CENTER, SCALETYPE::SCALE_NONE, 1, 1, FILE_ANCHOR, {400, 355}},
+    {ALIGNTYPE::ALIGN_BOTTOM_CENTER, SCALETYPE::SCALE_NONE, 1, 1, {0.5f, 0}, {540, 0}},
     // Fitted, the design area is 1079.008 x 1920: a sliver of a point to the right.
-    {ALIGN_CENTER, SCALE_SMALL, SMALL, SMALL, {0.5f, 0.5f}, {540, 960}},
-    {ALIGN_RIGHT_TOP, SCALE_SMALL, SMALL, SMALL, FILE_ANCHOR, {0.99174f, 0}},
-    {ALIGN_TOP_CENTER, SCALE_SMALL, SMALL, SMALL, FILE_ANCHOR, {0.49587f, 0}},
+    {ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL, SMALL, SMALL, {0.5f, 0.5f}, {540, 960}},
+    {ALIGNTYPE::ALIGN_RIGHT_TOP, SCALETYPE::SCALE_SMALL, SMALL, SMALL, FILE_ANCHOR, {0.99174f, 0}},
+    {ALIGNTYPE::ALIGN_TOP_CENTER, SCALETYPE::SCALE_SMALL, SMALL, SMALL, FILE_ANCHOR, {0.49587f, 0}},
     // Filled, it is 1080 x 1921.765: cropped above.
-    {ALIGN_LEFT_TOP, SCALE_BIG, BIG, BIG, FILE_ANCHOR, {0, -1.76471f}},
-    {ALIGN_RIGHT_CENTER, SCALE_BIG, BIG, BIG, FILE_ANCHOR, {0, -0.88235f}},
-    {ALIGN_RIGHT_TOP, SCALE_FULL, BIG, SMALL, FILE_ANCHOR, {0, 0}},
-    {ALIGN_LEFT_CENTER, SCALE_FULL_X, BIG, BIG, FILE_ANCHOR, {0, -0.88235f}},
-    {ALIGN_RIGHT_BOTTOM, SCALE_FULL_Y, SMALL, SMALL, FILE_ANCHOR, {0.99174f, 0}},
+    {ALIGNTYPE::ALIGN_LEFT_TOP, SCALETYPE::SCALE_BIG, BIG, BIG, FILE_ANCHOR, {0, -1.76471f}},
+    {ALIGNTYPE::ALIGN_RIGHT_CENTER, SCALETYPE::SCALE_BIG, BIG, BIG, FILE_ANCHOR, {0, -0.88235f}},
+    {ALIGNTYPE::ALIGN_RIGHT_TOP, SCALETYPE::SCALE_FULL, BIG, SMALL, FILE_ANCHOR, {0, 0}},
+    {ALIGNTYPE::ALIGN_LEFT_CENTER, SCALETYPE::SCALE_FULL_X, BIG, BIG, FILE_ANCHOR, {0, -0.88235f}},
+    {ALIGNTYPE::ALIGN_RIGHT_BOTTOM, SCALETYPE::SCALE_FULL_Y, SMALL, SMALL, FILE_ANCHOR, {0.99174f, 0}},
 };
 
 void expectFitted(Node* node, const FitCase& c) {
@@ -71,7 +73,7 @@ void expectFitted(Node* node, const FitCase& c) {
 
 TEST_F(ViewTest, LayoutIsScaledThenAlignedOnTheScreen) {
     for (const FitCase& c : FIT_CASES) {
-        SCOPED_TRACE(testing::Message() << "align " << c.align << ", scale " << c.scale);
+        SCOPED_TRACE(testing::Message() << "align " << int(c.align) << ", scale " << int(c.scale));
         Node* node = ReaderManager::getNodeFromStudio(bytes(DESIGN_LAYOUT), c.align, c.scale, 680, 1210);
         EXPECT_EQ(node->getName(), "root");
         EXPECT_EQ(node->getParent(), nullptr);
@@ -81,26 +83,28 @@ TEST_F(ViewTest, LayoutIsScaledThenAlignedOnTheScreen) {
 
 TEST_F(ViewTest, LayoutFileCentredAndFittedOnA1080By1920Screen) {
     content.text("w_csb/design.csb", DESIGN_LAYOUT);
-    Node* node = ReaderManager::getNodeFromStudio("w_csb/design.csb", ALIGN_CENTER, SCALE_SMALL, 680, 1210);
+    Node* node = ReaderManager::getNodeFromStudio("w_csb/design.csb", ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL,
+                                                  680, 1210);
     EXPECT_EQ(node->getName(), "root");
     EXPECT_NEAR(node->getScale(), 1.5868f, 1e-4);
-    expectFitted(node, {ALIGN_CENTER, SCALE_SMALL, SMALL, SMALL, {0.5f, 0.5f}, {540, 960}});
+    expectFitted(node, {ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL, SMALL, SMALL, {0.5f, 0.5f}, {540, 960}});
 }
 
 TEST_F(ViewTest, MissingLayoutGivesAnEmptyNodeThatIsStillFitted) {
-    Node* node = ReaderManager::getNodeFromStudio("w_csb/none.csb", ALIGN_BOTTOM_CENTER, SCALE_BIG, 680, 1210);
+    Node* node = ReaderManager::getNodeFromStudio("w_csb/none.csb", ALIGNTYPE::ALIGN_BOTTOM_CENTER,
+                                                  SCALETYPE::SCALE_BIG, 680, 1210);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->getChildrenCount(), 0u);
-    expectFitted(node, {ALIGN_BOTTOM_CENTER, SCALE_BIG, BIG, BIG, {0.5f, 0}, {540, 0}});
+    expectFitted(node, {ALIGNTYPE::ALIGN_BOTTOM_CENTER, SCALETYPE::SCALE_BIG, BIG, BIG, {0.5f, 0}, {540, 0}});
 }
 
 TEST_F(ViewTest, AnimatedLayoutPlaysItsTimelineFromFrameZeroUnderTag1101) {
     content.text("w_csb/anim.csb", ANIMATED_LAYOUT);
     for (bool loop : {false, true}) {
         SCOPED_TRACE(loop ? "looping" : "once");
-        Node* node =
-            ReaderManager::getActionNodeFromStudio("w_csb/anim.csb", ALIGN_CENTER, SCALE_SMALL, loop, 680, 1210);
-        expectFitted(node, {ALIGN_CENTER, SCALE_SMALL, SMALL, SMALL, {0.5f, 0.5f}, {540, 960}});
+        Node* node = ReaderManager::getActionNodeFromStudio("w_csb/anim.csb", ALIGNTYPE::ALIGN_CENTER,
+                                                            SCALETYPE::SCALE_SMALL, loop, 680, 1210);
+        expectFitted(node, {ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_SMALL, SMALL, SMALL, {0.5f, 0.5f}, {540, 960}});
         auto* timeline = dynamic_cast<engine::Timeline*>(node->getActionByTag(1101));
         ASSERT_NE(timeline, nullptr);
         EXPECT_EQ(node->getOpacity(), 0);
@@ -125,7 +129,8 @@ TEST_F(ViewTest, LayoutTimelineAloneIsTaggedAndStartedForTheCallerToRun) {
     EXPECT_TRUE(timeline->isLooping());
     EXPECT_EQ(timeline->getStartFrame(), 0);
 
-    Node* node = ReaderManager::getNodeFromStudio("w_csb/anim.csb", ALIGN_NONE, SCALE_NONE, 680, 1210);
+    Node* node =
+        ReaderManager::getNodeFromStudio("w_csb/anim.csb", ALIGNTYPE::ALIGN_NONE, SCALETYPE::SCALE_NONE, 680, 1210);
     node->setOpacity(200);
     bed.scene()->addChild(node);
     node->runAction(timeline);

@@ -4,7 +4,7 @@
 
 #include "engine/scene/Scene.h"
 #include "engine/store/UserDefault.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/UiLayer.h"
 #include "game/meta/GameJieSuoManager.h"
 #include "game/meta/RewardVideoManager.h"
 #include "support/GameTestBed.h"
@@ -14,6 +14,8 @@
 #include <tuple>
 #include <utility>
 #include <vector>
+
+using namespace partysalon;
 
 namespace {
 

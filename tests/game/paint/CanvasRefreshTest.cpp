@@ -33,7 +33,8 @@ TEST_F(PaintTest, TheCanvasIsRebuiltOnEveryThirdStepThatWritesPixels) {
     for (size_t i = 0; i < std::size(steps); ++i) {
         SCOPED_TRACE("step " + std::to_string(i + 1));
         const engine::Texture2D* before = canvas->getTexture();
-        painter->drawImage(canvas, window(steps[i].to), painttest::WORKING, painttest::TARGET, DRAWTYPE_COPY, 20, true);
+        painter->drawImage(canvas, window(steps[i].to), painttest::WORKING, painttest::TARGET, DRAWTYPE::DRAWTYPE_COPY,
+                           20, true);
         expected.paint(onCanvas(last), onCanvas(steps[i].to), 20, true);
         last = steps[i].to;
         if (steps[i].rebuilds) shown = expected.pixels;
@@ -52,7 +53,7 @@ TEST_F(PaintTest, ClearingReloadsThePictureAndTheNextRebuildShowsItUnpainted) {
     for (int i = 0; i < 3; ++i) stroke({10.5f, 20.5f}, {110.5f, 25.5f}, 30, expected);
     // The other picture is a working picture of its own here, painted from the usual target.
     painter->onDrawBegan(window({60, 45}));
-    painter->drawImage(canvas, window({61, 46}), second, painttest::TARGET, DRAWTYPE_COPY, 15, true);
+    painter->drawImage(canvas, window({61, 46}), second, painttest::TARGET, DRAWTYPE::DRAWTYPE_COPY, 15, true);
     EXPECT_EQ(painter->getPaintedInitFiles(), (std::vector<std::string>{painttest::WORKING, second}));
     const std::vector<uint8_t> painted = expected.pixels;
     ASSERT_EQ(shownDifferenceFrom(painted), "");

@@ -154,25 +154,27 @@ TEST_F(PaintTest, APointNowhereOnTheCanvasHasNoWayToOrFromIt) {
         DrawManager* painter = DrawManager::getInstance();
         ReferencePainter expected = reference();
         painter->onDrawBegan(window(inside));
-        painter->drawImage(canvas, nowhere, painttest::WORKING, painttest::TARGET, DRAWTYPE_COPY, 20, true);
+        painter->drawImage(canvas, nowhere, painttest::WORKING, painttest::TARGET, DRAWTYPE::DRAWTYPE_COPY, 20, true);
         EXPECT_FALSE(painter->getChanged());
         painter->onDrawBegan(nowhere);
-        painter->drawImage(canvas, window(inside), painttest::WORKING, painttest::TARGET, DRAWTYPE_COPY, 20, true);
+        painter->drawImage(canvas, window(inside), painttest::WORKING, painttest::TARGET, DRAWTYPE::DRAWTYPE_COPY, 20,
+                           true);
         expected.paint(onCanvas(inside), onCanvas(inside), 20, false);
         EXPECT_EQ(differenceFrom(expected), "");
     }
     // Too far for any picture: the step is over at once.
-    DrawManager::getInstance()->drawImage(canvas, {3e38f, -3e38f}, painttest::WORKING, painttest::TARGET, DRAWTYPE_COPY,
-                                          20, true);
-    DrawManager::getInstance()->drawImage(nullptr, {500, 500}, painttest::WORKING, painttest::TARGET, DRAWTYPE_COPY, 20,
-                                          true);
+    DrawManager::getInstance()->drawImage(canvas, {3e38f, -3e38f}, painttest::WORKING, painttest::TARGET,
+                                          DRAWTYPE::DRAWTYPE_COPY, 20, true);
+    DrawManager::getInstance()->drawImage(nullptr, {500, 500}, painttest::WORKING, painttest::TARGET,
+                                          DRAWTYPE::DRAWTYPE_COPY, 20, true);
 }
 
 TEST_F(PaintTest, WithoutInterpolationOnlyTheCircleIsPainted) {
     DrawManager* painter = DrawManager::getInstance();
     ReferencePainter expected = reference();
     painter->onDrawBegan(window({10, 10}));
-    painter->drawImage(canvas, window({80.5f, 50.5f}), painttest::WORKING, painttest::TARGET, DRAWTYPE_COPY, 15, false);
+    painter->drawImage(canvas, window({80.5f, 50.5f}), painttest::WORKING, painttest::TARGET, DRAWTYPE::DRAWTYPE_COPY,
+                       15, false);
     expected.paint(onCanvas({10, 10}), onCanvas({80.5f, 50.5f}), 15, false);
     EXPECT_EQ(differenceFrom(expected), "");
 }
@@ -186,8 +188,8 @@ TEST_F(PaintTest, PaintingFromTheWorkingFileItselfPutsItsOwnPixelsBack) {
 
     DrawManager* painter = DrawManager::getInstance();
     painter->onDrawBegan(window({10.5f, 40.5f}));
-    painter->drawImage(canvas, window({110.5f, 40.5f}), painttest::WORKING, painttest::WORKING, DRAWTYPE_COPY, 30,
-                       true);
+    painter->drawImage(canvas, window({110.5f, 40.5f}), painttest::WORKING, painttest::WORKING, DRAWTYPE::DRAWTYPE_COPY,
+                       30, true);
     EXPECT_TRUE(painter->getChanged());
     EXPECT_EQ(painttest::firstDifference(workingBytes, working()->getData(), working()->getDataLen(), WIDTH), "");
 }
@@ -210,7 +212,7 @@ TEST_F(PaintTest, ATargetSmallerThanTheWorkingPictureOrAMissingFilePaintsNothing
         SCOPED_TRACE(std::string(pair.working) + " from " + pair.target);
         const int steps = painter->getDrawLockNum();
         painter->onDrawBegan(window({10, 40}));
-        painter->drawImage(canvas, window({110, 40}), pair.working, pair.target, DRAWTYPE_COPY, 30, true);
+        painter->drawImage(canvas, window({110, 40}), pair.working, pair.target, DRAWTYPE::DRAWTYPE_COPY, 30, true);
         EXPECT_FALSE(painter->getChanged());
         EXPECT_EQ(painter->getDrawLockNum(), steps + 1);
     }

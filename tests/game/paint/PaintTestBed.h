@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+using namespace partysalon;
+
 namespace painttest {
 
 // Wider than high, so a swapped width and height shows.
@@ -159,7 +161,7 @@ protected:
                 const char* target = TARGET) {
         DrawManager* painter = DrawManager::getInstance();
         painter->onDrawBegan(window(from));
-        painter->drawImage(canvas, window(to), WORKING, target, DRAWTYPE_COPY, radius, true);
+        painter->drawImage(canvas, window(to), WORKING, target, DRAWTYPE::DRAWTYPE_COPY, radius, true);
         painter->onDrawEnd();
         const bool expected = reference.paint(onCanvas(from), onCanvas(to), radius, true);
         EXPECT_EQ(painter->getChanged(), expected);

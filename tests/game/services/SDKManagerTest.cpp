@@ -3,10 +3,10 @@
 // the four native entry points.
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
-#include "game/app/ADIntervalLayer.h"
-#include "game/app/MainLayer.h"
-#include "game/app/SoundManager.h"
-#include "game/app/UiLayer.h"
+#include "game/stage/ADIntervalLayer.h"
+#include "game/stage/MainLayer.h"
+#include "game/stage/SoundManager.h"
+#include "game/stage/UiLayer.h"
 #include "game/meta/RewardVideoManager.h"
 #include "game/services/SDKManager.h"
 #include "support/GameTestBed.h"
@@ -17,6 +17,8 @@
 #include <tuple>
 #include <string>
 #include <vector>
+
+using namespace partysalon;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/store/UserDefault.h"
-#include "game/app/SoundManager.h"
+#include "game/stage/SoundManager.h"
 #include "game/meta/GameJieSuoManager.h"
 #include "game/state/DataManager.h"
 #include "support/GameTestBed.h"
@@ -19,6 +19,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+using namespace partysalon;
 
 namespace {
 

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+using namespace partysalon;
+
 using namespace toolkittest;
 
 namespace {
@@ -62,7 +64,7 @@ class AutoMoveListViewTest : public ToolkitTest {
 protected:
     // A shown list of icons made from the pictures given, the drift stopped.
     ProbeList* open(AUTOMOVELIST_DIRECTION direction, const std::vector<std::string>& pictures, int markKind = 1) {
-        const bool horizontal = direction == AUTOMOVELIST_HORIZONTAL;
+        const bool horizontal = direction == AUTOMOVELIST_DIRECTION::AUTOMOVELIST_HORIZONTAL;
         content.layout(horizontal ? "row.csb" : "column.csb", listLayout(horizontal));
         list = ProbeList::create(horizontal ? "row.csb" : "column.csb");
         screen->addChild(list);
@@ -84,7 +86,9 @@ protected:
     std::vector<float> places() {
         std::vector<float> at;
         for (ListIconView* icon : list->getIcons())
-            at.push_back(list->getDirection() == AUTOMOVELIST_HORIZONTAL ? icon->getPositionX() : icon->getPositionY());
+            at.push_back(list->getDirection() == AUTOMOVELIST_DIRECTION::AUTOMOVELIST_HORIZONTAL
+                             ? icon->getPositionX()
+                             : icon->getPositionY());
         return at;
     }
     std::vector<int> marked() {
@@ -102,14 +106,14 @@ const std::vector<std::string> SIX_SMALL(6, "icons/small.png");
 
 TEST_F(AutoMoveListViewTest, IconsLieEdgeToEdgeFromTheStartOfTheRegionEachTakingAtLeastAHundred) {
     const std::vector<std::string> pictures = {"icons/small.png", "icons/tall.png", "icons/small.png"};
-    open(AUTOMOVELIST_VERTICAL, pictures);
+    open(AUTOMOVELIST_DIRECTION::AUTOMOVELIST_VERTICAL, pictures);
     // The small icons are 66 high, the tall one 143.
     EXPECT_EQ(places(), (std::vector<float>{450, 328.5f, 207}));
     EXPECT_EQ(icon(1)->getPositionX(), COLUMN.width / 2);
     EXPECT_EQ(list->getCurrentSize(), 343);
     list->removeFromParent();
 
-    open(AUTOMOVELIST_HORIZONTAL, pictures);
+    open(AUTOMOVELIST_DIRECTION::AUTOMOVELIST_HORIZONTAL, pictures);
     // All three are narrower than a hundred.
     EXPECT_EQ(places(), (std::vector<float>{50, 150, 250}));
     EXPECT_EQ(icon(0)->getPositionY(), ROW.height / 2);
@@ -129,9 +133,12 @@ TEST_F(AutoMoveListViewTest, TheStripWrapsAroundWithoutAGapInEveryDirection) {
         AUTOMOVELIST_DIRECTION direction;
         Vec2 hand; // zero: the drift
     } cases[] = {
-        {"drifting left", AUTOMOVELIST_HORIZONTAL, {}},       {"scrolled right", AUTOMOVELIST_HORIZONTAL, {10, 0}},
-        {"scrolled left", AUTOMOVELIST_HORIZONTAL, {-10, 0}}, {"drifting up", AUTOMOVELIST_VERTICAL, {}},
-        {"scrolled down", AUTOMOVELIST_VERTICAL, {0, -10}},   {"scrolled up", AUTOMOVELIST_VERTICAL, {0, 10}},
+        {"drifting left", AUTOMOVELIST_DIRECTION::AUTOMOVELIST_HORIZONTAL, {}},
+        {"scrolled right", AUTOMOVELIST_DIRECTION::AUTOMOVELIST_HORIZONTAL, {10, 0}},
+        {"scrolled left", AUTOMOVELIST_DIRECTION::AUTOMOVELIST_HORIZONTAL, {-10, 0}},
+        {"drifting up", AUTOMOVELIST_DIRECTION::AUTOMOVELIST_VERTICAL, {}},
+        {"scrolled down", AUTOMOVELIST_DIRECTION::AUTOMOVELIST_VERTICAL, {0, -10}},
+        {"scrolled up", AUTOMOVELIST_DIRECTION::AUTOMOVELIST_VERTICAL, {0, 10}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,10 +181,10 @@ TEST_F(AutoMoveListViewTest, AQuickSwipeWrapsEveryIconItCarriesPastTheEnd) {
         AUTOMOVELIST_DIRECTION direction;
         Vec2 swipe;
     } cases[] = {
-        {"down", AUTOMOVELIST_VERTICAL, {0, -330}},
-        {"up", AUTOMOVELIST_VERTICAL, {0, 330}},
-        {"right", AUTOMOVELIST_HORIZONTAL, {330, 0}},
-        {"left", AUTOMOVELIST_HORIZONTAL, {-330, 0}},
+        {"down", AUTOMOVELIST_DIRECTION::AUTOMOVELIST_VERTICAL, {0, -330}},
+        {"up", AUTOMOVELIST_DIRECTION::AUTOMOVELIST_VERTICAL, {0, 330}},
+        {"right", AUTOMOVELIST_DIRECTION::AUTOMOVELIST_HORIZONTAL, {330, 0}},
+        {"left", AUTOMOVELIST_DIRECTION::AUTOMOVELIST_HORIZONTAL, {-330, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,7 +199,7 @@ TEST_F(AutoMoveListViewTest, AQuickSwipeWrapsEveryIconItCarriesPastTheEnd) {
         expectClosedRing(now);
         // Six icons of 100 on a region 500 long: the strip runs from the region's start.
         const auto [lowest, highest] = std::minmax_element(now.begin(), now.end());
-        if (c.direction == AUTOMOVELIST_VERTICAL) {
+        if (c.direction == AUTOMOVELIST_DIRECTION::AUTOMOVELIST_VERTICAL) {
             EXPECT_GE(*highest, COLUMN.height - 50);
             EXPECT_LE(*highest, COLUMN.height + 50);
         } else {
@@ -204,7 +211,7 @@ TEST_F(AutoMoveListViewTest, AQuickSwipeWrapsEveryIconItCarriesPastTheEnd) {
 }
 
 TEST_F(AutoMoveListViewTest, AnIconWrapsOnlyOnceFullyPastTheFrontOfTheDrift) {
-    open(AUTOMOVELIST_HORIZONTAL, SIX_SMALL);
+    open(AUTOMOVELIST_DIRECTION::AUTOMOVELIST_HORIZONTAL, SIX_SMALL);
     list->setAutoEnable(true);
     // The first icon stands at 50 and leaves when its centre passes -50.
     bed.advance(333.0f / 60);
@@ -219,7 +226,7 @@ TEST_F(AutoMoveListViewTest, ATouchThatSlides49IsATapAndOneThatSlides50Scrolls) 
     for (const auto& [slide, tap] :
          std::vector<std::pair<Vec2, bool>>{{{49, 0}, true}, {{0, -49}, true}, {{50, 0}, false}, {{-30, 50}, false}}) {
         SCOPED_TRACE(testing::Message() << slide.x << ", " << slide.y);
-        open(AUTOMOVELIST_VERTICAL, SIX_SMALL);
+        open(AUTOMOVELIST_DIRECTION::AUTOMOVELIST_VERTICAL, SIX_SMALL);
         list->setAutoEnable(true);
         clicks.clear();
         bed.audio().clear();
@@ -239,7 +246,7 @@ TEST_F(AutoMoveListViewTest, ATouchThatSlides49IsATapAndOneThatSlides50Scrolls) 
 // The list follows one finger: a second one that lands and moves meanwhile must not make the
 // icons leap by the distance between the two fingers.
 TEST_F(AutoMoveListViewTest, ASecondFingerOnTheListIsNotTaken) {
-    open(AUTOMOVELIST_VERTICAL, SIX_SMALL);
+    open(AUTOMOVELIST_DIRECTION::AUTOMOVELIST_VERTICAL, SIX_SMALL);
     list->setAutoEnable(true);
     const Vec2 on = centreOf(icon(1));
     press(on, 0);
@@ -258,14 +265,14 @@ TEST_F(AutoMoveListViewTest, ASecondFingerOnTheListIsNotTaken) {
 }
 
 TEST_F(AutoMoveListViewTest, AFingerNearAnIconPicksIt) {
-    open(AUTOMOVELIST_VERTICAL, SIX_SMALL);
+    open(AUTOMOVELIST_DIRECTION::AUTOMOVELIST_VERTICAL, SIX_SMALL);
     // 45 points left of the first icon's centre: outside its box, inside the finger's circle.
     bed.tap(worldPositionOf(icon(0)) + Vec2(-45, 0));
     EXPECT_EQ(clicks, (std::vector<std::string>{"point 1", "click 1"}));
 }
 
 TEST_F(AutoMoveListViewTest, WithTheDriftSwitchedOffTheListNeitherDriftsNorScrolls) {
-    open(AUTOMOVELIST_HORIZONTAL, SIX_SMALL);
+    open(AUTOMOVELIST_DIRECTION::AUTOMOVELIST_HORIZONTAL, SIX_SMALL);
     list->setAutoEnable(false);
     const std::vector<float> start = places();
     stroke({centreOf(icon(1)), centreOf(icon(1)) + Vec2(300, 0)});
@@ -277,7 +284,7 @@ TEST_F(AutoMoveListViewTest, WithTheDriftSwitchedOffTheListNeitherDriftsNorScrol
 TEST_F(AutoMoveListViewTest, TapsMoveTheMarkFromIconToIcon) {
     for (int kind : {1, 2}) {
         SCOPED_TRACE(kind);
-        open(AUTOMOVELIST_VERTICAL, SIX_SMALL, kind);
+        open(AUTOMOVELIST_DIRECTION::AUTOMOVELIST_VERTICAL, SIX_SMALL, kind);
         bed.tap(centreOf(icon(0)));
         bed.tap(centreOf(icon(2)));
         EXPECT_EQ(marked(), std::vector<int>{3});
@@ -296,7 +303,7 @@ TEST_F(AutoMoveListViewTest, TapsMoveTheMarkFromIconToIcon) {
 }
 
 TEST_F(AutoMoveListViewTest, TheClearButtonTakesEveryMarkAway) {
-    open(AUTOMOVELIST_VERTICAL, SIX_SMALL);
+    open(AUTOMOVELIST_DIRECTION::AUTOMOVELIST_VERTICAL, SIX_SMALL);
     bed.tap(centreOf(icon(3)));
     bed.tap(CLEAR_AT);
     EXPECT_TRUE(marked().empty());
@@ -305,7 +312,7 @@ TEST_F(AutoMoveListViewTest, TheClearButtonTakesEveryMarkAway) {
 }
 
 TEST_F(AutoMoveListViewTest, TheConfirmButtonAnswersOnceAndTheListSlidesAway) {
-    open(AUTOMOVELIST_VERTICAL, SIX_SMALL);
+    open(AUTOMOVELIST_DIRECTION::AUTOMOVELIST_VERTICAL, SIX_SMALL);
     Node* confirm = find(list->getUINode(), "btn_ok");
     bed.tap(CONFIRM_AT);
     bed.tap(CONFIRM_AT);

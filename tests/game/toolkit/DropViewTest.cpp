@@ -16,6 +16,8 @@
 
 #include <map>
 
+using namespace partysalon;
+
 using namespace toolkittest;
 
 namespace {

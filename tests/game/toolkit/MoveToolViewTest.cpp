@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(MoveToolViewTest, ASwipeMustBeLongerThanASeventhOfTheWindowToTurnThePage) {
-    EXPECT_EQ(tray->getDropType(), TOOL_DROP_PULL);
+    EXPECT_EQ(tray->getDropType(), TOOL_DROP_TYPE::TOOL_DROP_PULL);
     swipe(OPEN_BG, -THRESHOLD);
     EXPECT_EQ(tray->getCurrentPage(), 1);
     bed.advance(0.25f);

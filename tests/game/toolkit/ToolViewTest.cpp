@@ -6,6 +6,8 @@
 
 #include "engine/events/EventListener.h"
 
+using namespace partysalon;
+
 using namespace toolkittest;
 
 namespace {
@@ -39,7 +41,7 @@ std::string trayLayout() {
 
 class ToolViewTest : public ToolkitTest {
 protected:
-    PlainTray* open(std::optional<TOOL_DROP_TYPE> type = TOOL_DROP_PULL, bool vertical = false) {
+    PlainTray* open(std::optional<TOOL_DROP_TYPE> type = TOOL_DROP_TYPE::TOOL_DROP_PULL, bool vertical = false) {
         content.layout("tray.csb", trayLayout());
         tray = PlainTray::create("tray.csb");
         tray->dropType = type;
@@ -50,7 +52,7 @@ protected:
         return tray;
     }
     Node* tool(const std::string& name, int tag) {
-        return GameHelper::getInstance()->getChildFromNodeByNameAndTag(tray->getUINode(), name, tag);
+        return GameHelper::getChildFromNodeByNameAndTag(tray->getUINode(), name, tag);
     }
 
     PlainTray* tray = nullptr;
@@ -58,7 +60,7 @@ protected:
 
 TEST_F(ToolViewTest, APlainTrayDragsAToolAsSoonAsItIsTouched) {
     open(std::nullopt);
-    EXPECT_EQ(tray->getDropType(), TOOL_DROP_TOUCH);
+    EXPECT_EQ(tray->getDropType(), TOOL_DROP_TYPE::TOOL_DROP_TOUCH);
     press(LIPSTICK_AT);
     EXPECT_EQ(tray->dragsAsked, std::vector<std::string>{"kouhong"});
     ASSERT_NE(dragCopy(), nullptr);
@@ -90,7 +92,7 @@ TEST_F(ToolViewTest, ATouchThatWandersAndComesBackNearItsStartIsATap) {
 TEST_F(ToolViewTest, OnlyAPullOutOfTheTrayStartsADrag) {
     for (bool vertical : {false, true}) {
         SCOPED_TRACE(vertical ? "upright tray" : "lying tray");
-        open(TOOL_DROP_PULL, vertical);
+        open(TOOL_DROP_TYPE::TOOL_DROP_PULL, vertical);
         // Along the tray, however far: a lying tray is pulled up, an upright one to the left.
         const Vec2 along = vertical ? Vec2(0, 1) : Vec2(1, 0);
         const Vec2 out = vertical ? Vec2(-1, 0) : Vec2(0, 1);
@@ -193,7 +195,7 @@ TEST_F(ToolViewTest, ATappedToolJumpsWithItsShadowHiddenMeanwhile) {
 // A tray on the move takes no touch; it takes them again once it has come in.
 TEST_F(ToolViewTest, TheTraySlidesInWithItsTouchesOff) {
     open();
-    tray->addComeAction(TOOL_COME_DOWN);
+    tray->addComeAction(TOOL_COME_ROTAION::TOOL_COME_DOWN);
     bed.frame();
     EXPECT_LT(tray->getPositionY(), -500);
     bed.advance(0.25f);
@@ -204,7 +206,7 @@ TEST_F(ToolViewTest, TheTraySlidesInWithItsTouchesOff) {
     bed.tap(LIPSTICK_AT);
     EXPECT_EQ(tray->taps, std::vector<std::string>{"kouhong"});
 
-    tray->addExitAction(TOOL_EXIT_RIGHT);
+    tray->addExitAction(TOOL_COME_ROTAION::TOOL_EXIT_RIGHT);
     bed.advance(0.55f);
     EXPECT_FALSE(tray->isVisible());
     EXPECT_EQ(tray->getPosition(), Vec2(400 * ScreenScale::fullScaleX(), 0));

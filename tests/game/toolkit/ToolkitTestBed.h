@@ -9,17 +9,20 @@
 #include "support/TempDir.h"
 
 #include "game/app/AppDelegate.h"
-#include "game/app/EffectLayer.h"
-#include "game/app/MainLayer.h"
+#include "game/stage/EffectLayer.h"
+#include "game/stage/MainLayer.h"
 #include "game/effects/GameHelper.h"
 #include "game/framework/ReaderManager.h"
 
 #include "engine/scene/Sprite.h"
+#include "game/state/GameRandom.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+using namespace partysalon;
 
 namespace toolkittest {
 
@@ -110,7 +113,7 @@ public:
 
 // A view's layout, loaded as it stands: one layout unit is one window point.
 inline Node* loadAsItStands(const std::string& layout) {
-    return ReaderManager::getNodeFromStudio(layout, ALIGN_NONE, SCALE_NONE, 680, 1210);
+    return ReaderManager::getNodeFromStudio(layout, ALIGNTYPE::ALIGN_NONE, SCALETYPE::SCALE_NONE, 680, 1210);
 }
 
 // A toolkit view that builds itself from its fixture layout, loaded as it stands.
@@ -140,9 +143,7 @@ inline Vec2 worldPositionOf(const Node* node) {
     return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
 }
 
-inline Node* find(Node* root, const std::string& name) {
-    return GameHelper::getInstance()->getChildFromNodeByName(root, name);
-}
+inline Node* find(Node* root, const std::string& name) { return GameHelper::getChildFromNodeByName(root, name); }
 
 inline engine::Sprite* dragCopy() {
     return dynamic_cast<engine::Sprite*>(EffectLayer::getInstance()->getChildByName(EffectLayer::DRAG_MARKER_NAME));
@@ -163,7 +164,7 @@ protected:
         MainLayer::getInstance()->removeAllChildren();
         screen = ScreenProbe::create();
         MainLayer::getInstance()->addUINode(screen);
-        srand48(20240607);
+        GameRandom::seed(20240607);
     }
 
     // The finger events of one touch; each is delivered in a frame of its own.

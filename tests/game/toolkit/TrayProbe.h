@@ -10,6 +10,8 @@
 #include <optional>
 #include <set>
 
+using namespace partysalon;
+
 namespace toolkittest {
 
 template <typename Tray>

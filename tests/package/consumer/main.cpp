@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+using namespace partysalon;
+
 int main() {
     engine::Director* director = engine::Director::getInstance();
     engine::Scene* scene = engine::Scene::create();
@@ -19,7 +21,7 @@ int main() {
     shelf->addChild(box, 0, "box");
     director->runWithScene(scene);
 
-    engine::Node* found = GameHelper::getInstance()->getChildFromNodeByName(scene, "box");
+    engine::Node* found = GameHelper::getChildFromNodeByName(scene, "box");
     if (found != box) {
         std::fprintf(stderr, "the game did not find the box\n");
         return 1;

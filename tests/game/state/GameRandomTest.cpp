@@ -1,0 +1,45 @@
+#include "support/GameTestBed.h"
+
+#include "game/state/GameRandom.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace partysalon;
+
+namespace {
+
+std::vector<long> draws(int n) {
+    std::vector<long> out;
+    for (int i = 0; i < n; ++i) out.push_back(GameRandom::next());
+    return out;
+}
+
+// The C library's lrand48 after srand48 of the same seed, written down once.
+TEST(GameRandom, ASeedDrawsWhatTheCLibrarysGeneratorDrew) {
+    const struct {
+        long seed;
+        std::vector<long> first;
+    } cases[] = {
+        {7, {572184555, 1464659504}},
+        {0, {366850414, 1610402240}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seed);
+        GameRandom::seed(c.seed);
+        EXPECT_EQ(draws(2), c.first);
+    }
+}
+
+TEST(GameRandom, ANewGameDoesNotGoOnWithTheSequenceOfTheOneBefore) {
+    testsupport::destroyGameSingletons();
+    const std::vector<long> fresh = draws(3);
+    testsupport::destroyGameSingletons();
+    GameRandom::seed(11);
+    draws(5);
+    testsupport::destroyGameSingletons();
+    EXPECT_EQ(draws(3), fresh);
+}
+
+} // namespace
