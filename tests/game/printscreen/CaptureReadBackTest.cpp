@@ -102,6 +102,7 @@ protected:
         bed.advance(0.3f);
         ASSERT_NE(preview(), nullptr);
         tapOn(find(preview()->getUINode(), PrintScreenView::GALLERY));
+        bed.frame();
         engine::RefPtr<Image> saved(Image::createWithImageFile(file));
         ASSERT_TRUE(saved) << file;
         EXPECT_LT(difference(pixelAt(*saved, eyes), pixelAt(*open, eyes)), 12);
@@ -135,6 +136,7 @@ TEST_F(CaptureReadBack, TheSavedPictureShowsTheSceneWhereTheBarsButtonIsDrawnAnd
     bed.advance(0.3f);
     ASSERT_NE(preview(), nullptr);
     tapOn(find(preview()->getUINode(), PrintScreenView::GALLERY));
+    bed.frame();
 
     engine::RefPtr<Image> saved(Image::createWithImageFile(file));
     ASSERT_TRUE(saved) << file;

@@ -122,6 +122,7 @@ TEST_F(Screenshot, PhotoThenEmailWritesTheFileOnceAndCallsThePlatformTwiceEachAT
     PrintScreenView* view = openPreview();
     ASSERT_NE(view, nullptr);
     tapButton(view, PrintScreenView::GALLERY);
+    bed.frame();
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(calls("savePrintScreen"), 0u);
     bed.advance(0.25f);
@@ -164,6 +165,7 @@ TEST_F(PictureAlreadyThere, IsKeptAndTheCaptureGoesToTheNextNameThePlatformGives
     PrintScreenView* view = openPreview();
     ASSERT_NE(view, nullptr);
     tapButton(view, PrintScreenView::GALLERY);
+    bed.frame();
     EXPECT_TRUE(contentOf(taken) == OTHER_PICTURE) << "never replaced";
     EXPECT_TRUE(contentOf(free).compare(0, 4, "\x89PNG") == 0) << "the capture is the next file";
     EXPECT_EQ(platform->callsTo("getSDPictures").size(), 2u);
