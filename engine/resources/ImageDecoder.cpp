@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <pthread.h>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -65,6 +66,8 @@ struct ImageDecoder::Impl {
     void handOverWorked();
     void finishAll();
     void stopWorkers();
+    void beforeFork();
+    void inForkedChild();
 
     mutable std::mutex mutex;
     std::condition_variable wake;
@@ -73,6 +76,7 @@ struct ImageDecoder::Impl {
     // Every task not yet finished, in the order asked for.
     std::deque<std::shared_ptr<Task>> unfinished;
     size_t unworked = 0;
+    size_t inProgress = 0;
     bool stopping = false;
     std::vector<std::thread> workers;
 };
@@ -86,6 +90,12 @@ ImageDecoder* ImageDecoder::getInstance() {
         auto* made = new ImageDecoder();
         // Work still running at exit finishes before the libraries it uses are torn down.
         std::atexit([] { getInstance()->_impl->stopWorkers(); });
+#if PS_IMAGE_DECODER_THREADS
+        // A process forked meanwhile (tests that play a fresh launch) gets the work that waits,
+        // and workers of its own: no lock is held and no work is half done at the fork.
+        pthread_atfork([] { getInstance()->_impl->beforeFork(); }, [] { getInstance()->_impl->mutex.unlock(); },
+                       [] { getInstance()->_impl->inForkedChild(); });
+#endif
         return made;
     }();
     return decoder;
@@ -146,6 +156,14 @@ bool ImageDecoder::isBusy() const {
 
 void ImageDecoder::finishAll() { _impl->finishAll(); }
 
+void ImageDecoder::restartWorkers() {
+    _impl->finishAll();
+    _impl->stopWorkers();
+    const std::lock_guard<std::mutex> lock(_impl->mutex);
+    _impl->workers.clear();
+    _impl->stopping = false;
+}
+
 void ImageDecoder::Impl::submit(std::function<void()> work, std::function<void()> finish) {
     auto task = std::make_shared<Task>();
     task->work = std::move(work);
@@ -187,11 +205,13 @@ bool ImageDecoder::Impl::startWorkers() {
 void ImageDecoder::Impl::workOne(std::unique_lock<std::mutex>& lock) {
     std::shared_ptr<Task> task = std::move(waiting.front());
     waiting.pop_front();
+    ++inProgress;
     lock.unlock();
     task->work();
     lock.lock();
     task->worked = true;
     --unworked;
+    --inProgress;
     worked.notify_all();
 }
 
@@ -228,6 +248,19 @@ void ImageDecoder::Impl::finishAll() {
         worked.wait(lock, [this] { return unworked == 0; });
     }
     handOverWorked();
+}
+
+void ImageDecoder::Impl::beforeFork() {
+    std::unique_lock<std::mutex> lock(mutex);
+    worked.wait(lock, [this] { return inProgress == 0; });
+    lock.release(); // held through the fork, let go on both sides of it
+}
+
+void ImageDecoder::Impl::inForkedChild() {
+    // The workers did not come along; their handles are never joined nor destroyed.
+    new std::vector<std::thread>(std::move(workers));
+    workers.clear();
+    mutex.unlock();
 }
 
 void ImageDecoder::Impl::stopWorkers() {

@@ -41,6 +41,10 @@ public:
     // Waits for every piece of work asked for so far and runs each `done` now, in order.
     void finishAll();
 
+    // Finishes all work and lets the workers go; the next work starts new ones, which see the
+    // files as the calling thread does (a test that mounts a disk of its own needs that).
+    void restartWorkers();
+
     // The workers a machine of `cores` cores gets.
     static unsigned workersFor(unsigned cores);
 
