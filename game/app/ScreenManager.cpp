@@ -87,7 +87,8 @@ std::vector<std::string> layoutsOf(CURRENTSCENE scene) {
     };
     switch (scene) {
     case SCENE_HOME: return {"w_csb/w_kaichang_bj.csb", "w_csb/w_kaichang.csb"};
-    case SCENE_MAP: return {"w_csb/w_dt_bj.csb", "w_csb/w_ditu.csb", "w_csb/w_ui.csb"};
+    // The map announces a trophy won on the way there.
+    case SCENE_MAP: return {"w_csb/w_dt_bj.csb", "w_csb/w_ditu.csb", "w_csb/w_ui.csb", "w_csb/huode_chengjiu.csb"};
     case SCENE_HUAZHUANG: return with(salon, {"w_csb/w_hzg.csb", "w_csb/w_huazhuang_ui.csb"});
     case SCENE_ZHUANGBAN: return with(salon, {"w_csb/w_zhuangban.csb", "w_csb/w_zhuangban_ui_2.csb"});
     case SCENE_CHECK: {

@@ -118,8 +118,11 @@ void PrintScreenManager::startWriting(const std::string& path) {
                                                   }
                                                   if (launched != launch || !instance) return;
                                                   instance->writing = false;
-                                                  // Nothing was written: the child may tap again.
+                                                  // Nothing was written: the child may tap again, from the same capture.
                                                   if (!written) instance->saved = false;
+                                                  // Written, the window-sized capture is no longer needed here; the
+                                                  // preview keeps its own picture of it while it is open.
+                                                  if (written) instance->renderTexture = nullptr;
                                               });
 }
 
