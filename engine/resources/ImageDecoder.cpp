@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <pthread.h>
 #include <string>
 #include <system_error>
@@ -257,9 +258,12 @@ void ImageDecoder::Impl::beforeFork() {
 }
 
 void ImageDecoder::Impl::inForkedChild() {
-    // The workers did not come along; their handles are never joined nor destroyed.
+    // The workers did not come along; their handles are never joined nor destroyed, and the
+    // conditions they waited on are made anew (signalling one would wait for them for ever).
     new std::vector<std::thread>(std::move(workers));
     workers.clear();
+    new (&wake) std::condition_variable();
+    new (&worked) std::condition_variable();
     mutex.unlock();
 }
 
