@@ -21,5 +21,8 @@ int startInBrowser(const std::vector<std::string>& arguments);
 // them, for the page and its tests; "null" before play has started.
 std::string currentState();
 std::string currentTree();
+// The centre, in device points, of the node a finger would reach by that name ("step:1" with
+// a tag), as "[x,y]"; "null" when none is shown.
+std::string nodeCentre(const std::string& target);
 
 } // namespace browser

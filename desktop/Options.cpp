@@ -33,6 +33,8 @@ std::optional<engine::Size> screenSize(const std::string& text) {
 
 // Days of play even headless.
 constexpr long MAX_MONKEY_ACTIONS = 1000000000;
+// A minute of play.
+constexpr long MAX_PROFILE_EVERY = 3600;
 
 } // namespace
 
@@ -80,6 +82,15 @@ OptionsResult parseOptions(const std::vector<std::string>& arguments) {
         {"--country", text(options.country)},
         {"--script", text(options.scriptFile)},
         {"--out", text(options.outDir)},
+        {"--profile", text(options.profileFile)},
+        {"--profile-every",
+         [&](const std::string& value) {
+             const auto every = wholeNumber(value);
+             if (!every || *every < 1 || *every > MAX_PROFILE_EVERY)
+                 return std::string("wants a number of frames, 1 to 3600");
+             options.profileEvery = *every;
+             return std::string();
+         }},
     };
 
     for (size_t i = 1; i < arguments.size(); ++i) {
@@ -107,7 +118,8 @@ OptionsResult parseOptions(const std::vector<std::string>& arguments) {
 const char* usage() {
     return "usage: partysalon [--headless] [--size WxH] [--safe-top N] [--data DIR] [--content DIR]\n"
            "                  [--settings FILE] [--lang CODE] [--country CODE] [--seed N]\n"
-           "                  [--script FILE] [--out DIR] [--strict] [--monkey N]\n";
+           "                  [--script FILE] [--out DIR] [--strict] [--monkey N]\n"
+           "                  [--profile FILE [--profile-every N]]\n";
 }
 
 } // namespace desktop

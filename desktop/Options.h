@@ -33,6 +33,10 @@ struct Options {
     bool strict = false;
     // Random play of this many actions instead of a script.
     std::optional<long> monkeyActions;
+    // Frames timed into this file, every profileEvery-th drawn and counted too
+    // (docs/runner-scripts.md); empty: none.
+    std::string profileFile;
+    long profileEvery = 1;
 };
 
 struct OptionsResult {

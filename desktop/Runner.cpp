@@ -3,6 +3,7 @@
 #include "desktop/BoundedInput.h"
 #include "desktop/ContentLocation.h"
 #include "desktop/DataFolderLock.h"
+#include "desktop/FrameProfile.h"
 #include "desktop/Monkey.h"
 #include "desktop/Options.h"
 #include "desktop/Screen.h"
@@ -166,6 +167,15 @@ int runPartysalon(const std::vector<std::string>& arguments, std::ostream& out, 
     if (!screen) engine::diagnostic("partysalon: drawing off: %s", screenError.c_str());
     session.attachScreen(std::move(screen));
     if ((scripted || monkey) && !options.headless) session.setFrameHook(scriptedWindowFrame(session));
+    std::unique_ptr<FrameProfile> profile;
+    if (!options.profileFile.empty()) {
+        profile = std::make_unique<FrameProfile>(options.profileFile, int(options.profileEvery));
+        if (!profile->good()) {
+            err << "partysalon: cannot write the profile " << options.profileFile << '\n';
+            return UNREADABLE;
+        }
+        session.setProfile(profile.get());
+    }
     session.launch();
 
     if (monkey) {

@@ -84,6 +84,9 @@ public:
         _frame.endLayer(_tiles.data(), _tiles.size());
     }
 
+    engine::DrawStats getDrawStats() const override { return _frame.getDrawStats(); }
+    void finish() override { _frame.finish(); }
+
     engine::AffineTransform toFrame() const { return {_scaleX, 0, 0, _scaleY, 0, 0}; }
 
 private:

@@ -1,5 +1,6 @@
 #include "desktop/Session.h"
 
+#include "desktop/FrameProfile.h"
 #include "desktop/PlatformOverlay.h"
 #include "desktop/Screen.h"
 
@@ -21,7 +22,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -121,28 +121,12 @@ void Session::awaitServiceAnswer() {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
-namespace {
-
-// Opt-in for benchmarks: PS_FRAME_TIMES names a file that gets one line per frame step, the
-// main thread's milliseconds in it (waits for the service and the picture workers excluded).
-std::FILE* frameTimes() {
-    static std::FILE* file = [] {
-        const char* path = std::getenv("PS_FRAME_TIMES");
-        return path && *path ? std::fopen(path, "w") : nullptr;
-    }();
-    return file;
-}
-
-} // namespace
-
 void Session::step() {
     if (_config.scripted) awaitServiceAnswer();
-    const auto start = std::chrono::steady_clock::now();
+    if (_profile) _profile->stepBegins(*this);
     _platform->update(FRAME_SECONDS);
     Director::getInstance()->mainLoop(FRAME_SECONDS);
-    if (std::FILE* times = frameTimes())
-        std::fprintf(times, "%.3f\n",
-                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    if (_profile) _profile->stepEnded(*this);
     if (_frameHook) _frameHook();
 }
 

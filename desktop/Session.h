@@ -20,6 +20,7 @@ class AppDelegate;
 
 namespace desktop {
 
+class FrameProfile;
 class PlatformOverlay;
 class Screen;
 
@@ -63,6 +64,8 @@ public:
     // hook runs after it (the window shows the frame there).
     void step();
     void setFrameHook(std::function<void()> hook) { _frameHook = std::move(hook); }
+    // Times every frame step and draws its frame for the report (null: none).
+    void setProfile(FrameProfile* profile) { _profile = profile; }
     // Whole frames for `seconds`.
     static int framesFor(float seconds);
 
@@ -99,6 +102,7 @@ private:
     std::unique_ptr<Screen> _screen;
     std::unique_ptr<PlatformOverlay> _overlay;
     std::function<void()> _frameHook;
+    FrameProfile* _profile = nullptr;
     bool _fingerInGame = false;
     bool _stopRequested = false;
 };

@@ -1,12 +1,10 @@
-# The web build's packages and the libraries it links, built for WebAssembly. Sourced by ./web
-# and the browser test; quiet unless something has to be installed or built.
+# The libraries the web build links, built for WebAssembly (its Debian packages are in
+# tools/deps.sh). Sourced by ./web and the browser test; quiet unless something has to be built.
 #
 # Emscripten's own ports download from the internet, so the libraries come from Debian's source
 # packages instead: fetched with a private sources list (the system's apt configuration is left
 # alone), built with emcc into a static prefix that is cached outside the build tree, keyed by
 # the versions and this recipe, so only the first build on a machine pays for it.
-
-ps_web_packages=(emscripten chromium dpkg-dev tcl)
 
 # The source packages, pinned: the security pool keeps the sources of its newest uploads only,
 # and a pin keeps the cache key known without asking the archive.
@@ -40,6 +38,23 @@ ps_web_env() {
       touch "$EM_CACHE/.seeded"
     fi
   fi
+}
+
+# Emscripten's Closure Compiler shrinks the page's JavaScript by half. Debian's is too old for this
+# emscripten's output, so the npm registry's release of its day is kept in the cache; without
+# npm, or when it cannot be had, the page is built without it. Prints the compiler, or nothing.
+ps_web_closure_version=20220202.0.0
+ps_web_closure() {
+  local dir="$ps_web_cache/closure-$ps_web_closure_version"
+  local compiler="$dir/node_modules/.bin/google-closure-compiler"
+  if [ ! -x "$compiler" ] && command -v npm >/dev/null; then
+    mkdir -p "$dir"
+    (flock 9
+     [ -x "$compiler" ] || npm install --prefix "$dir" --no-audit --no-fund --silent \
+       "google-closure-compiler@$ps_web_closure_version" >"$dir/install.log" 2>&1) 9>"$dir.lock" || true
+  fi
+  [ -x "$compiler" ] && echo "$compiler"
+  return 0
 }
 
 # The versions, the compiler and the recipe itself: a change to any of them is a new prefix.

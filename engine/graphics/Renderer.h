@@ -9,6 +9,7 @@
 #include "engine/math/Color.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace engine {
 
@@ -89,6 +90,26 @@ struct LayerTile {
     Rect destination;
 };
 
+// What drawing has cost since a renderer was made, frames and off-screen pictures alike;
+// callers take the difference around what they measure.
+struct DrawStats {
+    // Pixels written by clears and draws, each time one is written (layers and their
+    // composition included): the work of filling that grows with the screen.
+    uint64_t pixelsFilled = 0;
+    // What the same clears and draws would have written had none been skipped.
+    uint64_t pixelsAsked = 0;
+    // Clears and draws sent to the GPU, and those skipped: hidden under an opaque rectangle
+    // drawn after them, or entirely outside what they are drawn on.
+    uint64_t draws = 0;
+    uint64_t skippedCovered = 0;
+    uint64_t skippedOutside = 0;
+
+    DrawStats operator-(const DrawStats& o) const {
+        return {pixelsFilled - o.pixelsFilled, pixelsAsked - o.pixelsAsked, draws - o.draws,
+                skippedCovered - o.skippedCovered, skippedOutside - o.skippedOutside};
+    }
+};
+
 class Renderer {
 public:
     virtual ~Renderer() = default;
@@ -108,8 +129,9 @@ public:
     virtual void endRenderTarget(Image& result) { (void)result; }
 
     // The rectangle `source` of the texture (pixels from its top-left corner) on the rectangle
-    // `quad` of node space, mirrored within it when flipped, blended NORMAL. The tint multiplies
-    // every pixel; its alpha is the node's displayed opacity.
+    // `quad` of node space, mirrored within it when flipped, blended NORMAL (an opaque texture
+    // at full opacity simply replaces what lies under it). The tint multiplies every pixel; its
+    // alpha is the node's displayed opacity.
     virtual void drawTexture(Texture2D& texture, const Rect& source, const Rect& quad,
                              const AffineTransform& nodeToWorld, const Color4& tint, bool flipX, bool flipY) {
         (void)texture, (void)source, (void)quad, (void)nodeToWorld, (void)tint, (void)flipX, (void)flipY;
@@ -136,6 +158,11 @@ public:
     // when the renderer has none: the caller then draws directly and does not call endLayer.
     virtual bool beginLayer() { return false; }
     virtual void endLayer(const LayerTile* tiles, size_t count) { (void)tiles, (void)count; }
+
+    // Counted where the draws reach the GPU; a renderer that draws nothing counts nothing.
+    virtual DrawStats getDrawStats() const { return {}; }
+    // Returns once the GPU has drawn everything asked of it, so that drawing can be timed.
+    virtual void finish() {}
 };
 
 } // namespace engine

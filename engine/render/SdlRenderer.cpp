@@ -1,6 +1,8 @@
 #include "engine/render/SdlRenderer.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/DrawQueue.h"
+#include "engine/render/SdlCallLog.h"
 #include "engine/resources/Image.h"
 #include "engine/resources/Texture2D.h"
 
@@ -99,11 +101,15 @@ struct SdlRenderer::Context : std::enable_shared_from_this<Context> {
     ~Context();
 
     bool drawable() const;
+    // Sends the draws held back for the current target.
+    void flush();
     void setTarget(const Target& target);
     void pushTarget(Target target);
     void popTarget();
     void applyClip();
     SDL_FPoint toPixels(const AffineTransform& toWorld, const Vec2& p) const;
+    void drawInPieces(SDL_Texture* gpu, const Texture2D& texture, const Rect& source, const Rect& quad,
+                      const AffineTransform& nodeToWorld, const SDL_Color& color, bool flipX, bool flipY);
     SDL_Texture* createTexture(int access, int width, int height, const char* what);
     SDL_Texture* textureFor(Texture2D& texture);
     bool readTarget(uint8_t* out, int width, int height);
@@ -133,8 +139,16 @@ struct SdlRenderer::Context : std::enable_shared_from_this<Context> {
     std::vector<Target> layerPool;
     size_t layerDepth = 0;
 
+    DrawQueue queue;
+    DrawStats stats;
+    // Scratch for pictures drawn in pieces.
+    std::vector<float> edgeX, edgeU, edgeY, edgeV;
+    std::vector<SDL_FPoint> grid;
+    std::vector<Texture2D::Cell> cells;
+    std::vector<int> cellColumns;
+    bool skipHidden = true;
+    std::vector<SdlCall>* log = nullptr;
     std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
     std::vector<uint8_t> scratch;
 };
 
@@ -172,8 +186,22 @@ bool SdlRenderer::Context::drawable() const {
     return t.texture && (t.clips.empty() || (t.clips.back().w > 0 && t.clips.back().h > 0));
 }
 
+void SdlRenderer::Context::flush() {
+    if (!queue.empty()) queue.submit(renderer, skipHidden, stats, log);
+}
+
 void SdlRenderer::Context::setTarget(const Target& target) {
-    if (target.texture) SDL_SetRenderTarget(renderer, target.texture);
+    flush();
+    if (target.texture) {
+        SDL_SetRenderTarget(renderer, target.texture);
+        if (log) {
+            SdlCall call;
+            call.kind = SdlCall::Kind::TARGET;
+            call.texture = target.texture;
+            log->push_back(std::move(call));
+        }
+    }
+    queue.setTarget(target.width, target.height);
     applyClip();
 }
 
@@ -190,16 +218,88 @@ void SdlRenderer::Context::popTarget() {
 
 void SdlRenderer::Context::applyClip() {
     const Target& t = targets.back();
-    // SDL takes an empty rectangle for "no clip"; drawable() keeps an empty clip from drawing.
-    if (t.clips.empty() || t.clips.back().w <= 0 || t.clips.back().h <= 0)
-        SDL_RenderSetClipRect(renderer, nullptr);
-    else
-        SDL_RenderSetClipRect(renderer, &t.clips.back());
+    // drawable() keeps an empty clip from drawing.
+    queue.setClip(t.clips.empty() ? nullptr : &t.clips.back());
 }
 
 SDL_FPoint SdlRenderer::Context::toPixels(const AffineTransform& toWorld, const Vec2& p) const {
     const Vec2 w = toWorld.apply(p);
     return {w.x, float(targets.back().height) - w.y};
+}
+
+// A picture is drawn cell by cell of its coverage, so that its empty cells are left out and its
+// opaque ones hide what they cover. Every piece's corners lie on the same lines as the whole
+// quad's, so the pieces meet without gaps and show the picture as the whole quad does.
+void SdlRenderer::Context::drawInPieces(SDL_Texture* gpu, const Texture2D& texture, const Rect& source,
+                                        const Rect& quad, const AffineTransform& nodeToWorld, const SDL_Color& color,
+                                        bool flipX, bool flipY) {
+    const Texture2D::Coverage& coverage = texture.getCoverage();
+    // An opaque picture has no empty cells to leave out: larger pieces are enough to skip
+    // what lies hidden, and cost less to weigh.
+    const bool opaque = texture.isOpaque();
+    const float cell = float(Texture2D::COVERAGE_CELL * (opaque ? 2 : 1));
+    const float tw = float(texture.getPixelsWide()), th = float(texture.getPixelsHigh());
+    // Texel lines within the source: its edges and the cell edges between them. Each piece
+    // takes the cell its first texel lies in.
+    const auto lines = [cell](float from, float to, int count, std::vector<float>& out) {
+        out.clear();
+        out.push_back(from);
+        for (float at = (std::floor(from / cell) + 1) * cell; at < to && int(out.size()) <= count; at += cell)
+            out.push_back(at);
+        out.push_back(to);
+    };
+    lines(source.getMinX(), source.getMaxX(), coverage.columns, edgeU);
+    lines(source.getMinY(), source.getMaxY(), coverage.rows, edgeV);
+    const auto cellOf = [cell](float texel, int count) {
+        return std::clamp(int(std::floor(texel / cell)), 0, count - 1);
+    };
+    cells.clear();
+    if (opaque)
+        cells.assign((edgeU.size() - 1) * (edgeV.size() - 1),
+                     color.a == 255 ? Texture2D::Cell::OPAQUE : Texture2D::Cell::MIXED);
+    if (!opaque) {
+        cellColumns.clear();
+        for (size_t column = 0; column + 1 < edgeU.size(); ++column)
+            cellColumns.push_back(cellOf(edgeU[column], coverage.columns));
+    }
+    for (size_t row = 0; !opaque && row + 1 < edgeV.size(); ++row) {
+        const Texture2D::Cell* cellRow =
+            &coverage.cells[size_t(cellOf(edgeV[row], coverage.rows)) * size_t(coverage.columns)];
+        for (int column : cellColumns) {
+            const Texture2D::Cell kind = cellRow[column];
+            cells.push_back(kind == Texture2D::Cell::OPAQUE && color.a != 255 ? Texture2D::Cell::MIXED : kind);
+        }
+    }
+    // From texels to node space (y up, the source's top row at the quad's top unless
+    // flipped), to pixels.
+    const float sw = source.size.width, sh = source.size.height;
+    // The outer edges are the quad's own.
+    edgeX.clear();
+    for (size_t i = 0; i < edgeU.size(); ++i) {
+        const float share = i + 1 == edgeU.size() ? 1 : (edgeU[i] - source.getMinX()) / sw;
+        edgeX.push_back(share == 1  ? (flipX ? quad.getMinX() : quad.getMaxX())
+                            : flipX ? quad.getMaxX() - share * quad.size.width
+                                    : quad.getMinX() + share * quad.size.width);
+        edgeU[i] /= tw;
+    }
+    edgeY.clear();
+    for (size_t i = 0; i < edgeV.size(); ++i) {
+        const float share = i + 1 == edgeV.size() ? 1 : (edgeV[i] - source.getMinY()) / sh;
+        edgeY.push_back(share == 1  ? (flipY ? quad.getMaxY() : quad.getMinY())
+                            : flipY ? quad.getMinY() + share * quad.size.height
+                                    : quad.getMaxY() - share * quad.size.height);
+        edgeV[i] /= th;
+    }
+    if (nodeToWorld.b == 0 && nodeToWorld.c == 0) {
+        for (float& x : edgeX) x = toPixels(nodeToWorld, {x, quad.getMinY()}).x;
+        for (float& y : edgeY) y = toPixels(nodeToWorld, {quad.getMinX(), y}).y;
+        queue.pieces(gpu, color, normal, edgeX, edgeU, edgeY, edgeV, cells);
+        return;
+    }
+    grid.clear();
+    for (float y : edgeY)
+        for (float x : edgeX) grid.push_back(toPixels(nodeToWorld, {x, y}));
+    queue.turnedPieces(gpu, color, normal, grid, edgeU, edgeV, cells);
 }
 
 SDL_Texture* SdlRenderer::Context::createTexture(int access, int w, int h, const char* what) {
@@ -268,6 +368,7 @@ SDL_Rect SdlRenderer::Context::shownFrame() const {
 }
 
 void SdlRenderer::Context::present() {
+    flush();
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -391,18 +492,18 @@ Vec2 SdlRenderer::windowToPoint(float x, float y) const {
 void SdlRenderer::beginFrame(const Color4& clearColor) {
     Context& c = *_context;
     // Whatever a broken frame left open is closed; the frame starts on a clean stack.
+    c.flush();
     c.targets.resize(1);
     c.targets.front().clips.clear();
     c.renderTargetOpen = false;
     c.layerDepth = 0;
     c.setTarget(c.targets.front());
-    const SDL_Color clear = premultipliedColor(clearColor);
-    SDL_SetRenderDrawColor(c.renderer, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(c.renderer);
+    c.queue.clear(premultipliedColor(clearColor));
 }
 
 void SdlRenderer::endFrame() {
     Context& c = *_context;
+    c.flush();
     c.targets.resize(1);
     c.targets.front().clips.clear();
     c.layerDepth = 0;
@@ -415,6 +516,7 @@ void SdlRenderer::endFrame() {
 
 Image* SdlRenderer::readPixels() {
     Context& c = *_context;
+    c.flush();
     std::vector<uint8_t> pixels(size_t(c.width) * size_t(c.height) * 4);
     const bool elsewhere = c.targets.size() > 1;
     if (elsewhere) SDL_SetRenderTarget(c.renderer, c.frame);
@@ -428,6 +530,7 @@ Image* SdlRenderer::readPixels() {
 }
 
 void SdlRenderer::finish() {
+    _context->flush();
     uint8_t pixel[4];
     const SDL_Rect one{0, 0, 1, 1};
     SDL_RenderReadPixels(_context->renderer, &one, SDL_PIXELFORMAT_RGBA32, pixel, 4);
@@ -439,6 +542,7 @@ void SdlRenderer::beginRenderTarget(const Image& picture) {
         diagnostic("renderer: a render target inside another");
         return;
     }
+    c.flush();
     const int w = picture.getWidth(), h = picture.getHeight();
     SDL_Texture* texture = nullptr;
     if (c.spareTarget && c.spareWidth == w && c.spareHeight == h) {
@@ -464,6 +568,7 @@ void SdlRenderer::endRenderTarget(Image& result) {
         c.popTarget();
         if (c.layerDepth > 0) --c.layerDepth;
     }
+    c.flush();
     Context::Target& target = c.targets.back();
     if (target.texture) {
         if (result.getData()) c.readTarget(result.getData(), result.getWidth(), result.getHeight());
@@ -482,21 +587,23 @@ void SdlRenderer::drawTexture(Texture2D& texture, const Rect& source, const Rect
     if (tint.a == 0 || !c.drawable() || quad.size.width == 0 || quad.size.height == 0) return;
     SDL_Texture* gpu = c.textureFor(texture);
     if (!gpu) return;
+    const SDL_Color color = premultipliedColor(tint);
+    if (texture.getCoverage().columns > 0 && source.size.width > 0 && source.size.height > 0) {
+        c.drawInPieces(gpu, texture, source, quad, nodeToWorld, color, flipX, flipY);
+        return;
+    }
     const float tw = float(texture.getPixelsWide()), th = float(texture.getPixelsHigh());
     float u0 = source.getMinX() / tw, u1 = source.getMaxX() / tw;
     float v0 = source.getMinY() / th, v1 = source.getMaxY() / th; // v0 at the top of the quad
     if (flipX) std::swap(u0, u1);
     if (flipY) std::swap(v0, v1);
-    const SDL_Color color = premultipliedColor(tint);
     SDL_Vertex corners[4] = {
         {c.toPixels(nodeToWorld, {quad.getMinX(), quad.getMinY()}), color, {u0, v1}},
         {c.toPixels(nodeToWorld, {quad.getMaxX(), quad.getMinY()}), color, {u1, v1}},
         {c.toPixels(nodeToWorld, {quad.getMaxX(), quad.getMaxY()}), color, {u1, v0}},
         {c.toPixels(nodeToWorld, {quad.getMinX(), quad.getMaxY()}), color, {u0, v0}},
     };
-    static const int order[6] = {0, 1, 2, 0, 2, 3};
-    SDL_SetTextureBlendMode(gpu, c.normal);
-    SDL_RenderGeometry(c.renderer, gpu, corners, 4, order, 6);
+    c.queue.quad(gpu, corners, c.normal, tint.a == 255 && texture.isOpaque());
 }
 
 void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, size_t count,
@@ -512,13 +619,7 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, size
         c.vertices[i] = {
             c.toPixels(nodeToWorld, v.position), premultipliedColor(v.color), {v.texCoord.x, v.texCoord.y}};
     }
-    const SDL_BlendMode mode = sdlBlend(blend);
-    if (gpu)
-        SDL_SetTextureBlendMode(gpu, mode);
-    else
-        SDL_SetRenderDrawBlendMode(c.renderer, mode);
-    SDL_RenderGeometry(c.renderer, gpu, c.vertices.data(), int(count), nullptr, 0);
-    if (!gpu) SDL_SetRenderDrawBlendMode(c.renderer, c.normal);
+    c.queue.triangles(gpu, c.vertices.data(), count, sdlBlend(blend));
 }
 
 void SdlRenderer::fillRect(const Rect& rect, const AffineTransform& nodeToWorld, const Color4& color) {
@@ -531,8 +632,7 @@ void SdlRenderer::fillRect(const Rect& rect, const AffineTransform& nodeToWorld,
         {c.toPixels(nodeToWorld, {rect.getMaxX(), rect.getMaxY()}), fill, {0, 0}},
         {c.toPixels(nodeToWorld, {rect.getMinX(), rect.getMaxY()}), fill, {0, 0}},
     };
-    static const int order[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(c.renderer, nullptr, corners, 4, order, 6);
+    c.queue.quad(nullptr, corners, c.normal, color.a == 255);
 }
 
 void SdlRenderer::pushClip(const Rect& worldRect) {
@@ -571,12 +671,8 @@ bool SdlRenderer::beginLayer() {
     }
     layer.clips = under.clips;
     ++c.layerDepth;
-    c.targets.push_back(layer);
-    SDL_SetRenderTarget(c.renderer, layer.texture);
-    SDL_RenderSetClipRect(c.renderer, nullptr);
-    SDL_SetRenderDrawColor(c.renderer, 0, 0, 0, 0);
-    SDL_RenderClear(c.renderer);
-    c.applyClip();
+    c.pushTarget(layer);
+    c.queue.clear({0, 0, 0, 0});
     return true;
 }
 
@@ -589,7 +685,6 @@ void SdlRenderer::endLayer(const LayerTile* tiles, size_t count) {
     c.popTarget();
     if (!tiles || count == 0 || !c.drawable() || count > size_t(1) << 26) return;
     c.vertices.clear();
-    c.indices.clear();
     const SDL_Color white{255, 255, 255, 255};
     for (size_t i = 0; i < count; ++i) {
         const Rect& s = tiles[i].source;
@@ -597,18 +692,30 @@ void SdlRenderer::endLayer(const LayerTile* tiles, size_t count) {
         if (d.size.width <= 0 || d.size.height <= 0) continue;
         const float u0 = s.getMinX() / w, u1 = s.getMaxX() / w;
         const float v0 = (h - s.getMaxY()) / h, v1 = (h - s.getMinY()) / h;
-        const int first = int(c.vertices.size());
         const AffineTransform& id = AffineTransform::IDENTITY;
-        c.vertices.push_back({c.toPixels(id, {d.getMinX(), d.getMinY()}), white, {u0, v1}});
-        c.vertices.push_back({c.toPixels(id, {d.getMaxX(), d.getMinY()}), white, {u1, v1}});
-        c.vertices.push_back({c.toPixels(id, {d.getMaxX(), d.getMaxY()}), white, {u1, v0}});
-        c.vertices.push_back({c.toPixels(id, {d.getMinX(), d.getMaxY()}), white, {u0, v0}});
-        for (int k : {0, 1, 2, 0, 2, 3}) c.indices.push_back(first + k);
+        const SDL_Vertex corners[4] = {
+            {c.toPixels(id, {d.getMinX(), d.getMinY()}), white, {u0, v1}},
+            {c.toPixels(id, {d.getMaxX(), d.getMinY()}), white, {u1, v1}},
+            {c.toPixels(id, {d.getMaxX(), d.getMaxY()}), white, {u1, v0}},
+            {c.toPixels(id, {d.getMinX(), d.getMaxY()}), white, {u0, v0}},
+        };
+        for (int k : {0, 1, 2, 0, 2, 3}) c.vertices.push_back(corners[k]);
     }
-    if (c.vertices.empty()) return;
-    SDL_SetTextureBlendMode(layer, c.normal);
-    SDL_RenderGeometry(c.renderer, layer, c.vertices.data(), int(c.vertices.size()), c.indices.data(),
-                       int(c.indices.size()));
+    c.queue.triangles(layer, c.vertices.data(), c.vertices.size(), c.normal);
 }
+
+DrawStats SdlRenderer::getDrawStats() const { return _context->stats; }
+
+void SdlRenderer::setSkipsHiddenDraws(bool skips) {
+    _context->flush();
+    _context->skipHidden = skips;
+}
+
+void SdlRenderer::setCallLog(std::vector<SdlCall>* log) {
+    _context->flush();
+    _context->log = log;
+}
+
+SDL_Renderer* SdlRenderer::getSdlRenderer() const { return _context->renderer; }
 
 } // namespace engine

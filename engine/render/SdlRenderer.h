@@ -9,10 +9,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+struct SDL_Renderer;
 
 namespace engine {
 
 class Image;
+struct SdlCall;
 
 // Bits the drawing context is asked for; the defaults are what the game asks for.
 struct RenderContextAttributes {
@@ -48,8 +52,7 @@ public:
     void endFrame() override;
     // The last frame drawn, upright (top row first), at getSize(); autoreleased.
     Image* readPixels();
-    // Returns once the GPU has drawn everything asked of it, so a benchmark times the drawing.
-    void finish();
+    void finish() override;
 
     void beginRenderTarget(const Image& picture) override;
     void endRenderTarget(Image& result) override;
@@ -63,6 +66,18 @@ public:
     void popClip() override;
     bool beginLayer() override;
     void endLayer(const LayerTile* tiles, size_t count) override;
+
+    // Draws are held back until what they land on changes; one that an opaque rectangle drawn
+    // after it on the same picture covers entirely, or that lies entirely outside the picture
+    // or its clip, is skipped: the pixels come out the same. Opaque pictures at full opacity
+    // are drawn without blending.
+    DrawStats getDrawStats() const override;
+    // Skipping on (the default) or off, for comparisons.
+    void setSkipsHiddenDraws(bool skips);
+    // Every call made to SDL from here on is appended to `log` (null: none), for benchmarks
+    // that replay them on getSdlRenderer() alone.
+    void setCallLog(std::vector<SdlCall>* log);
+    SDL_Renderer* getSdlRenderer() const;
 
     // The GPU state; textures keep a weak link to it so their copies go with whichever of the
     // two dies first.

@@ -1,6 +1,7 @@
 #include "engine/resources/FileUtils.h"
 
 #include "engine/base/Log.h"
+#include "engine/resources/AssetBundles.h"
 
 #include <algorithm>
 #include <atomic>
@@ -130,7 +131,7 @@ void FileUtils::addSearchPath(const std::string& path) {
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (filename.empty()) return "";
-    if (isAbsolute(filename)) return isRegularFile(filename) ? filename : "";
+    if (isAbsolute(filename)) return isRegularFile(filename) || AssetBundles::fetchNow(filename) ? filename : "";
 
     auto cached = _fullPathCache.find(filename);
     if (cached != _fullPathCache.end()) {
@@ -138,14 +139,18 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
         _fullPathCache.erase(cached);
     }
 
-    auto tryDirectory = [&](const std::string& directory) -> std::string {
-        std::string candidate = fs::path(directory + filename).lexically_normal().string();
-        return isRegularFile(candidate) ? candidate : std::string();
-    };
-    std::string found = tryDirectory(_resourceRoot);
-    for (size_t i = 0; found.empty() && i < _searchPaths.size(); ++i) {
-        const std::string& path = _searchPaths[i];
-        found = tryDirectory(isAbsolute(path) ? path : _resourceRoot + path);
+    std::vector<std::string> candidates{fs::path(_resourceRoot + filename).lexically_normal().string()};
+    for (const std::string& path : _searchPaths)
+        candidates.push_back(
+            fs::path((isAbsolute(path) ? path : _resourceRoot + path) + filename).lexically_normal().string());
+    std::string found;
+    // Every place on disk first: a bundle still on its way is asked only for a file nowhere else.
+    for (auto check : {isRegularFile, +[](const std::string& path) { return AssetBundles::fetchNow(path); }}) {
+        auto hit = std::find_if(candidates.begin(), candidates.end(), check);
+        if (hit != candidates.end()) {
+            found = *hit;
+            break;
+        }
     }
     // Misses are not cached: a file written later (a download, a saved picture) must be found.
     if (!found.empty()) _fullPathCache.emplace(filename, found);

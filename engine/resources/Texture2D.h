@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -34,6 +35,29 @@ public:
     // Changes with every markDirty() and every new image.
     uint64_t getVersion() const { return _version; }
 
+    // Whether every pixel is fully opaque: drawn untinted by transparency, such a picture hides
+    // whatever lies under it, needs no blending, and lets a renderer skip what it covers. Known
+    // from the decoder for a source without transparency, else looked up once per version.
+    bool isOpaque() const;
+
+    // The same, cell by cell, so that a renderer leaves out the empty parts of a picture and
+    // skips what its opaque parts cover. Cells are squares of COVERAGE_CELL pixels from the
+    // top-left corner (the last column and row may be narrower). A cell is EMPTY when every
+    // pixel drawn from it shows nothing, OPAQUE when every such pixel is fully opaque, MIXED
+    // otherwise; as a drawn pixel's colour blends the picture's pixels around its place, a
+    // cell is judged with a rim one pixel wide around it. Pictures less than two cells wide
+    // or high have none (columns and rows 0). Found once per version.
+    enum class Cell : uint8_t { EMPTY, OPAQUE, MIXED };
+    static constexpr int COVERAGE_CELL = 16;
+    struct Coverage {
+        int columns = 0;
+        int rows = 0;
+        std::vector<Cell> cells; // rows from the top
+
+        Cell at(int column, int row) const { return cells[size_t(row) * size_t(columns) + size_t(column)]; }
+    };
+    const Coverage& getCoverage() const;
+
     // What a renderer keeps for this texture (its copy on the GPU); it is dropped with the
     // texture, so the renderer's copy lives no longer than the picture it shows.
     class RendererData {
@@ -46,6 +70,11 @@ public:
 private:
     Image* _image = nullptr;
     uint64_t _version = 0;
+    void look() const;
+
+    mutable uint64_t _lookedAt = 0; // the version _opaque and _coverage were found for; 0 never
+    mutable bool _opaque = false;
+    mutable Coverage _coverage;
     std::unique_ptr<RendererData> _rendererData;
     int _pixelsWide = 0;
     int _pixelsHigh = 0;

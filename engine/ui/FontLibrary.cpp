@@ -1,6 +1,7 @@
 #include "engine/ui/FontLibrary.h"
 
 #include "engine/base/Log.h"
+#include "engine/resources/AssetBundles.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Utf8.h"
@@ -54,6 +55,10 @@ FontLibrary::FontLibrary() {
 }
 
 Font* FontLibrary::fontFor(const std::string& fontName, float size, const std::string& text) {
+    if (_bundleGeneration != AssetBundles::generation()) {
+        purge();
+        _bundleGeneration = AssetBundles::generation();
+    }
     const int points = toPoints(size);
     std::u32string inked;
     bool cjk = false, arabic = false, thai = false;
@@ -87,6 +92,9 @@ Font* FontLibrary::fontFor(const std::string& fontName, float size, const std::s
             bestCount = count;
         }
     }
+    // A font cut to the pack's own texts may have the whole font behind it, for a text from
+    // outside the pack; the text is drawn again once it has come.
+    for (const std::string& path : chain) AssetBundles::askForFuller(path);
     return best ? best : estimate(points);
 }
 
@@ -97,6 +105,8 @@ Font* FontLibrary::open(const std::string& path, int points) {
 
     std::unique_ptr<Font> font;
     if (_ttfReady) {
+        // Looked up through the files first, so that a font in a bundle still on its way is fetched.
+        FileUtils::getInstance()->isFileExist(path);
         font = Font::open(path, points);
         if (!font) diagnostic("fonts: cannot open \"%s\": %s", path.c_str(), TTF_GetError());
     }

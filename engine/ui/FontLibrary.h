@@ -44,6 +44,8 @@ private:
     Font* estimate(int points);
 
     bool _ttfReady = false;
+    // The fonts open were read before this generation of fuller files.
+    unsigned _bundleGeneration = 0;
     std::string _defaultFile = DEFAULT_FONT_FILE;
     // Null entries remember files that failed to open, so they are not retried every layout.
     std::map<std::pair<std::string, int>, std::unique_ptr<Font>> _fonts;

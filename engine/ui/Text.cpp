@@ -1,6 +1,7 @@
 #include "engine/ui/Text.h"
 
 #include "engine/graphics/Renderer.h"
+#include "engine/resources/AssetBundles.h"
 #include "engine/resources/Image.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/ui/Font.h"
@@ -129,7 +130,7 @@ std::string withEllipsis(const Font& font, const std::string& line, float width,
     std::string kept = line.substr(0, cutAtOrBefore(line, font.fit(line, room, direction)));
     while (true) {
         kept.erase(kept.find_last_not_of(' ') + 1);
-        const std::string cut = kept + Text::ELLIPSIS;
+        std::string cut = kept + Text::ELLIPSIS;
         if (kept.empty() || font.measure(cut, direction).width <= width) return cut;
         kept.erase(cutAtOrBefore(kept, kept.size() - 1));
     }
@@ -283,6 +284,7 @@ void Text::setFitBox(const Size& box, TextFit fit) {
 
 void Text::relayout() {
     _renderedValid = false;
+    _bundleGeneration = AssetBundles::generation();
     _drawnSize = _fontSize;
     _cut = false;
     if (_fit != TextFit::NONE) {
@@ -351,6 +353,8 @@ void Text::fitToBox() {
 }
 
 Texture2D* Text::getRenderedTexture() {
+    // A fuller font has come since: the text is laid out and drawn again in it.
+    if (_bundleGeneration != AssetBundles::generation()) relayout();
     if (_renderedValid) return _rendered.get();
     _renderedValid = true;
     _rendered = nullptr;

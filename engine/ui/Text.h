@@ -121,6 +121,8 @@ private:
     Size _textSize;
     RefPtr<Texture2D> _rendered;
     bool _renderedValid = false;
+    // The files' generation the lines were laid out in (engine/resources/AssetBundles.h).
+    unsigned _bundleGeneration = 0;
 };
 
 } // namespace engine

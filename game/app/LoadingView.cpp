@@ -14,6 +14,10 @@ namespace {
 const char* const CURTAIN_PICTURE = "loader/loading.png";
 constexpr float PICTURE_FADE_IN_SECONDS = 0.3f;
 constexpr engine::GridSize CLEAR_TILES{8, 8};
+const char* const WAITING_PICTURE = "kqad/loading.png";
+constexpr float WAITING_TURN_SECONDS = 1.0f;
+// Below the curtain's picture, where a finger would not hide it.
+constexpr float WAITING_HEIGHT_SHARE = 0.18f;
 } // namespace
 
 LoadingView* LoadingView::create() { return engine::createAutoreleased<LoadingView>(); }
@@ -40,4 +44,19 @@ void LoadingView::onEnter() {
 void LoadingView::onClear() {
     runAction(engine::GridTileFadeOut::create(CLEAR_SECONDS, CLEAR_TILES));
     runAction(engine::Sequence::create({engine::Delay::create(CLEAR_SECONDS), engine::RemoveSelf::create()}));
+}
+
+void LoadingView::showWaiting(bool waiting) {
+    engine::Node* ring = getChildByName(WAITING_NAME);
+    if (waiting && !ring) {
+        const engine::Size win = Director::getInstance()->getWinSize();
+        engine::Sprite* picture = engine::Sprite::create(WAITING_PICTURE);
+        picture->setName(WAITING_NAME);
+        picture->setPosition(win.width / 2, win.height * WAITING_HEIGHT_SHARE);
+        picture->setScale(ScreenScale::smallScale());
+        picture->runAction(engine::RepeatForever::create(engine::RotateBy::create(WAITING_TURN_SECONDS, 360)));
+        addChild(picture);
+    } else if (!waiting && ring) {
+        ring->removeFromParent();
+    }
 }

@@ -1,5 +1,6 @@
 // The loading curtain: covers the screen and blocks every touch while the screens are
-// swapped behind it, then opens with a tile fade-out and removes itself.
+// swapped behind it, then opens with a tile fade-out and removes itself. While the next
+// screen's files are still on their way it shows a turning ring.
 #pragma once
 
 #include "engine/events/EventListener.h"
@@ -14,6 +15,9 @@ public:
 
     void onEnter() override;
     void onClear();
+    void showWaiting(bool waiting);
+
+    static constexpr const char* WAITING_NAME = "loading_ring";
 
 private:
     engine::RefPtr<engine::TouchListener> _touchListener;

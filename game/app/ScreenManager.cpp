@@ -32,9 +32,12 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/layout/LayoutReader.h"
+#include "engine/resources/AssetBundles.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+
+#include <string>
 
 using engine::Director;
 using engine::Node;
@@ -49,6 +52,8 @@ constexpr float CURTAIN_COVER_SECONDS = 0.6f;
 constexpr float CURTAIN_PURGE_SECONDS = 0.3f;
 constexpr float CURTAIN_BUILD_SECONDS = 0.5f;
 constexpr float CURTAIN_OPEN_SECONDS = 0.2f;
+// How often a closed curtain looks again for the files of a screen still on their way.
+constexpr float CURTAIN_WAIT_CHECK_SECONDS = 0.1f;
 
 // The dialogue typing action runs on the scene and would type into a screen that is gone.
 constexpr int TYPING_ACTION_TAG = 1234;
@@ -64,6 +69,34 @@ constexpr float FACE_SAVE_DELAY = 0.4f;
 constexpr int FIRST_ROOM_WITH_SECOND_KIND = 2;
 constexpr int LAST_ROOM_WITH_SECOND_KIND = 4;
 constexpr int ROOM_WITH_FIRST_KIND = 5;
+
+// The screen group whose bundle the screen is built from, where the pack comes in parts
+// (browser/bundles.txt); a party room's check, game and photo share the room's group.
+std::string screenGroup(CURRENTSCENE scene) {
+    switch (scene) {
+    case SCENE_HOME: return "home";
+    case SCENE_MAP: return "map";
+    case SCENE_HUAZHUANG:
+    case SCENE_ZHUANGBAN: return "salon";
+    case SCENE_CHECK: return "party-" + std::to_string(DataManager::getInstance()->getLastRoomQIRAGAME());
+    case SCENE_BUTTERFLY: return "party-2";
+    case SCENE_SHUIQIANG: return "party-3";
+    case SCENE_CHI: return "party-4";
+    case SCENE_ZHENTOU: return "party-5";
+    default: return "";
+    }
+}
+
+// The texts' language may need a font of its own script.
+std::string languageGroup() {
+    LanguageManager* language = LanguageManager::getInstance();
+    return "language-" + LanguageManager::getLanguageName(language->getCurrentLanguage());
+}
+
+bool screenFilesArrived(CURRENTSCENE scene) {
+    const std::string group = screenGroup(scene);
+    return (group.empty() || engine::AssetBundles::isReady(group)) && engine::AssetBundles::isReady(languageGroup());
+}
 
 void stopTyping() {
     if (engine::Scene* scene = Director::getInstance()->getRunningScene()) scene->stopActionByTag(TYPING_ACTION_TAG);
@@ -129,6 +162,9 @@ void ScreenManager::changeScene(CURRENTSCENE scene, bool withLoading) {
     SUIManager::getInstance()->setSUIView_index(0);
     if (curScene == SCENE_HUAZHUANG) saveMadeUpFace();
     curScene = scene;
+    const std::string group = screenGroup(scene);
+    if (!group.empty()) engine::AssetBundles::prefetch(group);
+    engine::AssetBundles::prefetch(languageGroup());
     ButtonLayer::getInstance()->setNextVisible(false, true);
     EffectLayer::getInstance()->removeAllChildren();
     if (withLoading)
@@ -178,10 +214,36 @@ void ScreenManager::changeBehindCurtain() {
             decodePicturesOf(curScene);
         }),
         engine::Delay::create(CURTAIN_BUILD_SECONDS),
-        engine::CallBack::create([this] { loadingCallBack(); }),
+        engine::CallBack::create([this, curtain] {
+            if (screenFilesArrived(curScene)) {
+                loadingCallBack();
+                return;
+            }
+            curtain->stopAllActions();
+            openWhenArrived(curtain);
+        }),
         engine::Delay::create(CURTAIN_OPEN_SECONDS),
         engine::CallBack::create([curtain] { curtain->onClear(); }),
     }));
+}
+
+// On a slow network the next screen's files may still be on their way: the curtain stays
+// closed, showing that it is loading, until they have come.
+void ScreenManager::openWhenArrived(LoadingView* curtain) {
+    curtain->showWaiting(true);
+    curtain->runAction(engine::RepeatForever::create(engine::Sequence::create({
+        engine::Delay::create(CURTAIN_WAIT_CHECK_SECONDS),
+        engine::CallBack::create([this, curtain] {
+            if (!screenFilesArrived(curScene)) return;
+            curtain->stopAllActions();
+            curtain->showWaiting(false);
+            loadingCallBack();
+            curtain->runAction(engine::Sequence::create({
+                engine::Delay::create(CURTAIN_OPEN_SECONDS),
+                engine::CallBack::create([curtain] { curtain->onClear(); }),
+            }));
+        }),
+    })));
 }
 
 void ScreenManager::clearBehindCurtain() {

@@ -6,6 +6,7 @@
 namespace engine {
 class Node;
 }
+class LoadingView;
 
 enum CURRENTSCENE {
     SCENE_LOGO = 1,
@@ -50,6 +51,7 @@ private:
     void saveMadeUpFace();
     void changeAtOnce();
     void changeBehindCurtain();
+    void openWhenArrived(LoadingView* curtain);
     void clearBehindCurtain();
     void playScreenMusic();
     void buildScreenView();

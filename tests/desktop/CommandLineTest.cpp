@@ -38,6 +38,11 @@ TEST(CommandLine, EveryOptionIsRead) {
     EXPECT_EQ(o.outDir, "shots");
     EXPECT_FALSE(o.monkeyActions);
     EXPECT_EQ(parseOptions(line({"--monkey", "300000", "--seed", "4"})).options->monkeyActions, 300000);
+    EXPECT_TRUE(o.profileFile.empty());
+    const OptionsResult profiled = parseOptions(line({"--profile", "p.tsv", "--profile-every", "30"}));
+    ASSERT_TRUE(profiled.options) << profiled.error;
+    EXPECT_EQ(profiled.options->profileFile, "p.tsv");
+    EXPECT_EQ(profiled.options->profileEvery, 30);
 }
 
 TEST(CommandLine, MalformedOptionsAreRefusedWithTheirName) {
@@ -58,6 +63,9 @@ TEST(CommandLine, MalformedOptionsAreRefusedWithTheirName) {
         {"--monkey", "2000000000"},
         {"--monkey", "10", "--script", "a.script"},
         {"--monkey", "10", "--strict"},
+        {"--profile", ""},
+        {"--profile-every", "0"},
+        {"--profile-every", "3601"},
     };
     for (const auto& arguments : refused) {
         const OptionsResult result = parseOptions(line(arguments));

@@ -363,7 +363,7 @@ private:
             fail("launch " + std::to_string(launch) + ": integrity check: " + verdict);
             return std::nullopt;
         }
-        const std::optional<Values> values = readStore((check / name).string());
+        std::optional<Values> values = readStore((check / name).string());
         if (!values) fail("launch " + std::to_string(launch) + ": the store does not open");
         return values;
     }

@@ -8,6 +8,12 @@ picture the desktop's but for a few pixels, the stars must survive the reload, a
 console must hold nothing but the game's own log lines. Then the page plays for a few seconds
 in real time beside the demo maker service, which it reaches through the browser's fetch: it
 must hold the service's catalogue as the desktop runner does, and show the banner.
+
+Then a phone: a phone-sized Chromium with a touch screen, driven through the DevTools protocol
+(tools/webcdp.py), plays the first screens with its finger, where a pinch zooms nothing; its
+console stays clean (the icons included) and it finds the page installable; the same profile
+loads the page again with the server gone and reaches the map; the exit popup's quit leaves a page that offers to play again; a page
+with an option it cannot read says so. Two servers of one site each serve their own settings.
 """
 
 import argparse
@@ -21,7 +27,11 @@ import struct
 import subprocess
 import sys
 import time
+import urllib.request
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools'))
+import webcdp  # noqa: E402
 
 SCRIPT = 'salon.script'
 RELOAD = 'reload.script'
@@ -129,15 +139,15 @@ def play_in_browser(site, work, name, query, reports_wanted):
     for folder in (reports, profile):
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder)
-    serve = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'browser', 'serve.py')
-    server = subprocess.Popen([sys.executable, serve, site, '--reports', reports, '--reports-wanted',
-                               str(reports_wanted)], stdout=subprocess.PIPE, text=True)
-    address = server.stdout.readline().strip()
+    server, address = serve(site, '--reports', reports, '--reports-wanted', str(reports_wanted))
     log_path = os.path.join(work, name, 'chromium.log')
     started = time.monotonic()
     with open(log_path, 'w') as log:
-        browser = subprocess.Popen(['chromium', '--headless=new', '--no-sandbox', '--use-angle=swiftshader',
-                                    '--enable-unsafe-swiftshader', '--mute-audio', '--no-first-run',
+        sandbox = ['--no-sandbox'] if hasattr(os, 'geteuid') and os.geteuid() == 0 else []
+        browser = subprocess.Popen([webcdp.find_chromium(), '--headless=new', *sandbox, '--use-angle=swiftshader',
+                                    '--enable-unsafe-swiftshader', '--mute-audio', '--no-first-run', '--disable-gpu',
+                                    '--disable-quic', '--disable-background-networking', '--disable-component-update',
+                                    '--disable-sync',
                                     '--enable-logging=stderr', '--user-data-dir=' + profile, address + '?' + query],
                                    stdout=subprocess.DEVNULL, stderr=log, start_new_session=True)
     try:
@@ -225,9 +235,145 @@ def main():
     if platform.get('banner') != 'loaded' or not platform.get('banner_shown'):
         problems.append('no banner after %d s of play in the browser: %s' % (SERVICE_SECONDS, platform))
 
+    problems += play_on_a_phone(options.site, options.work)
+    problems += serve_settings_of_their_own(options.site, options.work)
+
     for problem in problems:
         print(problem, file=sys.stderr)
     return 1 if problems else 0
+
+
+# What Chromium says of SwiftShader and of SDL's sound, not of the page: the engine reads its
+# render textures back (a stall on any GPU), and SDL 2.26 plays through a ScriptProcessorNode.
+PHONE_NOTICES = (r'GPU stall due to ReadPixels', r'ScriptProcessorNode is deprecated')
+PHONE_OPTIONS = 'seed=1&lang=en&country=US'
+
+
+def serve(site, *extra):
+    serve_py = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'browser', 'serve.py')
+    server = subprocess.Popen([sys.executable, serve_py, site, *extra], stdout=subprocess.PIPE, text=True)
+    return server, server.stdout.readline().strip()
+
+
+def main_view(tab, view, seconds=30):
+    return tab.wait_for('partySalon.firstFrameMs !== null && partySalon.state().main_view === %s' % json.dumps(view),
+                        seconds)
+
+
+def play_on_a_phone(site, work):
+    problems = []
+    server, address = serve(site)
+    browser = webcdp.Browser(os.path.join(work, 'phone', 'profile'))
+    shots = os.path.join(work, 'phone')
+    try:
+        tab = browser.tab()
+        tab.go(address + '?' + PHONE_OPTIONS)
+        if not main_view(tab, 'HomeView'):
+            return ['the phone did not reach the home screen']
+        # A pinch on the canvas zooms nothing.
+        centre = tab.where('kaishi')
+        tab.touch('touchStart', [(centre['x'] - 20, centre['y'] - 20), (centre['x'] + 20, centre['y'] + 20)])
+        for step in range(1, 6):
+            tab.touch('touchMove', [(centre['x'] - 20 - 20 * step, centre['y'] - 20 - 20 * step),
+                                    (centre['x'] + 20 + 20 * step, centre['y'] + 20 + 20 * step)])
+            browser.pump(0.03)
+        tab.touch('touchEnd', [])
+        if tab.evaluate('visualViewport.scale') != 1:
+            problems.append('a pinch zoomed the page to %s' % tab.evaluate('visualViewport.scale'))
+        tab.tap_node('kaishi')
+        if not main_view(tab, 'MapView'):
+            problems.append('a finger on the start button did not lead to the map')
+        # The map is built behind the curtain: the picture waits for it to open.
+        browser.pump(1.5)
+        tab.screenshot(os.path.join(shots, 'map.png'))
+        late = tab.evaluate('partySalon.lateFiles')
+        if late:
+            problems.append('files read before their bundle came: %s' % late)
+        if not tab.wait_for('Object.values(partySalon.bundles).every((s) => s === "loaded") &&'
+                            ' navigator.serviceWorker.controller !== null', 120):
+            problems.append('not every bundle came, or no service worker took the page: %s' %
+                            tab.evaluate('partySalon.bundles'))
+        tab.wait_for('caches.open("partysalon").then((c) => c.keys()).then((k) => k.length > 10)', 30)
+        # Chromium's own judgement of whether a phone could put the game on its home screen.
+        unfit = tab.call('Page.getInstallabilityErrors')['installabilityErrors']
+        manifest = tab.call('Page.getAppManifest')
+        if unfit or manifest.get('errors'):
+            problems.append('the page cannot be installed: %s %s' % (unfit, manifest.get('errors')))
+        problems += ['the phone\'s console at a normal load: ' + line for line in tab.problems(PHONE_NOTICES)]
+
+        # Again, with the server gone: the service worker has everything.
+        server.kill()
+        server.wait()
+        tab.go(address + '?' + PHONE_OPTIONS)
+        if not main_view(tab, 'HomeView'):
+            problems.append('the page did not start offline')
+        else:
+            tab.tap_node('kaishi')
+            if not main_view(tab, 'MapView'):
+                problems.append('offline, the start button did not lead to the map')
+            browser.pump(1.5)
+            tab.screenshot(os.path.join(shots, 'offline-map.png'))
+            # The back key opens the exit popup; its quit says goodbye.
+            tab.key('Escape', 'Escape', 27)
+            tab.tap_node('tuichu')
+            if not tab.wait_for('document.getElementById("ps-goodbye").classList.contains("shown") &&'
+                                ' !!document.getElementById("ps-play-again").offsetParent', 20):
+                problems.append('the exit popup\'s quit left no page to play again from')
+            tab.screenshot(os.path.join(shots, 'goodbye.png'))
+            problems += ['the phone\'s console offline: ' + line for line in tab.problems(PHONE_NOTICES)]
+    finally:
+        browser.close()
+        server.kill()
+        server.wait()
+
+    # A page with an option it cannot read says so, with a button to start again.
+    server, address = serve(site)
+    browser = webcdp.Browser(os.path.join(work, 'phone', 'profile-bad-option'))
+    try:
+        tab = browser.tab()
+        tab.go(address + '?seed=many')
+        said = tab.wait_for('document.getElementById("ps-message").classList.contains("shown") &&'
+                            ' document.getElementById("ps-message-text").textContent', 30)
+        if not said or not tab.evaluate('!!document.getElementById("ps-reload").offsetParent'):
+            problems.append('a bad option left the page without a message and a button')
+        tab.screenshot(os.path.join(shots, 'bad-option.png'))
+    finally:
+        browser.close()
+        server.kill()
+        server.wait()
+    return problems
+
+
+def serve_settings_of_their_own(site, work):
+    """Two servers of one site, as two ./web runs in one tree: each page reaches its own service;
+    and what they serve is compressed and cached as a web game's files are."""
+    problems, servers = [], []
+    try:
+        for number in (1, 2):
+            settings = os.path.join(work, 'settings-%d.json' % number)
+            with open(settings, 'w') as out:
+                json.dump({'host': 'http://127.0.0.1:%d' % number}, out)
+            servers.append(serve(site, '--settings', settings))
+        for number, (_, address) in enumerate(servers, 1):
+            served = urllib.request.urlopen(address.replace('partysalon.html', 'service-settings.json')).read()
+            if json.loads(served)['host'] != 'http://127.0.0.1:%d' % number:
+                problems.append('server %d serves another run\'s settings: %s' % (number, served))
+        # Served as a web game: the code compressed and kept for good, the page asked again.
+        address = servers[0][1]
+        with open(os.path.join(site, 'partysalon.html')) as page:
+            code = re.search(r'src="(a/partysalon\.[0-9a-f]+\.js)"', page.read()).group(1)
+        for path, encoding, caching in ((code, 'br', 'immutable'), ('partysalon.html', 'br', 'no-cache')):
+            request = urllib.request.Request(address.replace('partysalon.html', path),
+                                             headers={'Accept-Encoding': 'gzip, br'})
+            with urllib.request.urlopen(request) as answer:
+                got = (answer.headers.get('Content-Encoding'), answer.headers.get('Cache-Control', ''))
+            if got[0] != encoding or caching not in got[1]:
+                problems.append('%s is served with %s' % (path, got))
+    finally:
+        for server, _ in servers:
+            server.kill()
+            server.wait()
+    return problems
 
 
 if __name__ == '__main__':

@@ -81,4 +81,44 @@ TEST_F(ScriptPlay, AStrictRunFailsOnEveryLookupThatFoundNothing) {
     EXPECT_NE(err.str().find("loader/logo.png"), std::string::npos) << err.str();
 }
 
+// The profile bench/run sums up: a line a frame, the drawn ones with their pixels.
+TEST_F(ScriptPlay, AProfiledPlayWritesALineAFrameWithWhereItIsAndWhatItsDrawingFilled) {
+    const std::string profile = dir.file("profile.tsv");
+    ASSERT_EQ(play("wait 0.5\n", {"--profile", profile, "--profile-every", "2"}), 0) << err.str();
+    std::ifstream file(profile);
+    std::vector<std::vector<std::string>> frames;
+    std::vector<std::string> notes;
+    for (std::string line; std::getline(file, line);) {
+        if (line.rfind('#', 0) == 0) {
+            notes.push_back(line);
+            continue;
+        }
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+        frames.push_back(fields);
+    }
+    ASSERT_EQ(frames.size(), 30u);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const std::vector<std::string>& f = frames[i];
+        ASSERT_EQ(f.size(), 9u) << i;
+        EXPECT_EQ(f[0], std::to_string(i + 1));
+        // With no pictures the logo leaves for home at once.
+        EXPECT_TRUE(f[1] == "logo" || f[1] == "logo->home") << f[1];
+        EXPECT_EQ(f[7], f[1] == "logo" ? "0" : "1") << "the change behind the curtain is counted";
+        EXPECT_GE(std::stod(f[2]), 0);
+        if (i % 2 == 1) {
+            EXPECT_EQ(f[5], "-") << "every second frame is timed alone";
+            continue;
+        }
+        const double filled = std::stod(f[5]), asked = std::stod(f[6]);
+        EXPECT_GE(filled, 180.0 * 320) << "at least the clear of the frame";
+        EXPECT_LE(filled, asked);
+        EXPECT_GT(std::stol(f[8]), 0) << "resident memory";
+    }
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_EQ(notes[1].rfind("# first_frame_drawn_unix_ms\t", 0), 0u);
+    EXPECT_EQ(notes[2].rfind("# peak_rss_kb\t", 0), 0u);
+}
+
 } // namespace

@@ -5,8 +5,11 @@
 #include "game/framework/BaseView.h"
 #include "game/state/DataManager.h"
 
+#include "engine/resources/AssetBundles.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+
+#include <set>
 
 using apptest::LaunchedGameTest;
 using engine::Node;
@@ -32,7 +35,69 @@ protected:
     size_t builds() { return platformCalls("showBanner"); }
 };
 
+// The page's bundles: groups that have come, and the ones the game asked for.
+struct Arrivals {
+    std::set<std::string> arrived;
+    std::vector<std::string> asked;
+};
+
+class ArrivalsSource : public engine::AssetBundles::Source {
+public:
+    explicit ArrivalsSource(Arrivals& arrivals) : _arrivals(arrivals) {}
+    bool isReady(const std::string& group) override { return _arrivals.arrived.count(group) != 0; }
+    void prefetch(const std::string& group) override { _arrivals.asked.push_back(group); }
+    bool fetchNow(const std::string&) override { return false; }
+    void askForFuller(const std::string&) override {}
+
+private:
+    Arrivals& _arrivals;
+};
+
+class SlowNetworkScreenChangeTest : public ScreenChangeTest {
+protected:
+    void SetUp() override {
+        ScreenChangeTest::SetUp();
+        engine::AssetBundles::setSource(std::make_unique<ArrivalsSource>(arrivals));
+    }
+    void TearDown() override { engine::AssetBundles::setSource(nullptr); }
+    static bool ringShown() { return curtain() && curtain()->getChildByName(LoadingView::WAITING_NAME); }
+
+    Arrivals arrivals;
+};
+
 } // namespace
+
+TEST_F(SlowNetworkScreenChangeTest, CurtainStaysClosedWithItsRingUntilTheScreensFilesHaveCome) {
+    arrivals.arrived = {"language-yingyu"};
+    DataManager::getInstance()->setLastRoomQIRAGAME(3);
+    ScreenManager::getInstance()->changeScene(SCENE_CHECK, true);
+    EXPECT_EQ(arrivals.asked, (std::vector<std::string>{"party-3", "language-yingyu"}));
+
+    bed.advance(1.45f);
+    EXPECT_EQ(builds(), 0u);
+    EXPECT_TRUE(ringShown());
+    bed.advance(5.0f);
+    EXPECT_EQ(builds(), 0u);
+    EXPECT_NE(curtain()->getNumberOfRunningActions(), 0u);
+
+    arrivals.arrived.insert("party-3");
+    bed.advance(0.15f);
+    EXPECT_EQ(builds(), 1u);
+    EXPECT_FALSE(ringShown());
+    bed.advance(1.8f);
+    EXPECT_EQ(curtain(), nullptr);
+    EXPECT_EQ(builds(), 1u);
+}
+
+TEST_F(SlowNetworkScreenChangeTest, ALanguageInAScriptOfItsOwnWaitsForItsFont) {
+    arrivals.arrived = {"map"};
+    ScreenManager::getInstance()->changeScene(SCENE_MAP, true);
+    bed.advance(2.0f);
+    EXPECT_EQ(builds(), 0u) << "built before the language's group came";
+    arrivals.arrived.insert("language-yingyu");
+    bed.advance(0.15f);
+    EXPECT_EQ(builds(), 1u);
+}
 
 TEST_F(ScreenChangeTest, CurtainTearsDownAt0_6sRebuildsAt1_4sOpensAt1_6sAndIsGoneAt3_1s) {
     ScreenManager::getInstance()->changeScene(SCENE_MAP, true);

@@ -320,7 +320,7 @@ TEST_F(SaveFaceTest, APictureWithoutItsAnchorIsNoSavedLook) {
 // numbers: the last face stays whole, its picture with its own numbers, and is what the next
 // screens show.
 TEST_F(SaveFaceTest, AFaceThatCannotBeWrittenKeepsTheLastPictureWithItsNumbers) {
-    testsupport::SmallDisk disk(8 * 1024 * 1024);
+    testsupport::SmallDisk disk(size_t{8} * 1024 * 1024);
     if (!disk.mounted()) GTEST_SKIP() << testsupport::SmallDisk::CANNOT_MOUNT;
     engine::FileUtils::getInstance()->setWritablePath(disk.path());
     Girl makeup = closeUp();
