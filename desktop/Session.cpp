@@ -15,6 +15,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/Image.h"
+#include "engine/resources/ImageDecoder.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/UserDefault.h"
@@ -117,6 +118,10 @@ void Session::awaitServiceAnswer() {
     while ((!apps->isLoadAnswered() || apps->isDownloading()) && queue->pending() == 0 &&
            std::chrono::steady_clock::now() < giveUp)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Pictures decoded and saved on the workers all arrive in the frame step after they were asked for.
+    const engine::ImageDecoder* pictures = engine::ImageDecoder::getInstance();
+    while (pictures->isBusy() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
 void Session::step() {

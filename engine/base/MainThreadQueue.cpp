@@ -1,9 +1,19 @@
 #include "engine/base/MainThreadQueue.h"
 
+#include <pthread.h>
+
 namespace engine {
 
 MainThreadQueue* MainThreadQueue::getInstance() {
-    static MainThreadQueue* queue = new MainThreadQueue();
+    static MainThreadQueue* queue = [] {
+        auto* made = new MainThreadQueue();
+#ifndef __EMSCRIPTEN__
+        // A thread posting at a fork would leave the forked process's queue locked for good.
+        pthread_atfork([] { getInstance()->_mutex.lock(); }, [] { getInstance()->_mutex.unlock(); },
+                       [] { getInstance()->_mutex.unlock(); });
+#endif
+        return made;
+    }();
     return queue;
 }
 

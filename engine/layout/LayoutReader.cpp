@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace engine {
 
@@ -201,6 +202,41 @@ Node* LayoutReader::createNode(const std::string& fileName) {
 
 Node* LayoutReader::createNode(const std::vector<uint8_t>& data) {
     return buildDocument(layout::parseDocument(data.data(), data.size(), "(bytes)"), "");
+}
+
+namespace {
+
+struct PictureList {
+    std::vector<std::string> pictures;
+    std::unordered_set<std::string> named;
+    std::unordered_set<std::string> layoutsRead;
+
+    void add(const std::string& file) {
+        if (!file.empty() && named.insert(file).second) pictures.push_back(file);
+    }
+    void addLayout(const std::string& fileName) {
+        std::string fullPath;
+        if (layoutsRead.size() >= MAX_NESTED_FILES * MAX_NESTED_FILES) return;
+        std::shared_ptr<const Document> document = loadDocument(fileName, fullPath);
+        if (!document || !layoutsRead.insert(fullPath).second) return;
+        addNode(document->root);
+        if (document->timeline)
+            for (const layout::Track& track : document->timeline->tracks)
+                for (const layout::Keyframe& key : track.keyframes) add(key.texture);
+    }
+    void addNode(const NodeDesc& node) {
+        if (node.kind == layout::Kind::Sprite || node.kind == layout::Kind::LoadingBar) add(node.file);
+        if (node.kind == layout::Kind::Layout) addLayout(node.file);
+        for (const NodeDesc& child : node.children) addNode(child);
+    }
+};
+
+} // namespace
+
+std::vector<std::string> LayoutReader::picturesOf(const std::vector<std::string>& fileNames) {
+    PictureList list;
+    for (const std::string& fileName : fileNames) list.addLayout(fileName);
+    return std::move(list.pictures);
 }
 
 Timeline* LayoutReader::createTimeline(const std::string& fileName) {

@@ -25,6 +25,10 @@ public:
     static Timeline* createTimeline(const std::string& fileName);
     static Timeline* createTimeline(const std::vector<uint8_t>& data);
 
+    // Every picture the layouts show, their nested layouts and timelines included, each named
+    // once in the order first met: what a screen built from them will ask the texture cache for.
+    static std::vector<std::string> picturesOf(const std::vector<std::string>& fileNames);
+
     // Forgets the parsed files; the next load reads them again.
     static void purgeCache();
 };

@@ -42,15 +42,7 @@ std::string& lastErrorText() {
 // filtering at the edge of a transparent area both come out right only that way.
 inline uint8_t premultiplied(uint8_t c, uint8_t a) { return uint8_t((unsigned(c) * a + 127) / 255); }
 
-void premultiply(const uint8_t* in, uint8_t* out, size_t bytes) {
-    for (size_t i = 0; i + 3 < bytes; i += 4) {
-        const uint8_t a = in[i + 3];
-        out[i] = premultiplied(in[i], a);
-        out[i + 1] = premultiplied(in[i + 1], a);
-        out[i + 2] = premultiplied(in[i + 2], a);
-        out[i + 3] = a;
-    }
-}
+void premultiply(const uint8_t* in, uint8_t* out, size_t bytes) { Image::premultiply(in, out, bytes); }
 
 void unpremultiply(uint8_t* pixels, size_t bytes) {
     for (size_t i = 0; i + 3 < bytes; i += 4) {
@@ -343,9 +335,14 @@ SDL_Texture* SdlRenderer::Context::textureFor(Texture2D& texture) {
         data = fresh.get();
         texture.setRendererData(std::move(fresh));
     }
-    scratch.resize(image->getDataLen());
-    premultiply(image->getData(), scratch.data(), scratch.size());
-    SDL_UpdateTexture(data->texture, nullptr, scratch.data(), w * 4);
+    // A decoder thread may have premultiplied the picture already.
+    if (std::unique_ptr<uint8_t[]> ready = image->takePremultipliedData()) {
+        SDL_UpdateTexture(data->texture, nullptr, ready.get(), w * 4);
+    } else {
+        scratch.resize(image->getDataLen());
+        premultiply(image->getData(), scratch.data(), scratch.size());
+        SDL_UpdateTexture(data->texture, nullptr, scratch.data(), w * 4);
+    }
     data->version = texture.getVersion();
     return data->texture;
 }

@@ -62,15 +62,17 @@ std::string defaultWritablePath(const std::string& applicationName) {
     return temporaryDirectory() + applicationName + "/";
 }
 
-// Reads the whole file; false when it cannot be opened or read to the end.
+// Reads the whole file; false when it cannot be opened or read to the end. Off the main thread
+// a file too large is refused without a word.
 template <class Buffer>
-bool readWholeFile(const std::string& path, Buffer& out) {
+bool readWholeFile(const std::string& path, Buffer& out, bool onMainThread = true) {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
     bool ok = std::fseek(file, 0, SEEK_END) == 0;
     long size = ok ? std::ftell(file) : -1;
     if (size > FileUtils::MAX_FILE_BYTES) {
-        diagnostic("FileUtils: \"%s\" is larger than %ld bytes", path.c_str(), FileUtils::MAX_FILE_BYTES);
+        if (onMainThread)
+            diagnostic("FileUtils: \"%s\" is larger than %ld bytes", path.c_str(), FileUtils::MAX_FILE_BYTES);
         ok = false;
     }
     ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
@@ -182,8 +184,19 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
 }
 
 bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data, const std::string& path) const {
+    std::string whyNot;
+    if (writeFileAt(data, path, whyNot)) return true;
+    diagnostic("FileUtils: %s", whyNot.c_str());
+    return false;
+}
+
+bool FileUtils::readFileAt(const std::string& path, std::vector<uint8_t>& data) {
+    return readWholeFile(path, data, false);
+}
+
+bool FileUtils::writeFileAt(const std::vector<uint8_t>& data, const std::string& path, std::string& whyNot) {
     if (path.empty() || path.back() == '/') {
-        diagnostic("FileUtils: cannot write to \"%s\"", path.c_str());
+        whyNot = "cannot write to \"" + path + "\"";
         return false;
     }
     static std::atomic<unsigned> counter{0};
@@ -191,13 +204,13 @@ bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data, const std::str
     std::string temporary = path + TEMPORARY_INFIX + std::to_string(::getpid()) + "-" + std::to_string(++counter);
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
-        diagnostic("FileUtils: cannot create \"%s\": %s", temporary.c_str(), std::strerror(errno));
+        whyNot = "cannot create \"" + temporary + "\": " + std::strerror(errno);
         return false;
     }
     bool ok = writeAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-    diagnostic("FileUtils: cannot write \"%s\": %s", path.c_str(), std::strerror(errno));
+    whyNot = "cannot write \"" + path + "\": " + std::strerror(errno);
     ::unlink(temporary.c_str());
     return false;
 }

@@ -46,6 +46,10 @@ public:
     // Writes a sibling temporary file, flushes it to disk and renames it over `path`, so a
     // crash leaves either the old or the new content. The directory must exist.
     bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& path) const;
+    // The same read and write at a path already resolved, for any thread: they touch nothing
+    // shared and log nothing (the write says why it failed in `whyNot`).
+    static bool readFileAt(const std::string& path, std::vector<uint8_t>& data);
+    static bool writeFileAt(const std::vector<uint8_t>& data, const std::string& path, std::string& whyNot);
     // Removes the temporary files that writes of `path` cut short by a crash left beside it.
     // Only for a path that no other process is writing.
     void removeInterruptedWrites(const std::string& path) const;

@@ -176,6 +176,7 @@ Image* Image::createWithImageFile(const std::string& filename) {
 
 void Image::clear() {
     _data.reset();
+    _premultiplied.reset();
     _dataLen = 0;
     _width = _height = 0;
     _hasAlpha = false;
@@ -277,11 +278,22 @@ Color4 Image::getPixel(int x, int y) const {
 }
 
 bool Image::saveToFile(const std::string& path, bool withAlpha, PngCompression compression) const {
-    if (!_data) {
-        diagnostic("Image: nothing to save to \"%s\"", path.c_str());
+    std::vector<uint8_t> encoded;
+    std::string whyNot;
+    if (!encodePng(encoded, withAlpha, compression, whyNot)) {
+        diagnostic("Image: cannot encode \"%s\": %s", path.c_str(), whyNot.c_str());
         return false;
     }
-    std::vector<uint8_t> encoded;
+    return FileUtils::getInstance()->writeDataToFile(encoded, path);
+}
+
+bool Image::encodePng(std::vector<uint8_t>& encoded, bool withAlpha, PngCompression compression,
+                      std::string& whyNot) const {
+    encoded.clear();
+    if (!_data) {
+        whyNot = "nothing to save";
+        return false;
+    }
     std::vector<png_bytep> rows(static_cast<size_t>(_height));
     const size_t rowBytes = size_t(_width) * 4;
     // libpng copies each row before transforming it, so it never writes through these
@@ -291,7 +303,10 @@ bool Image::saveToFile(const std::string& path, bool withAlpha, PngCompression c
     PngWriter writer;
     writer.out = &encoded;
     writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, writer.error, onPngError, onPngWarning);
-    if (!writer.png) return false;
+    if (!writer.png) {
+        whyNot = "no PNG writer";
+        return false;
+    }
     struct Release {
         PngWriter& writer;
         ~Release() { png_destroy_write_struct(&writer.png, &writer.info); }
@@ -299,10 +314,26 @@ bool Image::saveToFile(const std::string& path, bool withAlpha, PngCompression c
     writer.info = png_create_info_struct(writer.png);
     if (!writer.info ||
         !writeImage(&writer, png_uint_32(_width), png_uint_32(_height), withAlpha, compression, rows.data())) {
-        diagnostic("Image: cannot encode \"%s\": %s", path.c_str(), writer.error);
+        whyNot = writer.error;
         return false;
     }
-    return FileUtils::getInstance()->writeDataToFile(encoded, path);
+    return true;
+}
+
+void Image::premultiply(const uint8_t* in, uint8_t* out, size_t bytes) {
+    for (size_t i = 0; i + 3 < bytes; i += 4) {
+        const unsigned a = in[i + 3];
+        out[i] = uint8_t((in[i] * a + 127) / 255);
+        out[i + 1] = uint8_t((in[i + 1] * a + 127) / 255);
+        out[i + 2] = uint8_t((in[i + 2] * a + 127) / 255);
+        out[i + 3] = uint8_t(a);
+    }
+}
+
+void Image::preparePremultiplied() {
+    if (!_data) return;
+    _premultiplied.reset(new uint8_t[_dataLen]);
+    premultiply(_data.get(), _premultiplied.get(), _dataLen);
 }
 
 } // namespace engine

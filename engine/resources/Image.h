@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -47,14 +48,26 @@ public:
 
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }
-    // nullptr for an empty image.
-    uint8_t* getData() { return _data.get(); }
+    // nullptr for an empty image. Whoever may write through it invalidates the premultiplied copy.
+    uint8_t* getData() {
+        _premultiplied.reset();
+        return _data.get();
+    }
     const uint8_t* getData() const { return _data.get(); }
     // width * height * 4.
     size_t getDataLen() const { return _dataLen; }
     // Whether the source carried transparency (an alpha channel or a tRNS chunk); raw data
     // always counts as having alpha.
     bool hasAlpha() const { return _hasAlpha; }
+
+    // Makes a copy of the pixels premultiplied by their alpha, as a renderer uploads them, so a
+    // decoder thread does that work instead of the frame that first draws the picture.
+    void preparePremultiplied();
+    // The copy, given up to its taker (a renderer uploading the picture); nullptr when none was
+    // prepared or the pixels may have changed since. Taking it changes no pixel.
+    std::unique_ptr<uint8_t[]> takePremultipliedData() const { return std::move(_premultiplied); }
+    // The colour components scaled by alpha, rounded, as the GPU holds them.
+    static void premultiply(const uint8_t* in, uint8_t* out, size_t bytes);
 
     // The pixel in column x of row y, where row 0 is the top row (the order of the data, not
     // the y-up order of node space). Outside the image: Color4::TRANSPARENT.
@@ -68,6 +81,9 @@ public:
     // Writes a PNG with alpha, or RGB without it, through FileUtils' atomic write.
     bool saveToFile(const std::string& path, bool withAlpha = true,
                     PngCompression compression = PngCompression::SMALL) const;
+    // The PNG itself, for any thread that holds the image: nothing is logged, `whyNot` says
+    // why it failed.
+    bool encodePng(std::vector<uint8_t>& out, bool withAlpha, PngCompression compression, std::string& whyNot) const;
 
 private:
     void clear();
@@ -78,6 +94,8 @@ private:
     // than the data holds costs no memory before decoding fails.
     std::unique_ptr<uint8_t[]> _data;
     size_t _dataLen = 0;
+    // A cache of the upload, not part of the picture: taking it leaves the image as it was.
+    mutable std::unique_ptr<uint8_t[]> _premultiplied;
     int _width = 0;
     int _height = 0;
     bool _hasAlpha = false;

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/Image.h"
+#include "engine/resources/ImageDecoder.h"
 #include "engine/resources/Texture2D.h"
 
 namespace engine {
@@ -19,6 +20,10 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
         return nullptr;
     }
     auto cached = _textures.find(path);
+    if (cached == _textures.end() && _arriving.count(path)) {
+        ImageDecoder::getInstance()->finishAll();
+        cached = _textures.find(path);
+    }
     if (cached != _textures.end()) return cached->second;
 
     auto* image = new Image();
@@ -32,6 +37,25 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
     }
     _textures.emplace(std::move(path), texture);
     return texture;
+}
+
+void TextureCache::prefetch(const std::vector<std::string>& filenames) {
+    for (const std::string& filename : filenames) {
+        std::string path = FileUtils::getInstance()->fullPathForFilename(filename);
+        if (path.empty() || _textures.count(path) || !_arriving.insert(path).second) continue;
+        ImageDecoder::getInstance()->decodeFile(path, true, [this, path](Image* image) { arrived(path, image); });
+    }
+}
+
+void TextureCache::arrived(const std::string& path, Image* image) {
+    _arriving.erase(path);
+    // A texture made meanwhile from another name of the file stays the one shown.
+    if (!image || _textures.count(path)) return;
+    auto* texture = new Texture2D();
+    if (texture->initWithImage(image))
+        _textures.emplace(path, texture);
+    else
+        delete texture;
 }
 
 Texture2D* TextureCache::addImage(Image* image, const std::string& key) {

@@ -5,6 +5,8 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace engine {
 
@@ -22,6 +24,14 @@ public:
     // the key is taken, the texture already there is returned and `image` is not used.
     Texture2D* addImage(Image* image, const std::string& key);
 
+    // Starts decoding, on the decoder's threads, the pictures not cached yet, premultiplied for
+    // their upload; each becomes a cached texture when it arrives. addImage() of a picture still
+    // on its way waits for it rather than decoding the file a second time. Missing files are
+    // left for addImage() to report.
+    void prefetch(const std::vector<std::string>& filenames);
+    // Whether a prefetched picture has not arrived yet.
+    bool isPrefetching() const { return !_arriving.empty(); }
+
     // `key` is looked up as given, then as a file name resolved to its full path.
     Texture2D* getTextureForKey(const std::string& key) const;
     void removeTextureForKey(const std::string& key);
@@ -34,7 +44,10 @@ private:
     TextureCache() = default;
     std::unordered_map<std::string, Texture2D*>::const_iterator find(const std::string& key) const;
 
+    void arrived(const std::string& path, Image* image);
+
     std::unordered_map<std::string, Texture2D*> _textures;
+    std::unordered_set<std::string> _arriving; // full paths
 };
 
 } // namespace engine

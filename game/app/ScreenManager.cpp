@@ -27,8 +27,13 @@
 #include "game/services/SDKManager.h"
 #include "game/state/DataManager.h"
 
+#include "game/levels/party/PartyPhotoStage.h"
+#include "game/levels/party/QIRAGAMEToolView.h"
+
 #include "engine/actions/Actions.h"
+#include "engine/layout/LayoutReader.h"
 #include "engine/resources/AssetBundles.h"
+#include "engine/resources/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -107,6 +112,38 @@ void showCheckInterstitial() {
         SDKManager::getInstance()->showCBInterstial();
 }
 
+// The layouts a screen is built from, its overlay's and its photo's included.
+std::vector<std::string> layoutsOf(CURRENTSCENE scene) {
+    const std::vector<std::string> salon = {"w_csb/w_hzg_bj.csb", "w_csb/list.csb", "w_csb/w_ui.csb"};
+    const std::vector<std::string> photo = {PartyPhotoStage::LAYOUT, QIRAGAMEToolView::LAYOUT, "w_csb/w_ui.csb"};
+    const auto with = [](std::vector<std::string> layouts, std::initializer_list<const char*> more) {
+        layouts.insert(layouts.end(), more.begin(), more.end());
+        return layouts;
+    };
+    switch (scene) {
+    case SCENE_HOME: return {"w_csb/w_kaichang_bj.csb", "w_csb/w_kaichang.csb"};
+    // The map announces a trophy won on the way there.
+    case SCENE_MAP: return {"w_csb/w_dt_bj.csb", "w_csb/w_ditu.csb", "w_csb/w_ui.csb", "w_csb/huode_chengjiu.csb"};
+    case SCENE_HUAZHUANG: return with(salon, {"w_csb/w_hzg.csb", "w_csb/w_huazhuang_ui.csb"});
+    case SCENE_ZHUANGBAN: return with(salon, {"w_csb/w_zhuangban.csb", "w_csb/w_zhuangban_ui_2.csb"});
+    case SCENE_CHECK: {
+        const int room = DataManager::getInstance()->getLastRoomQIRAGAME();
+        return {QIRAGAMECheckView::LAYOUT, "w_csb/w_" + std::to_string(room - 1) + "_bj.csb", "w_csb/w_ui.csb"};
+    }
+    case SCENE_BUTTERFLY: return with(photo, {QIRAGAMEButterFlyView::BACKGROUND_LAYOUT, QIRAGAMEButterFlyView::LAYOUT});
+    case SCENE_SHUIQIANG: return with(photo, {QIRAGAMEShuiQiangView::BACKGROUND_LAYOUT, QIRAGAMEShuiQiangView::LAYOUT});
+    case SCENE_CHI: return with(photo, {QIRAGAMEChiView::BACKGROUND_LAYOUT, QIRAGAMEChiView::LAYOUT});
+    case SCENE_ZHENTOU: return with(photo, {QIRAGAMEZhenTouView::BACKGROUND_LAYOUT, QIRAGAMEZhenTouView::LAYOUT});
+    default: return {};
+    }
+}
+
+// While the curtain is closed, the pictures of the screen to come are decoded off the main thread,
+// so its build frame finds them ready.
+void decodePicturesOf(CURRENTSCENE scene) {
+    engine::TextureCache::getInstance()->prefetch(engine::LayoutReader::picturesOf(layoutsOf(scene)));
+}
+
 } // namespace
 
 namespace {
@@ -174,7 +211,10 @@ void ScreenManager::changeBehindCurtain() {
         engine::Delay::create(CURTAIN_COVER_SECONDS),
         engine::CallBack::create([this] { clearBehindCurtain(); }),
         engine::Delay::create(CURTAIN_PURGE_SECONDS),
-        engine::CallBack::create([] { Director::getInstance()->purgeCachedData(); }),
+        engine::CallBack::create([this] {
+            Director::getInstance()->purgeCachedData();
+            decodePicturesOf(curScene);
+        }),
         engine::Delay::create(CURTAIN_BUILD_SECONDS),
         engine::CallBack::create([this, curtain] {
             if (screenFilesArrived(_curScene)) {

@@ -9,6 +9,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/resources/Image.h"
+#include "engine/resources/ImageDecoder.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -94,6 +96,59 @@ Sprite* showPart(Node* view, const char* name, const std::string& file) {
 
 } // namespace
 
+namespace {
+
+// The part of the window a saved face is cut from: each side of the window pulled in towards
+// the face's anchor by the same share, so that the anchor stays at the same share of the
+// picture as of the window, just far enough to keep the face's box whole.
+struct Crop {
+    int x, y, width, height; // window pixels, y up
+};
+
+int cropAxis(float at, float low, float high, int window, int& origin) {
+    const float before = at - low, after = high - at;
+    float share = 0;
+    if (at > 0) share = std::max(share, before / at);
+    if (at < float(window)) share = std::max(share, after / (float(window) - at));
+    share = std::clamp(share, 0.0f, 1.0f);
+    origin = std::clamp(int(std::floor(at - share * at)), 0, window - 1);
+    const int end = std::clamp(int(std::ceil(at + share * (float(window) - at))), origin + 1, window);
+    return end - origin;
+}
+
+Crop cropAround(Node* face, const Vec2& at, const engine::Size& window) {
+    const engine::Size size = face->getContentSize();
+    float left = at.x, right = at.x, bottom = at.y, top = at.y;
+    for (const Vec2& corner : {Vec2(0, 0), Vec2(size.width, 0), Vec2(0, size.height), Vec2(size.width, size.height)}) {
+        const Vec2 world = face->convertToWorldSpace(corner);
+        left = std::min(left, world.x);
+        right = std::max(right, world.x);
+        bottom = std::min(bottom, world.y);
+        top = std::max(top, world.y);
+    }
+    Crop crop{};
+    crop.width = cropAxis(at.x, left, right, int(window.width), crop.x);
+    crop.height = cropAxis(at.y, bottom, top, int(window.height), crop.y);
+    return crop;
+}
+
+// Draws the face alone as it stands in the window, moved so that the crop's corner is the
+// picture's.
+engine::RenderTexture* captureFace(Node* face, const Vec2& at, const Crop& crop) {
+    engine::RenderTexture* capture = engine::RenderTexture::create(crop.width, crop.height);
+    if (!capture) return nullptr;
+    const Vec2 standing = face->getPosition();
+    Node* parent = face->getParent();
+    if (parent) face->setPosition(parent->convertToNodeSpace(at - Vec2(float(crop.x), float(crop.y))));
+    capture->begin();
+    capture->visitNode(face);
+    capture->end();
+    face->setPosition(standing);
+    return capture;
+}
+
+} // namespace
+
 void SaveFaceView::onSaveFaceQIRAGAME(int slot) {
     if (!validSlot(slot)) return;
     Node* face = GameHelper::getChildFromNodeByName(this, FACE);
@@ -101,32 +156,39 @@ void SaveFaceView::onSaveFaceQIRAGAME(int slot) {
     DataManager::getInstance()->onClearSaveFaceQIRAGAME(slot);
 
     const engine::Size window = engine::Director::getInstance()->getWinSize();
-    engine::RenderTexture* capture = engine::RenderTexture::create(int(window.width), int(window.height));
-    if (!capture) return;
-    capture->begin();
-    capture->visitNode(face);
-    capture->end();
-
     const Vec2 at = worldPosition(face);
-    const Vec2 anchor(at.x / window.width, at.y / window.height);
+    const Crop crop = cropAround(face, at, window);
+    engine::RenderTexture* capture = captureFace(face, at, crop);
+    if (!capture) return;
+
+    const Vec2 anchor((at.x - float(crop.x)) / float(crop.width), (at.y - float(crop.y)) / float(crop.height));
     capture->getSprite()->setAnchorPoint(anchor);
     capture->setContentSize(engine::Size(face->getContentSize().width * ScreenScale::nodeScaleX(face),
                                          face->getContentSize().height * ScreenScale::nodeScaleY(face)));
     addChild(capture);
     capture->setPosition(-window.width, -window.height);
 
-    // The render texture drops the texture cached from the old file, so the next restore
+    // Encoded and written off the main thread; the numbers follow the picture once it is in
+    // place, and the texture cached from the old file goes with them, so the next restore
     // decodes the new one. A picture that cannot be written leaves the old one, and the old
     // numbers with it.
-    if (!capture->saveToFile(faceFile(slot), true)) {
-        engine::diagnostic("saved look: the face of slot %d cannot be written; the last one stays", slot);
-    } else {
-        const engine::UserDefault::Batch placement;
-        store()->setFloatForKey(LocalManager::anchorXKey(slot), anchor.x);
-        store()->setFloatForKey(LocalManager::anchorYKey(slot), anchor.y);
-        store()->setFloatForKey(LocalManager::sizeXKey(slot), capture->getContentSize().width * capture->getScaleX());
-        store()->setFloatForKey(LocalManager::sizeYKey(slot), capture->getContentSize().height * capture->getScaleY());
-    }
+    const engine::Size placed(capture->getContentSize().width * capture->getScaleX(),
+                              capture->getContentSize().height * capture->getScaleY());
+    const std::string file = faceFile(slot);
+    engine::ImageDecoder::getInstance()->save(
+        capture->getTexture()->getImage(), file, true, engine::Image::PngCompression::FAST,
+        [slot, file, anchor, placed](bool saved) {
+            if (!saved) {
+                engine::diagnostic("saved look: the face of slot %d cannot be written; the last one stays", slot);
+                return;
+            }
+            engine::TextureCache::getInstance()->removeTextureForKey(file);
+            const engine::UserDefault::Batch placement;
+            store()->setFloatForKey(LocalManager::anchorXKey(slot), anchor.x);
+            store()->setFloatForKey(LocalManager::anchorYKey(slot), anchor.y);
+            store()->setFloatForKey(LocalManager::sizeXKey(slot), placed.width);
+            store()->setFloatForKey(LocalManager::sizeYKey(slot), placed.height);
+        });
 
     DataManager::SaveFaceList faces = state()->getSaveFaceQIRAGAME();
     faces[size_t(slot)] = capture;
@@ -179,6 +241,8 @@ void SaveFaceView::addSaveFaceQIRAGAME(int slot) {
         dynamic_cast<Sprite*>(GameHelper::getChildFromNodeByName(GameHelper::getChildFromNodeByName(this, GIRL), FACE));
     if (!face) return;
     const std::string file = faceFile(slot);
+    // A face still being written is waited for: the picture and its numbers arrive together.
+    if (engine::ImageDecoder::getInstance()->isBusy()) engine::ImageDecoder::getInstance()->finishAll();
     if (!engine::FileUtils::getInstance()->isFileExist(file)) return;
     // Everything is checked before the face is touched: a picture cut short, or numbers lost
     // or damaged, must leave the plain face whole rather than half replaced.

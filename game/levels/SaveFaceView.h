@@ -1,6 +1,6 @@
 // The base of every view that shows the player's girl "nv" with the look made in the salon:
-// the made-up face is captured into a window-sized picture when the makeup level is left and
-// laid over the layout's face elsewhere; hair, jewellery and clothes follow the choices kept
+// the made-up face is captured, cut to its part of the window (docs/saved-face.md), when the
+// makeup level is left and laid over the layout's face elsewhere; hair, jewellery and clothes follow the choices kept
 // in the game state. A face picture that is missing or unreadable leaves the plain face.
 #pragma once
 
@@ -14,7 +14,8 @@ class SaveFaceView : public DropView {
 public:
     static SaveFaceView* create();
 
-    // Renders the view's "face" into the slot's picture file, store numbers and snapshot.
+    // Renders the view's "face" into the slot's snapshot now, and into its picture file and
+    // store numbers a few frames later, once a worker has written the picture.
     // Slots other than 0 and 1, and views without a face, save nothing.
     void onSaveFaceQIRAGAME(int slot);
     // Lays the slot's saved picture over the "face" inside "nv", where and as wide as the

@@ -6,6 +6,9 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/resources/Image.h"
+#include "engine/resources/ImageDecoder.h"
+#include "engine/resources/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
@@ -20,6 +23,8 @@ namespace partysalon {
 namespace {
 
 PrintScreenManager* instance = nullptr;
+// Which launch a write in flight belongs to: its answer is for no later instance.
+int launch = 0;
 
 // The lids drawn over a girl's eyes for the tenth of a second of a blink.
 const char* const CLOSED_EYES = "biyan";
@@ -38,6 +43,7 @@ PrintScreenManager* PrintScreenManager::getInstance() {
 }
 
 void PrintScreenManager::destroyInstance() {
+    ++launch;
     delete instance;
     instance = nullptr;
 }
@@ -89,14 +95,37 @@ bool PrintScreenManager::writeCapture() {
             engine::diagnostic("screenshot: \"%s\" is another picture; asking for another name", path.c_str());
             continue;
         }
-        if (claim == Claim::CLAIMED && renderTexture && renderTexture->saveToFile(path, true)) return true;
-        // The empty file claimed for the picture is not left behind.
+        if (claim == Claim::CLAIMED && renderTexture) {
+            startWriting(path);
+            return true;
+        }
         if (claim == Claim::CLAIMED) std::remove(path.c_str());
         engine::diagnostic("screenshot: \"%s\" cannot be written", path.c_str());
         return false;
     }
     engine::diagnostic("screenshot: every name the platform gave is another picture's");
     return false;
+}
+
+void PrintScreenManager::startWriting(const std::string& path) {
+    writing = true;
+    const int launched = launch;
+    engine::ImageDecoder::getInstance()->save(renderTexture->getTexture()->getImage(), path, true,
+                                              engine::Image::PngCompression::FAST, [path, launched](bool written) {
+                                                  if (!written) {
+                                                      // The empty file claimed for the picture is not left behind.
+                                                      std::remove(path.c_str());
+                                                      engine::diagnostic("screenshot: \"%s\" cannot be written",
+                                                                         path.c_str());
+                                                  }
+                                                  if (launched != launch || !instance) return;
+                                                  instance->writing = false;
+                                                  // Nothing was written: the child may tap again, from the same capture.
+                                                  if (!written) instance->saved = false;
+                                                  // Written, the window-sized capture is no longer needed here; the
+                                                  // preview keeps its own picture of it while it is open.
+                                                  if (written) instance->renderTexture = nullptr;
+                                              });
 }
 
 // Created empty and exclusively, so no other writer can take the name; the picture then
@@ -111,7 +140,7 @@ PrintScreenManager::Claim PrintScreenManager::claimFile(const std::string& path)
 
 void PrintScreenManager::beginSavePrintScreen() {
     if (!saved) {
-        // Nothing was written: the child may tap again.
+        // No file could be claimed: the child may tap again.
         if (!writeCapture()) return;
         // Set at once, so a second tap within the wait does not write the file again.
         saved = true;
@@ -124,6 +153,9 @@ void PrintScreenManager::beginSavePrintScreen() {
         engine::Delay::create(CALL_AFTER),
         engine::CallBack::create([requested] {
             PrintScreenManager* manager = PrintScreenManager::getInstance();
+            // The platform is handed a whole picture or nothing.
+            if (manager->writing) engine::ImageDecoder::getInstance()->finishAll();
+            if (!manager->saved) return;
             manager->mode = requested;
             manager->savePrintScreening();
         }),

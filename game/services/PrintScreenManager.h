@@ -38,15 +38,18 @@ public:
 
 private:
     PrintScreenManager() = default;
-    // Writes the capture to a new file at the platform's path; false (with a diagnostic) when
-    // there is none that can be written. A picture already there is never replaced: the platform
-    // is asked again, as it then names the next free file, a few times.
+    // Claims a new file at the platform's path and starts writing the capture to it on a worker;
+    // false (with a diagnostic) when there is none that can be claimed. A picture already there
+    // is never replaced: the platform is asked again, as it then names the next free file, a few
+    // times. A write that fails removes the claimed file and lets the child tap again.
     bool writeCapture();
+    void startWriting(const std::string& path);
     enum class Claim { CLAIMED, TAKEN, UNWRITABLE };
     static Claim claimFile(const std::string& path);
 
     engine::RefPtr<engine::RenderTexture> renderTexture;
     bool saved = false;
+    bool writing = false;
     int mode = MODE_GALLERY;
 };
 

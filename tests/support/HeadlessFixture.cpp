@@ -3,6 +3,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/resources/ImageDecoder.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -28,6 +29,8 @@ Headless::Headless(engine::Size screen, const std::string& resourceRoot) {
 }
 
 Headless::~Headless() {
+    // Nothing a test started is left writing into a folder that goes with it.
+    engine::ImageDecoder::getInstance()->finishAll();
     Director::getInstance()->reset();
     engine::TextureCache::getInstance()->removeAllTextures();
     engine::FileUtils::getInstance()->reset();
@@ -44,7 +47,12 @@ void Headless::setSafeArea(const engine::Rect& rect) { Director::getInstance()->
 
 void Headless::advance(float seconds) {
     const int frames = std::max(1, int(std::lround(seconds / FRAME)));
-    for (int i = 0; i < frames; ++i) Director::getInstance()->mainLoop(FRAME);
+    for (int i = 0; i < frames; ++i) {
+        // As in a scripted run: pictures decoded or saved on workers arrive in the frame after they
+        // were asked for, whatever the machine's speed.
+        engine::ImageDecoder::getInstance()->finishAll();
+        Director::getInstance()->mainLoop(FRAME);
+    }
 }
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include "support/TempDir.h"
 
+#include "engine/resources/ImageDecoder.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -21,6 +23,9 @@ namespace testsupport {
 class SmallDisk {
 public:
     explicit SmallDisk(size_t bytes = 256 * 1024) : _options("size=" + std::to_string(bytes)) {
+        // Threads started before would keep the mounts they had, and a user namespace takes a
+        // process of one thread: the picture workers start again once the disk is there.
+        engine::ImageDecoder::getInstance()->restartWorkers();
         if (!privateMounts()) return;
         _mounted = ::mount("tmpfs", _folder.path().c_str(), "tmpfs", 0, _options.c_str()) == 0;
     }

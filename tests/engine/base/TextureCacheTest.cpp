@@ -2,6 +2,7 @@
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/Image.h"
+#include "engine/resources/ImageDecoder.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/resources/TextureCache.h"
 #include "support/TempDir.h"
@@ -147,6 +148,31 @@ TEST_F(TextureCacheTest, RemovalDropsTheCachesReferenceOnly) {
         EXPECT_NE(reloaded, held.get());
         cache->removeAllTextures();
     }
+}
+
+// Asked for ahead, a picture is decoded on a worker, premultiplied there for its upload; a
+// sprite that asks for it before it has arrived waits for that decode rather than making another.
+TEST_F(TextureCacheTest, APrefetchedPictureIsDecodedOnceOffTheMainThreadAndWaitedForWhenAskedEarly) {
+    cache->prefetch({PICTURE, "no_such_picture.png"});
+    EXPECT_TRUE(cache->isPrefetching());
+    Texture2D* texture = cache->addImage(PICTURE);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_FALSE(cache->isPrefetching());
+    EXPECT_TRUE(texture->getImage()->takePremultipliedData()) << "made by the worker, not decoded again here";
+    EXPECT_EQ(texture->getImage()->getPixel(1, 0), engine::Color4(0, 255, 0, 128));
+    EXPECT_EQ(cache->addImage(PICTURE), texture);
+
+    cache->prefetch({PICTURE});
+    EXPECT_FALSE(cache->isPrefetching()) << "a cached picture is not decoded again";
+}
+
+TEST_F(TextureCacheTest, APrefetchedPictureArrivesAsACachedTextureInALaterFrameStep) {
+    cache->prefetch({PICTURE});
+    EXPECT_EQ(cache->getTextureForKey(PICTURE), nullptr) << "never inside the call";
+    engine::ImageDecoder::getInstance()->finishAll();
+    Texture2D* texture = cache->getTextureForKey(PICTURE);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getReferenceCount(), 1u) << "the cache's alone, so the purge may drop it";
 }
 
 } // namespace

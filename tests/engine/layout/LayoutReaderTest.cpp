@@ -306,6 +306,21 @@ TEST_F(LayoutReaderTest, ANestedLayoutStandsInPlaceWithTheEntrysFieldsOverItsRoo
     EXPECT_NE(butterfly->getChildByName("extra"), nullptr);
 }
 
+// What a screen built from the layouts will ask the texture cache for, to be decoded ahead.
+TEST_F(LayoutReaderTest, ThePicturesOfLayoutsAreListedOnceEachNestedLayoutsAndTimelinesIncluded) {
+    write("wing.csb", layoutWithRoot(R"({"children": [{"kind": "sprite", "file": "wing.png"},
+        {"kind": "layout", "file": "screen.csb"}]})"));
+    write("screen.csb",
+          layoutWithRoot(R"({"children": [{"kind": "sprite", "name": "bg", "file": "bg.png"},
+        {"kind": "loadingBar", "file": "bar.png", "percent": 50}, {"kind": "text", "text": "hi", "font": "f.ttf"},
+        {"kind": "layout", "file": "wing.csb"}, {"kind": "sprite", "file": "bg.png"}]})",
+                         R"({"duration": 10, "tracks": [{"path": [{"name": "bg"}], "property": "texture",
+            "keyframes": [{"frame": 0, "value": "bg.png"}, {"frame": 10, "value": "bg2.png"}]}]})"));
+    write("other.csb", layoutWithRoot(R"({"kind": "sprite", "file": "wing.png"})"));
+    EXPECT_EQ(LayoutReader::picturesOf({"screen.csb", "other.csb", "missing.csb"}),
+              (std::vector<std::string>{"bg.png", "bar.png", "wing.png", "bg2.png"}));
+}
+
 TEST_F(LayoutReaderTest, ALayoutThatContainsItselfLoadsOnceWithAnEmptyNodeWhereItRecurs) {
     write("a.csb", layoutWithRoot(R"({"name": "a", "children": [{"kind": "layout", "file": "b.csb"}]})"));
     write("b.csb",

@@ -8,6 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/resources/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 
@@ -75,7 +76,8 @@ TEST_P(PartyGirl, WearsTheMadeUpFaceAndTheChosenPieces) {
     ASSERT_NE(girl, nullptr);
     auto* face = dynamic_cast<engine::Sprite*>(find(girl, "face"));
     ASSERT_NE(face, nullptr);
-    EXPECT_EQ(face->getContentSize(), engine::Director::getInstance()->getWinSize()) << "the saved face is shown";
+    EXPECT_EQ(face->getTexture(), engine::TextureCache::getInstance()->getTextureForKey(SaveFaceView::faceFile(0)))
+        << "the saved face is shown";
     EXPECT_TRUE(face->getChildren().empty());
     const std::pair<const char*, std::string> worn[] = {
         {"toufahou", DRESS + "w_hytfh_11.png"}, {"toufa", DRESS + "w_hytf_11.png"}, {"erhuan", DRESS + "w_hyeh_6.png"},

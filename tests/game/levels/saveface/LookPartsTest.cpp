@@ -149,7 +149,7 @@ TEST_F(SaveFaceTest, AChoiceJustMadeSparklesOverItsPart) {
 // Every screen showing the girl: the saved face (with the pupils painted into it) and the seven
 // kinds of items, without a sparkle.
 TEST_F(SaveFaceTest, TheDressSequenceRestoresTheWholeLookQuietly) {
-    closeUp().view->onSaveFaceQIRAGAME(0);
+    saveFace(closeUp().view, 0);
     state()->setTouFaQIRAGAME(11);
     state()->setErHuanQIRAGAME(4);
     state()->setXiangLianQIRAGAME(3);
@@ -162,7 +162,7 @@ TEST_F(SaveFaceTest, TheDressSequenceRestoresTheWholeLookQuietly) {
 
     Girl g = fullFigure();
     g.view->dressFromSavedLook();
-    EXPECT_EQ(g.face->getContentSize(), window());
+    EXPECT_EQ(g.face->getContentSize(), savedPictureSize(0));
     EXPECT_EQ(g.part("tongkong")->getFileName(), "girl/part.png") << "the pupils are in the saved face";
     const std::pair<const char*, std::string> shown[] = {
         {"toufahou", DRESS + "w_hytfh_11.png"},  {"toufa", DRESS + "w_hytf_11.png"}, {"erhuan", DRESS + "w_hyeh_4.png"},

@@ -10,6 +10,7 @@
 #include "game/state/DataManager.h"
 
 #include "engine/scene/Director.h"
+#include "engine/resources/Image.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/UserDefault.h"
@@ -113,6 +114,18 @@ protected:
     // The makeup level's close-up and the full figure of the later screens.
     Girl closeUp() { return girl({{540, 960}, 1.5f, {-20, 180}, 1.25f}); }
     Girl fullFigure() { return girl({{300, 700}, 0.8f, {130, 520}, 0.9f}); }
+
+    // The face is drawn at once; its picture is written on a worker, and the picture and its
+    // numbers are in place from the next frame.
+    void saveFace(SaveFaceView* view, int slot) {
+        view->onSaveFaceQIRAGAME(slot);
+        bed.frame();
+    }
+    // The size of the slot's saved picture: the face's part of the window.
+    static engine::Size savedPictureSize(int slot) {
+        engine::RefPtr<engine::Image> picture(engine::Image::createWithImageFile(SaveFaceView::faceFile(slot)));
+        return picture ? engine::Size(float(picture->getWidth()), float(picture->getHeight())) : engine::Size();
+    }
 
     static float stored(const std::string& key) { return engine::UserDefault::getInstance()->getFloatForKey(key, -1); }
     static engine::RenderTexture* snapshot(int slot) {

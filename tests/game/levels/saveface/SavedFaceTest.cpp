@@ -61,40 +61,61 @@ TEST_F(SaveFaceTest, TheFirstRunBeforeAnyMakeupKeepsThePlainFace) {
     EXPECT_FALSE(std::filesystem::exists(SaveFaceView::faceFile(0)));
 }
 
-TEST_F(SaveFaceTest, SavingWritesTheWindowSizedPictureItsFourNumbersAndTheSnapshot) {
+// The picture is the face's part of the window, cut so that the face's anchor stands at the same
+// share of the picture as of the window (to the pixel the cut is rounded to).
+TEST_F(SaveFaceTest, SavingWritesTheFacesPartOfTheWindowItsFourNumbersAndTheSnapshot) {
     Girl makeup = closeUp();
-    makeup.view->onSaveFaceQIRAGAME(0);
+    saveFace(makeup.view, 0);
 
-    engine::RefPtr<engine::Image> picture(engine::Image::createWithImageFile(SaveFaceView::faceFile(0)));
-    ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->getWidth(), 1080);
-    EXPECT_EQ(picture->getHeight(), 1920);
+    const engine::Size picture = savedPictureSize(0);
+    const float faceWidth = savefacetest::FACE_WIDTH * 1.5f * 1.25f;
+    const float faceHeight = savefacetest::FACE_HEIGHT * 1.5f * 1.25f;
+    EXPECT_GE(picture.width, faceWidth);
+    EXPECT_GE(picture.height, faceHeight);
+    EXPECT_LT(picture.width * picture.height, 1080 * 1920 / 8) << "far smaller than the window";
     const Vec2 at = worldPosition(makeup.face);
-    EXPECT_FLOAT_EQ(stored("AnchX0"), at.x / 1080);
-    EXPECT_FLOAT_EQ(stored("AnchY0"), at.y / 1920);
-    EXPECT_FLOAT_EQ(stored("SizeX0"), savefacetest::FACE_WIDTH * 1.5f * 1.25f);
-    EXPECT_FLOAT_EQ(stored("SizeY0"), savefacetest::FACE_HEIGHT * 1.5f * 1.25f);
+    EXPECT_NEAR(stored("AnchX0"), at.x / 1080, 1 / picture.width);
+    EXPECT_NEAR(stored("AnchY0"), at.y / 1920, 1 / picture.height);
+    // The whole face lies within the picture around its anchor.
+    const Vec2 inPicture(stored("AnchX0") * picture.width, stored("AnchY0") * picture.height);
+    EXPECT_GE(inPicture.x, faceWidth / 2 - 1);
+    EXPECT_GE(picture.width - inPicture.x, faceWidth / 2 - 1);
+    EXPECT_GE(inPicture.y, faceHeight / 2 - 1);
+    EXPECT_GE(picture.height - inPicture.y, faceHeight / 2 - 1);
+    EXPECT_FLOAT_EQ(stored("SizeX0"), faceWidth);
+    EXPECT_FLOAT_EQ(stored("SizeY0"), faceHeight);
 
     engine::RenderTexture* capture = snapshot(0);
     ASSERT_NE(capture, nullptr);
     EXPECT_EQ(capture->getParent(), makeup.view);
     EXPECT_EQ(capture->getPosition(), Vec2(-1080, -1920)) << "out of sight";
-    EXPECT_EQ(capture->getSprite()->getAnchorPoint(), Vec2(at.x / 1080, at.y / 1920));
+    EXPECT_EQ(capture->getSprite()->getAnchorPoint(), Vec2(stored("AnchX0"), stored("AnchY0")));
     EXPECT_EQ(snapshot(1), nullptr);
     EXPECT_FALSE(std::filesystem::exists(SaveFaceView::faceFile(1)));
 }
 
+// Until the picture is in place the store keeps the numbers it had: picture and numbers change
+// together.
+TEST_F(SaveFaceTest, TheNumbersChangeOnlyOnceThePictureIsInPlace) {
+    Girl makeup = closeUp();
+    makeup.view->onSaveFaceQIRAGAME(0);
+    EXPECT_EQ(stored("SizeX0"), -1) << "nothing stored while the picture is being written";
+    bed.frame();
+    EXPECT_TRUE(std::filesystem::exists(SaveFaceView::faceFile(0)));
+    EXPECT_GT(stored("SizeX0"), 0);
+}
+
 TEST_F(SaveFaceTest, OnlySlotsZeroAndOneAndViewsWithAFaceSave) {
     Girl makeup = closeUp();
-    makeup.view->onSaveFaceQIRAGAME(1);
+    saveFace(makeup.view, 1);
     engine::RenderTexture* kept = snapshot(1);
     ASSERT_NE(kept, nullptr);
     EXPECT_GT(stored("SizeX1"), 0);
 
-    for (int slot : {-1, 2}) makeup.view->onSaveFaceQIRAGAME(slot);
+    for (int slot : {-1, 2}) saveFace(makeup.view, slot);
     SaveFaceView* faceless = SaveFaceView::create();
     bed.scene()->addChild(faceless);
-    faceless->onSaveFaceQIRAGAME(1);
+    saveFace(faceless, 1);
 
     EXPECT_EQ(snapshot(1), kept);
     EXPECT_EQ(snapshot(0), nullptr);
@@ -104,30 +125,53 @@ TEST_F(SaveFaceTest, OnlySlotsZeroAndOneAndViewsWithAFaceSave) {
 }
 
 // Wherever the later screen puts the girl, the face region of the picture lands on the spot of
-// its layout face, as wide as that face.
+// its layout face, as wide as that face: for the cut picture saved now and for the whole-window
+// picture saved by earlier versions alike.
 TEST_F(SaveFaceTest, RestoringLaysThePictureWhereAndAsWideAsTheLayoutFace) {
-    closeUp().view->onSaveFaceQIRAGAME(0);
-    Girl dressUp = fullFigure();
-    Sprite* face = dressUp.face;
-    const Vec2 standing = worldPosition(face);
-    const float layoutWidth = savefacetest::FACE_WIDTH * ScreenManager::getScreenNodeScaleX(face);
-    const Vec2 position = face->getPosition();
+    const auto wholeWindow = [this] {
+        // As earlier versions saved it: the window's size, the anchor a share of the window.
+        saveFace(closeUp().view, 0);
+        engine::Image* whole = engine::Image::create();
+        std::vector<uint8_t> pixels(size_t(1080) * 1920 * 4, 0x80);
+        ASSERT_TRUE(whole->initWithRawData(pixels.data(), 1080, 1920));
+        ASSERT_TRUE(whole->saveToFile(SaveFaceView::faceFile(0)));
+        Girl makeup = closeUp();
+        const Vec2 at = worldPosition(makeup.face);
+        engine::UserDefault::getInstance()->setFloatForKey("AnchX0", at.x / 1080);
+        engine::UserDefault::getInstance()->setFloatForKey("AnchY0", at.y / 1920);
+        engine::TextureCache::getInstance()->removeAllTextures();
+    };
+    const struct {
+        const char* saved;
+        std::function<void()> save;
+    } cases[] = {{"cut to the face", [this] { saveFace(closeUp().view, 0); }}, {"the whole window", wholeWindow}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        c.save();
+        const engine::Size picture = savedPictureSize(0);
+        Girl dressUp = fullFigure();
+        Sprite* face = dressUp.face;
+        const Vec2 standing = worldPosition(face);
+        const float layoutWidth = savefacetest::FACE_WIDTH * ScreenManager::getScreenNodeScaleX(face);
+        const Vec2 position = face->getPosition();
 
-    dressUp.view->addSaveFaceQIRAGAME(0);
-    EXPECT_EQ(face->getChildrenCount(), 0u) << "the picture already shows them";
-    EXPECT_EQ(face->getContentSize(), window());
-    EXPECT_EQ(face->getAnchorPoint(), Vec2(stored("AnchX0"), stored("AnchY0")));
-    EXPECT_EQ(face->getPosition(), position);
-    const Vec2 savedFace(stored("AnchX0") * 1080, stored("AnchY0") * 1920);
-    expectNear(face->convertToWorldSpace(savedFace), standing);
-    EXPECT_NEAR(stored("SizeX0") * ScreenManager::getScreenNodeScaleX(face), layoutWidth, 0.01f);
+        dressUp.view->addSaveFaceQIRAGAME(0);
+        EXPECT_EQ(face->getChildrenCount(), 0u) << "the picture already shows them";
+        EXPECT_EQ(face->getContentSize(), picture);
+        EXPECT_EQ(face->getAnchorPoint(), Vec2(stored("AnchX0"), stored("AnchY0")));
+        EXPECT_EQ(face->getPosition(), position);
+        const Vec2 savedFace(stored("AnchX0") * picture.width, stored("AnchY0") * picture.height);
+        expectNear(face->convertToWorldSpace(savedFace), standing);
+        EXPECT_NEAR(stored("SizeX0") * ScreenManager::getScreenNodeScaleX(face), layoutWidth, 0.01f);
+        engine::TextureCache::getInstance()->removeAllTextures();
+    }
 }
 
 // The second capture replaces the first one's file, numbers and snapshot, and a restore decodes
 // the new file rather than the texture the first one left in the cache.
 TEST_F(SaveFaceTest, LeavingTheMakeupLevelTwiceKeepsOnlyTheSecondFace) {
     Girl makeup = closeUp();
-    makeup.view->onSaveFaceQIRAGAME(0);
+    saveFace(makeup.view, 0);
     engine::RefPtr<engine::RenderTexture> first(snapshot(0));
     Girl earlier = fullFigure();
     earlier.view->addSaveFaceQIRAGAME(0);
@@ -136,14 +180,14 @@ TEST_F(SaveFaceTest, LeavingTheMakeupLevelTwiceKeepsOnlyTheSecondFace) {
 
     makeup.face->setPosition(makeup.face->getPosition() + Vec2(40, -60));
     makeup.face->setScale(1.0f);
-    makeup.view->onSaveFaceQIRAGAME(0);
+    saveFace(makeup.view, 0);
     bed.frame();
 
     EXPECT_NE(snapshot(0), first.get());
     EXPECT_EQ(first->getReferenceCount(), 2u) << "held by this test and its view, no longer by the game state";
     const Vec2 at = worldPosition(makeup.face);
-    EXPECT_FLOAT_EQ(stored("AnchX0"), at.x / 1080);
-    EXPECT_FLOAT_EQ(stored("AnchY0"), at.y / 1920);
+    EXPECT_NEAR(stored("AnchX0"), at.x / 1080, 1 / savedPictureSize(0).width);
+    EXPECT_NEAR(stored("AnchY0"), at.y / 1920, 1 / savedPictureSize(0).height);
     EXPECT_FLOAT_EQ(stored("SizeX0"), savefacetest::FACE_WIDTH * 1.5f);
     EXPECT_GE(std::filesystem::last_write_time(SaveFaceView::faceFile(0)), firstWrite);
 
@@ -156,7 +200,7 @@ TEST_F(SaveFaceTest, LeavingTheMakeupLevelTwiceKeepsOnlyTheSecondFace) {
 }
 
 TEST_F(SaveFaceTest, APictureCutShortUnreadableOrWithoutItsNumbersRestoresThePlainFace) {
-    closeUp().view->onSaveFaceQIRAGAME(0);
+    saveFace(closeUp().view, 0);
     const std::string file = SaveFaceView::faceFile(0);
     const auto whole = std::filesystem::file_size(file);
     std::vector<char> bytes(whole);
@@ -190,12 +234,12 @@ TEST_F(SaveFaceTest, APictureCutShortUnreadableOrWithoutItsNumbersRestoresThePla
 }
 
 TEST_F(SaveFaceTest, AFaceMadeInAnEarlierRunIsShownAfterARestart) {
-    testsupport::inFreshProcess([this] { closeUp().view->onSaveFaceQIRAGAME(0); });
+    testsupport::inFreshProcess([this] { saveFace(closeUp().view, 0); });
     testsupport::inFreshProcess([this] {
         EXPECT_EQ(snapshot(0), nullptr) << "the snapshot is gone with the process";
         Girl dressUp = fullFigure();
         dressUp.view->addSaveFaceQIRAGAME(0);
-        EXPECT_EQ(dressUp.face->getContentSize(), window());
+        EXPECT_EQ(dressUp.face->getContentSize(), savedPictureSize(0));
         EXPECT_GT(stored("SizeX0"), 0);
     });
 }
@@ -212,7 +256,7 @@ std::string bytesOf(const std::string& file) {
 // Drawn as stored, a number no real face has covers the screen with the picture or loses the
 // face; it is read as no saved look, and developers are told which number it was.
 TEST_F(SaveFaceTest, ImplausibleSavedNumbersAreReadAsNoSavedLook) {
-    closeUp().view->onSaveFaceQIRAGAME(0);
+    saveFace(closeUp().view, 0);
     engine::UserDefault* store = engine::UserDefault::getInstance();
     const float saved[] = {stored("AnchX0"), stored("AnchY0"), stored("SizeX0"), stored("SizeY0")};
     const float width = window().width;
@@ -249,7 +293,7 @@ TEST_F(SaveFaceTest, ImplausibleSavedNumbersAreReadAsNoSavedLook) {
         const FaceLook before = lookOf(dressUp.face);
         dressUp.view->dressFromSavedLook();
         if (c.shown) {
-            EXPECT_EQ(dressUp.face->getContentSize(), window());
+            EXPECT_EQ(dressUp.face->getContentSize(), savedPictureSize(0));
             EXPECT_TRUE(diagnostics.empty());
         } else {
             expectUnchanged(dressUp.face, before);
@@ -264,7 +308,7 @@ TEST_F(SaveFaceTest, ImplausibleSavedNumbersAreReadAsNoSavedLook) {
 
 // Its size alone would put the picture's corner where the face stood.
 TEST_F(SaveFaceTest, APictureWithoutItsAnchorIsNoSavedLook) {
-    closeUp().view->onSaveFaceQIRAGAME(0);
+    saveFace(closeUp().view, 0);
     std::filesystem::copy_file(SaveFaceView::faceFile(0), SaveFaceView::faceFile(1));
     engine::UserDefault::getInstance()->setFloatForKey("SizeX1", stored("SizeX0"));
     engine::UserDefault::getInstance()->setFloatForKey("SizeY1", stored("SizeY0"));
@@ -282,7 +326,7 @@ TEST_F(SaveFaceTest, AFaceThatCannotBeWrittenKeepsTheLastPictureWithItsNumbers) 
     if (!disk.mounted()) GTEST_SKIP() << testsupport::SmallDisk::CANNOT_MOUNT;
     engine::FileUtils::getInstance()->setWritablePath(disk.path());
     Girl makeup = closeUp();
-    makeup.view->onSaveFaceQIRAGAME(0);
+    saveFace(makeup.view, 0);
     const std::string picture = bytesOf(SaveFaceView::faceFile(0));
     const Vec2 anchor(stored("AnchX0"), stored("AnchY0"));
     const float width = stored("SizeX0");
@@ -290,7 +334,7 @@ TEST_F(SaveFaceTest, AFaceThatCannotBeWrittenKeepsTheLastPictureWithItsNumbers) 
     makeup.face->setPosition(makeup.face->getPosition() + Vec2(40, -60));
     makeup.face->setScale(1.0f);
     ASSERT_TRUE(disk.fill());
-    makeup.view->onSaveFaceQIRAGAME(0);
+    saveFace(makeup.view, 0);
     EXPECT_EQ(bytesOf(SaveFaceView::faceFile(0)), picture);
     EXPECT_EQ(Vec2(stored("AnchX0"), stored("AnchY0")), anchor);
     EXPECT_EQ(stored("SizeX0"), width);

@@ -104,6 +104,7 @@ protected:
         bed.advance(0.3f);
         ASSERT_NE(preview(), nullptr);
         tapOn(find(preview()->getUINode(), PrintScreenView::GALLERY));
+        bed.frame();
         engine::RefPtr<Image> saved(Image::createWithImageFile(file));
         ASSERT_TRUE(saved) << file;
         EXPECT_LT(difference(pixelAt(*saved, eyes), pixelAt(*open, eyes)), 12);
@@ -137,6 +138,7 @@ TEST_F(CaptureReadBack, TheSavedPictureShowsTheSceneWhereTheBarsButtonIsDrawnAnd
     bed.advance(0.3f);
     ASSERT_NE(preview(), nullptr);
     tapOn(find(preview()->getUINode(), PrintScreenView::GALLERY));
+    bed.frame();
 
     engine::RefPtr<Image> saved(Image::createWithImageFile(file));
     ASSERT_TRUE(saved) << file;

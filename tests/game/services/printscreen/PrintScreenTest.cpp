@@ -5,6 +5,7 @@
 #include "levels/party/PartyTestBed.h"
 
 #include "support/Files.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 
 #include "game/app/ButtonLayer.h"
@@ -125,6 +126,7 @@ TEST_F(Screenshot, PhotoThenEmailWritesTheFileOnceAndCallsThePlatformTwiceEachAT
     PrintScreenView* view = openPreview();
     ASSERT_NE(view, nullptr);
     tapButton(view, PrintScreenView::GALLERY);
+    bed.frame();
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(calls("savePrintScreen"), 0u);
     bed.advance(0.25f);
@@ -162,11 +164,35 @@ TEST_F(Screenshot, APathThatCannotBeWrittenMakesNoFileAndNoCallAndTheChildMayTap
     EXPECT_FALSE(std::filesystem::exists(engine::FileUtils::getInstance()->getWritablePath() + "picture-1.png"));
 }
 
+// The file is claimed at the tap and written on a worker; a disk that fills meanwhile leaves no
+// empty file behind, no call to the platform, and the child may tap again.
+TEST_F(Screenshot, AWriteThatFailsOnTheWorkerLeavesNoFileAndNoCallAndTheChildMayTapAgain) {
+    testsupport::SmallDisk disk(64 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << testsupport::SmallDisk::CANNOT_MOUNT;
+    ASSERT_TRUE(disk.fill());
+    const std::string file = disk.file("picture-1.png");
+    answerPath(file);
+    PrintScreenView* view = openPreview();
+    ASSERT_NE(view, nullptr);
+    tapButton(view, PrintScreenView::GALLERY);
+    bed.advance(0.5f);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(calls("savePrintScreen"), 0u);
+    EXPECT_FALSE(PrintScreenManager::getInstance()->isSaved());
+
+    disk.freeUp();
+    tapButton(view, PrintScreenView::GALLERY);
+    bed.advance(0.5f);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(calls("savePrintScreen"), 1u);
+}
+
 TEST_F(PictureAlreadyThere, IsKeptAndTheCaptureGoesToTheNextNameThePlatformGives) {
     const auto platform = namingPlatform({taken, free});
     PrintScreenView* view = openPreview();
     ASSERT_NE(view, nullptr);
     tapButton(view, PrintScreenView::GALLERY);
+    bed.frame();
     EXPECT_TRUE(contentOf(taken) == OTHER_PICTURE) << "never replaced";
     EXPECT_TRUE(contentOf(free).compare(0, 4, "\x89PNG") == 0) << "the capture is the next file";
     EXPECT_EQ(platform->callsTo("getSDPictures").size(), 2u);
