@@ -121,19 +121,19 @@ std::vector<std::string> layoutsOf(CURRENTSCENE scene) {
         return layouts;
     };
     switch (scene) {
-    case SCENE_HOME: return {"w_csb/w_kaichang_bj.csb", "w_csb/w_kaichang.csb"};
+    case CURRENTSCENE::SCENE_HOME: return {"w_csb/w_kaichang_bj.csb", "w_csb/w_kaichang.csb"};
     // The map announces a trophy won on the way there.
-    case SCENE_MAP: return {"w_csb/w_dt_bj.csb", "w_csb/w_ditu.csb", "w_csb/w_ui.csb", "w_csb/huode_chengjiu.csb"};
-    case SCENE_HUAZHUANG: return with(salon, {"w_csb/w_hzg.csb", "w_csb/w_huazhuang_ui.csb"});
-    case SCENE_ZHUANGBAN: return with(salon, {"w_csb/w_zhuangban.csb", "w_csb/w_zhuangban_ui_2.csb"});
-    case SCENE_CHECK: {
+    case CURRENTSCENE::SCENE_MAP: return {"w_csb/w_dt_bj.csb", "w_csb/w_ditu.csb", "w_csb/w_ui.csb", "w_csb/huode_chengjiu.csb"};
+    case CURRENTSCENE::SCENE_HUAZHUANG: return with(salon, {"w_csb/w_hzg.csb", "w_csb/w_huazhuang_ui.csb"});
+    case CURRENTSCENE::SCENE_ZHUANGBAN: return with(salon, {"w_csb/w_zhuangban.csb", "w_csb/w_zhuangban_ui_2.csb"});
+    case CURRENTSCENE::SCENE_CHECK: {
         const int room = DataManager::getInstance()->getLastRoomQIRAGAME();
         return {QIRAGAMECheckView::LAYOUT, "w_csb/w_" + std::to_string(room - 1) + "_bj.csb", "w_csb/w_ui.csb"};
     }
-    case SCENE_BUTTERFLY: return with(photo, {QIRAGAMEButterFlyView::BACKGROUND_LAYOUT, QIRAGAMEButterFlyView::LAYOUT});
-    case SCENE_SHUIQIANG: return with(photo, {QIRAGAMEShuiQiangView::BACKGROUND_LAYOUT, QIRAGAMEShuiQiangView::LAYOUT});
-    case SCENE_CHI: return with(photo, {QIRAGAMEChiView::BACKGROUND_LAYOUT, QIRAGAMEChiView::LAYOUT});
-    case SCENE_ZHENTOU: return with(photo, {QIRAGAMEZhenTouView::BACKGROUND_LAYOUT, QIRAGAMEZhenTouView::LAYOUT});
+    case CURRENTSCENE::SCENE_BUTTERFLY: return with(photo, {QIRAGAMEButterFlyView::BACKGROUND_LAYOUT, QIRAGAMEButterFlyView::LAYOUT});
+    case CURRENTSCENE::SCENE_SHUIQIANG: return with(photo, {QIRAGAMEShuiQiangView::BACKGROUND_LAYOUT, QIRAGAMEShuiQiangView::LAYOUT});
+    case CURRENTSCENE::SCENE_CHI: return with(photo, {QIRAGAMEChiView::BACKGROUND_LAYOUT, QIRAGAMEChiView::LAYOUT});
+    case CURRENTSCENE::SCENE_ZHENTOU: return with(photo, {QIRAGAMEZhenTouView::BACKGROUND_LAYOUT, QIRAGAMEZhenTouView::LAYOUT});
     default: return {};
     }
 }
@@ -213,7 +213,7 @@ void ScreenManager::changeBehindCurtain() {
         engine::Delay::create(CURTAIN_PURGE_SECONDS),
         engine::CallBack::create([this] {
             Director::getInstance()->purgeCachedData();
-            decodePicturesOf(curScene);
+            decodePicturesOf(_curScene);
         }),
         engine::Delay::create(CURTAIN_BUILD_SECONDS),
         engine::CallBack::create([this, curtain] {
