@@ -84,7 +84,7 @@ bool mustFit(const engine::Node& node, bool inBubbles, const std::vector<std::st
     if (name.empty()) return false;
     if (inBubbles) return true;
     return std::find(std::begin(ALWAYS_CHECKED), std::end(ALWAYS_CHECKED), name) != std::end(ALWAYS_CHECKED) ||
-           std::find(tapped.begin(), tapped.end(), name) != tapped.end();
+        std::find(tapped.begin(), tapped.end(), name) != tapped.end();
 }
 
 // A popup the overlay opens (a trophy's announcement) is meant to cover what lies beneath.
@@ -99,9 +99,11 @@ void walkFit(const engine::Node* node, const engine::Node* coverRoot, bool inBub
     const engine::Rect own = worldBoundingBox(node);
     const float windowArea = walk.window.size.width * walk.window.size.height;
     const float area = own.size.width * own.size.height;
-    // A tap anywhere on the screen (the photo view's) has nothing to fit.
-    const bool screenWide = hasBox(own) && area >= windowArea * 0.9f;
-    if (mustFit(*node, inBubbles, walk.tapped) && !screenWide) walk.checked.emplace_back(node, coverRoot);
+    if (mustFit(*node, inBubbles, walk.tapped)) {
+        // A tap anywhere on the screen (the photo view's, a popup's backdrop) has nothing to fit.
+        const engine::Rect whole = extent(node);
+        if (whole.size.width * whole.size.height < windowArea * 0.9f) walk.checked.emplace_back(node, coverRoot);
+    }
     if (coverRoot && node != coverRoot && isPopup(*node)) coverRoot = node;
     // What is drawn over the screens and takes touches: the small pieces, not the layers'
     // full-screen holders.
@@ -115,7 +117,7 @@ void walkFit(const engine::Node* node, const engine::Node* coverRoot, bool inBub
 
 bool inside(const engine::Rect& box, const engine::Rect& screen) {
     return box.getMinX() >= screen.getMinX() - ROUNDING && box.getMaxX() <= screen.getMaxX() + ROUNDING &&
-           box.getMinY() >= screen.getMinY() - ROUNDING && box.getMaxY() <= screen.getMaxY() + ROUNDING;
+        box.getMinY() >= screen.getMinY() - ROUNDING && box.getMaxY() <= screen.getMaxY() + ROUNDING;
 }
 
 std::optional<engine::Rect> common(const engine::Rect& a, const engine::Rect& b) {
@@ -209,8 +211,8 @@ std::vector<FitOffender> fitOffenders(engine::Node* root, const engine::Rect& sc
         for (const auto& [button, coverRoot] : walk.buttons) {
             const engine::Rect coverBox = worldBoundingBox(button);
             if (holds(node, button) || !overlaps(box, coverBox, window)) continue;
-            offenders.push_back({node, box, button->getName().empty() ? className(*button) : button->getName(),
-                                 coverBox});
+            offenders.push_back(
+                {node, box, button->getName().empty() ? className(*button) : button->getName(), coverBox});
             break;
         }
     }

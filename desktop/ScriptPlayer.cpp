@@ -120,8 +120,8 @@ namespace {
 
 std::string boxText(const engine::Rect& box) {
     std::ostringstream text;
-    text << '{' << std::lround(box.origin.x) << ", " << std::lround(box.origin.y) << ", "
-         << std::lround(box.size.width) << ", " << std::lround(box.size.height) << '}';
+    text << '{' << std::lround(box.origin.x) << ", " << std::lround(box.origin.y) << ", " << std::lround(box.size.width)
+         << ", " << std::lround(box.size.height) << '}';
     return text.str();
 }
 
@@ -144,9 +144,10 @@ void ScriptPlayer::fit(const ScriptCommand& command) {
         std::string name = node.getName().empty() ? className(node) : node.getName();
         if (!node.getName().empty() && node.getTag() != -1) name += ":" + std::to_string(node.getTag());
         if (!node.getName().empty()) name += " (" + className(node) + ")";
-        fail(command, "fit " + name + " " + boxText(offender.box) +
-                          (offender.cover.empty() ? " leaves the screen " + boxText(screen)
-                                                  : " is under " + offender.cover + " " + boxText(offender.coverBox)));
+        fail(command,
+             "fit " + name + " " + boxText(offender.box) +
+                 (offender.cover.empty() ? " leaves the screen " + boxText(screen)
+                                         : " is under " + offender.cover + " " + boxText(offender.coverBox)));
     }
 }
 
