@@ -2,6 +2,7 @@
 
 #include "engine/scene/Node.h"
 #include "engine/ui/MenuItem.h"
+#include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
 
 #include "engine/base/RapidJson.h"
@@ -93,7 +94,11 @@ bool isPopup(const engine::Node& node) {
     return type.size() > 4 && type.compare(type.size() - 4, 4, "View") == 0;
 }
 
-void walkFit(const engine::Node* node, const engine::Node* coverRoot, bool inBubbles, FitWalk& walk) {
+bool inside(const engine::Rect& box, const engine::Rect& screen);
+
+// `clip`: the box of the innermost clipping panel (a list) above, outside which nothing shows.
+void walkFit(const engine::Node* node, const engine::Node* coverRoot, bool inBubbles,
+             const std::optional<engine::Rect>& clip, FitWalk& walk) {
     if (!node->isVisible() || node->getOpacity() == 0) return;
     if (!coverRoot && (node->getName() == OVERLAY_NAME || className(*node) == BAR_CLASS)) coverRoot = node;
     const engine::Rect own = worldBoundingBox(node);
@@ -102,7 +107,10 @@ void walkFit(const engine::Node* node, const engine::Node* coverRoot, bool inBub
     if (mustFit(*node, inBubbles, walk.tapped)) {
         // A tap anywhere on the screen (the photo view's, a popup's backdrop) has nothing to fit.
         const engine::Rect whole = extent(node);
-        if (whole.size.width * whole.size.height < windowArea * 0.9f) walk.checked.emplace_back(node, coverRoot);
+        // A list's item scrolled (partly) out of the list shows when the list is scrolled to it.
+        const bool scrolledAway = clip && !inside(whole, *clip);
+        if (whole.size.width * whole.size.height < windowArea * 0.9f && !scrolledAway)
+            walk.checked.emplace_back(node, coverRoot);
     }
     if (coverRoot && node != coverRoot && isPopup(*node)) coverRoot = node;
     // What is drawn over the screens and takes touches: the small pieces, not the layers'
@@ -111,8 +119,10 @@ void walkFit(const engine::Node* node, const engine::Node* coverRoot, bool inBub
     if (layersOwn && node != coverRoot && hasBox(own) && area < windowArea / 4)
         walk.buttons.emplace_back(node, coverRoot);
     const bool bubbles = node->getName() == BUBBLES_NAME;
+    const auto* panel = dynamic_cast<const engine::Panel*>(node);
+    const std::optional<engine::Rect> inner = panel && panel->isClippingEnabled() ? std::optional(own) : clip;
     for (const engine::Node* child : node->getChildren())
-        if (!bubbles || className(*child) != "ParticleSystem") walkFit(child, coverRoot, bubbles, walk);
+        if (!bubbles || className(*child) != "ParticleSystem") walkFit(child, coverRoot, bubbles, inner, walk);
 }
 
 bool inside(const engine::Rect& box, const engine::Rect& screen) {
@@ -200,7 +210,7 @@ engine::Rect worldBoundingBox(const engine::Node* node) {
 std::vector<FitOffender> fitOffenders(engine::Node* root, const engine::Rect& screen, const engine::Rect& window,
                                       const std::vector<std::string>& tapped) {
     FitWalk walk{screen, window, tapped, {}, {}};
-    if (root) walkFit(root, nullptr, false, walk);
+    if (root) walkFit(root, nullptr, false, std::nullopt, walk);
     std::vector<FitOffender> offenders;
     for (const auto& [node, ownRoot] : walk.checked) {
         const engine::Rect box = extent(node);

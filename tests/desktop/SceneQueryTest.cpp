@@ -5,6 +5,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItem.h"
+#include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,12 @@ TEST_F(SceneQuery, FitFindsWhatLeavesTheScreenOrLiesUnderTheOverlayOrTheBar) {
     add(bubbles, "dhk", 1, {600, 880, 200, 100});
     place(game, engine::Text::create("trophy", "", 20), "under_popup", {600, 600, 100, 40});
     place(game, engine::Text::create("map", "", 20), "under_bar_button", {880, 300, 100, 40});
+    // A list cut by the banner, whose item half scrolled out of it is the list's to show.
+    auto* list = engine::Panel::create();
+    list->setClippingEnabled(true);
+    place(game, list, "list", {700, 50, 100, 300});
+    place(list, engine::MenuItem::create(), "scrolled_item", {0, -50, 100, 100});
+    place(list, engine::MenuItem::create(), "cut_item", {0, 20, 100, 100});
 
     Node* overlay = add(scene, "ui_node", -1, {0, 0, 0, 0});
     add(overlay, "counter", -1, {100, 860, 200, 80});
@@ -162,6 +169,7 @@ TEST_F(SceneQuery, FitFindsWhatLeavesTheScreenOrLiesUnderTheOverlayOrTheBar) {
         {"over_banner:-1", "screen"}, {"under_counter:-1", "counter"},
         {"clock:-1", "screen"},       {"tapped:-1", "screen"},
         {"dhk:1", "screen"},          {"under_bar_button:-1", "map_button"},
+        {"cut_item:-1", "screen"},
     };
     EXPECT_EQ(found, expected);
     EXPECT_TRUE(fitOffenders(nullptr, {0, 0, 10, 10}, {0, 0, 10, 10}, {}).empty());
