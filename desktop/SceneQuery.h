@@ -40,11 +40,12 @@ struct FitOffender {
 };
 
 // What `fit` checks under `root`, each visible together with its ancestors and not faded out:
-// every menu item, every non-empty text, the friends' bubbles, the clocks, the close buttons
-// and every node named in `tapped` (the names a script taps). Each that shows on `window` at all
-// must lie within `screen`, the part of it a child sees (give or take a point of rounding), and,
-// unless it is one of theirs, clear of the buttons of the overlay and the bar, which are drawn
-// over the screens and take the touches they cover.
+// every menu item, every non-empty text, the friends' bubbles, the clocks, the close buttons,
+// the butterflies and every node named in `tapped` (the names a script taps). Each that shows
+// on `window` at all, is not scrolled (partly) out of its list and does not cover nearly the
+// whole window must lie within `screen`, the part of it a child sees (give or take a point of
+// rounding), and, unless it is one of theirs, clear of the buttons of the overlay and the bar,
+// which are drawn over the screens and take the touches they cover.
 std::vector<FitOffender> fitOffenders(engine::Node* root, const engine::Rect& screen, const engine::Rect& window,
                                       const std::vector<std::string>& tapped);
 
