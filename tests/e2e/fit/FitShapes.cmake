@@ -1,4 +1,4 @@
-# Plays screens.script on one shape (SIZE, BANNER on or off) from a fresh data directory DIR,
+# Plays one script of this folder (SCRIPT) on one shape (SIZE, BANNER on or off) from a fresh data directory DIR,
 # its store lines put in first by STORE_TOOL, and fails on any `fit` offender that
 # known_offenders.txt does not list for that shape, on any other failed step, and on a
 # listed offender that no longer shows (the list is the work left, so it only shrinks).
@@ -27,20 +27,22 @@ endif()
 if(BANNER)
   set(script "platform banner-loaded\n${script}")
 endif()
-file(WRITE ${DIR}/screens.script "${script}")
+file(WRITE ${DIR}/played.script "${script}")
 
 execute_process(COMMAND ${RUNNER} --headless --strict --content ${CONTENT} --data ${DIR}/data --out ${DIR}/shots
-                        --size ${SIZE} --lang en --country US --seed 1 --script ${DIR}/screens.script
+                        --size ${SIZE} --lang en --country US --seed 1 --script ${DIR}/played.script
                 ERROR_VARIABLE errors RESULT_VARIABLE played)
 
-# "SHAPE NODE COVER why": SHAPE is WxH or WxH+banner, NODE the offender as `fit` prints it
-# (NAME or NAME:TAG), COVER the node over it, or "screen" when it leaves the screen.
-file(STRINGS ${KNOWN} known REGEX "^[0-9]")
+# "SCRIPT SHAPE NODE COVER why": SCRIPT the script's name, SHAPE WxH or WxH+banner, NODE the
+# offender as `fit` prints it (NAME or NAME:TAG), COVER the node over it, or "screen" when it
+# leaves the screen.
+get_filename_component(script_name ${SCRIPT} NAME_WE)
+file(STRINGS ${KNOWN} known REGEX "^[a-z]")
 set(allowed)
 foreach(line ${known})
-  string(REGEX MATCH "^([^ ]+) ([^ ]+) ([^ ]+)" _ "${line}")
-  if(CMAKE_MATCH_1 STREQUAL shape)
-    list(APPEND allowed "${CMAKE_MATCH_2}/${CMAKE_MATCH_3}")
+  string(REGEX MATCH "^([^ ]+) ([^ ]+) ([^ ]+) ([^ ]+)" _ "${line}")
+  if(CMAKE_MATCH_1 STREQUAL script_name AND CMAKE_MATCH_2 STREQUAL shape)
+    list(APPEND allowed "${CMAKE_MATCH_3}/${CMAKE_MATCH_4}")
   endif()
 endforeach()
 
