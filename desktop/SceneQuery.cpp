@@ -56,7 +56,6 @@ const char* const ALWAYS_CHECKED[] = {"clock", "close", "butter_node"};
 constexpr float ROUNDING = 1.0f;
 
 struct FitWalk {
-    engine::Rect screen;
     engine::Rect window;
     const std::vector<std::string>& tapped;
     std::vector<std::pair<const engine::Node*, const engine::Node*>> checked; // node, its cover root
@@ -94,7 +93,10 @@ bool isPopup(const engine::Node& node) {
     return type.size() > 4 && type.compare(type.size() - 4, 4, "View") == 0;
 }
 
-bool inside(const engine::Rect& box, const engine::Rect& screen);
+bool inside(const engine::Rect& box, const engine::Rect& screen) {
+    return box.getMinX() >= screen.getMinX() - ROUNDING && box.getMaxX() <= screen.getMaxX() + ROUNDING &&
+        box.getMinY() >= screen.getMinY() - ROUNDING && box.getMaxY() <= screen.getMaxY() + ROUNDING;
+}
 
 // `clip`: the box of the innermost clipping panel (a list) above, outside which nothing shows.
 void walkFit(const engine::Node* node, const engine::Node* coverRoot, bool inBubbles,
@@ -123,11 +125,6 @@ void walkFit(const engine::Node* node, const engine::Node* coverRoot, bool inBub
     const std::optional<engine::Rect> inner = panel && panel->isClippingEnabled() ? std::optional(own) : clip;
     for (const engine::Node* child : node->getChildren())
         if (!bubbles || className(*child) != "ParticleSystem") walkFit(child, coverRoot, bubbles, inner, walk);
-}
-
-bool inside(const engine::Rect& box, const engine::Rect& screen) {
-    return box.getMinX() >= screen.getMinX() - ROUNDING && box.getMaxX() <= screen.getMaxX() + ROUNDING &&
-        box.getMinY() >= screen.getMinY() - ROUNDING && box.getMaxY() <= screen.getMaxY() + ROUNDING;
 }
 
 std::optional<engine::Rect> common(const engine::Rect& a, const engine::Rect& b) {
@@ -209,7 +206,7 @@ engine::Rect worldBoundingBox(const engine::Node* node) {
 
 std::vector<FitOffender> fitOffenders(engine::Node* root, const engine::Rect& screen, const engine::Rect& window,
                                       const std::vector<std::string>& tapped) {
-    FitWalk walk{screen, window, tapped, {}, {}};
+    FitWalk walk{window, tapped, {}, {}};
     if (root) walkFit(root, nullptr, false, std::nullopt, walk);
     std::vector<FitOffender> offenders;
     for (const auto& [node, ownRoot] : walk.checked) {
