@@ -30,6 +30,25 @@ std::vector<engine::Node*> visibleNamedNodes(engine::Node* root);
 // The node's content rectangle in window points.
 engine::Rect worldBoundingBox(const engine::Node* node);
 
+// A node that must be seen or reached whole, and what keeps it from that: the part of the
+// screen it leaves, or the overlay's or the bar's button over it (`cover` empty when none).
+struct FitOffender {
+    const engine::Node* node = nullptr;
+    engine::Rect box;
+    std::string cover;
+    engine::Rect coverBox;
+};
+
+// What `fit` checks under `root`, each visible together with its ancestors and not faded out:
+// every menu item, every non-empty text, the friends' bubbles, the clocks, the close buttons,
+// the butterflies and every node named in `tapped` (the names a script taps). Each that shows
+// on `window` at all, is not scrolled (partly) out of its list and does not cover nearly the
+// whole window must lie within `screen`, the part of it a child sees (give or take a point of
+// rounding), and, unless it is one of theirs, clear of the buttons of the overlay and the bar,
+// which are drawn over the screens and take the touches they cover.
+std::vector<FitOffender> fitOffenders(engine::Node* root, const engine::Rect& screen, const engine::Rect& window,
+                                      const std::vector<std::string>& tapped);
+
 // The class of the node as written in C++, without its namespace ("Sprite", "LoadingView").
 std::string className(const engine::Node& node);
 

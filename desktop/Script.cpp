@@ -128,12 +128,19 @@ struct Grammar {
 
 const std::map<std::string, Grammar>& grammar() {
     static const std::map<std::string, Grammar> commands = {
-        {"wait", {Kind::WAIT, 1}},           {"tap", {Kind::TAP, 2}},
-        {"tap-node", {Kind::TAP_NODE, 1}},   {"drag", {Kind::DRAG, 5}},
-        {"drag-node", {Kind::DRAG_NODE, 3}}, {"key", {Kind::KEY_BACK, 1}},
-        {"platform", {Kind::PLATFORM, 1}},   {"shot", {Kind::SHOT, 1}},
-        {"state", {Kind::STATE, 0}},         {"tree", {Kind::TREE, 0}},
-        {"expect", {Kind::EXPECT, 2}},       {"expect-node", {Kind::EXPECT_NODE, 2}},
+        {"wait", {Kind::WAIT, 1}},
+        {"tap", {Kind::TAP, 2}},
+        {"tap-node", {Kind::TAP_NODE, 1}},
+        {"drag", {Kind::DRAG, 5}},
+        {"drag-node", {Kind::DRAG_NODE, 3}},
+        {"key", {Kind::KEY_BACK, 1}},
+        {"platform", {Kind::PLATFORM, 1}},
+        {"shot", {Kind::SHOT, 1}},
+        {"state", {Kind::STATE, 0}},
+        {"tree", {Kind::TREE, 0}},
+        {"expect", {Kind::EXPECT, 2}},
+        {"expect-node", {Kind::EXPECT_NODE, 2}},
+        {"fit", {Kind::FIT, 0}},
     };
     return commands;
 }
@@ -193,7 +200,8 @@ std::string readArguments(ScriptCommand& command, const Words& line) {
         command.word = words[1];
         return pictureName(words[1]) ? "" : "a picture name is letters, digits, '-', '_' and '.'";
     case Kind::STATE:
-    case Kind::TREE: return "";
+    case Kind::TREE:
+    case Kind::FIT: return "";
     case Kind::EXPECT: {
         command.word = words[1];
         command.value = line.rest[2];

@@ -38,7 +38,8 @@ struct ScriptCommand {
         STATE,
         TREE,
         EXPECT,
-        EXPECT_NODE
+        EXPECT_NODE,
+        FIT
     };
 
     Kind kind = Kind::WAIT;

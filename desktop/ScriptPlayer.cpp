@@ -1,5 +1,6 @@
 #include "desktop/ScriptPlayer.h"
 
+#include "desktop/DesktopPlatform.h"
 #include "desktop/Gestures.h"
 #include "desktop/SceneQuery.h"
 #include "desktop/Session.h"
@@ -8,7 +9,9 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
+#include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <ostream>
 #include <system_error>
 
@@ -18,6 +21,9 @@ ScriptPlayer::ScriptPlayer(Session& session, std::string outDir, std::ostream& o
     : _session(session), _outDir(std::move(outDir)), _out(out), _err(err) {}
 
 int ScriptPlayer::play(const std::vector<ScriptCommand>& commands) {
+    for (const ScriptCommand& command : commands)
+        if (command.kind == ScriptCommand::Kind::TAP_NODE || command.kind == ScriptCommand::Kind::DRAG_NODE)
+            for (const NodeTarget& target : command.targets) _tapped.push_back(target.name);
     for (const ScriptCommand& command : commands) {
         // The game ended itself (its quit button): there is nothing left to play on.
         if (engine::Director::getInstance()->isEnded()) break;
@@ -66,6 +72,7 @@ bool ScriptPlayer::run(const ScriptCommand& command) {
     case Kind::TREE: _out << treeJson(engine::Director::getInstance()->getRunningScene()) << std::endl; return true;
     case Kind::EXPECT: expect(command); return true;
     case Kind::EXPECT_NODE: expectNode(command); return true;
+    case Kind::FIT: fit(command); return true;
     }
     return true;
 }
@@ -107,6 +114,41 @@ void ScriptPlayer::expectNode(const ScriptCommand& command) {
     fail(command,
          "expect-node " + target.text() + ": expected " + presenceName(command.presence) + ", actual " +
              presenceName(actual));
+}
+
+namespace {
+
+std::string boxText(const engine::Rect& box) {
+    std::ostringstream text;
+    text << '{' << std::lround(box.origin.x) << ", " << std::lround(box.origin.y) << ", " << std::lround(box.size.width)
+         << ", " << std::lround(box.size.height) << '}';
+    return text.str();
+}
+
+} // namespace
+
+// The screen a child sees: below the notch, above the banner while it shows.
+void ScriptPlayer::fit(const ScriptCommand& command) {
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Rect window(engine::Vec2::ZERO, director->getWinSize());
+    engine::Rect screen = director->getSafeAreaRect();
+    const DesktopPlatform& platform = _session.platform();
+    if (platform.bannerShown()) {
+        const float banner = float(platform.bannerHeight());
+        screen.origin.y += banner;
+        screen.size.height -= banner;
+    }
+    for (const FitOffender& offender : fitOffenders(director->getRunningScene(), screen, window, _tapped)) {
+        _failed = true;
+        const engine::Node& node = *offender.node;
+        std::string name = node.getName().empty() ? className(node) : node.getName();
+        if (!node.getName().empty() && node.getTag() != -1) name += ":" + std::to_string(node.getTag());
+        if (!node.getName().empty()) name += " (" + className(node) + ")";
+        fail(command,
+             "fit " + name + " " + boxText(offender.box) +
+                 (offender.cover.empty() ? " leaves the screen " + boxText(screen)
+                                         : " is under " + offender.cover + " " + boxText(offender.coverBox)));
+    }
 }
 
 void ScriptPlayer::fail(const ScriptCommand& command, const std::string& message) {

@@ -31,6 +31,7 @@ private:
     bool shot(const ScriptCommand& command);
     void expect(const ScriptCommand& command);
     void expectNode(const ScriptCommand& command);
+    void fit(const ScriptCommand& command);
     void fail(const ScriptCommand& command, const std::string& message);
 
     Session& _session;
@@ -38,6 +39,8 @@ private:
     std::ostream& _out;
     std::ostream& _err;
     bool _failed = false;
+    // Every name the script taps or drags: what the game takes touches on, for `fit`.
+    std::vector<std::string> _tapped;
 };
 
 } // namespace desktop

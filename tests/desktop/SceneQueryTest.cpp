@@ -4,14 +4,23 @@
 
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/MenuItem.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
 #include "engine/base/RapidJson.h"
+
+#include <map>
 
 using namespace desktop;
 using engine::Node;
 
 namespace {
+
+// Stand-ins that `fit` knows by their class names, as it knows the game's.
+class ButtonLayer : public Node {};
+class TrophyView : public Node {};
 
 class SceneQuery : public testsupport::HeadlessTest {
 protected:
@@ -103,6 +112,76 @@ TEST_F(SceneQuery, TheTreeNamesEachNodesClassAndState) {
     for (const char* side : {"x", "y", "w", "h"}) EXPECT_TRUE(node["box"].HasMember(side)) << side;
     EXPECT_TRUE(node["children"].IsArray());
     EXPECT_EQ(treeJson(nullptr), "null");
+}
+
+// What must be seen or reached and what keeps it from that, on a 1000-point window whose
+// visible screen lies between a banner (100) and a notch (50), under an overlay's counter, a
+// bar's button and a trophy popup the overlay shows.
+TEST_F(SceneQuery, FitFindsWhatLeavesTheScreenOrLiesUnderTheOverlayOrTheBar) {
+    Node* scene = bed.scene();
+    Node* game = add(scene, "game", -1, {0, 0, 0, 0});
+    const auto place = [this](Node* parent, Node* node, const std::string& name, engine::Rect area) {
+        node->setName(name);
+        node->setAnchorPoint({0, 0});
+        node->setPosition(area.origin);
+        node->setContentSize(area.size);
+        parent->addChild(node);
+        return node;
+    };
+    place(game, engine::MenuItem::create(), "inside", {400, 400, 100, 100});
+    place(game, engine::MenuItem::create(), "over_banner", {400, 50, 100, 100});
+    place(game, engine::Text::create("hi", "", 20), "under_counter", {120, 850, 100, 40});
+    place(game, engine::Text::create(), "empty_text", {400, 980, 100, 40});
+    Node* clock = add(game, "clock", -1, {500, 900, 0, 0});
+    add(clock, "face", -1, {-50, -60, 100, 120});
+    add(game, "tapped", -1, {-30, 700, 60, 60});
+    add(game, "tapped", 2, {400, 1200, 60, 60}); // parked above the window
+    add(game, "untapped", -1, {-30, 700, 60, 60});
+    add(game, "tapped", 3, {0, 0, 1000, 1002}); // the whole screen takes the tap
+    add(add(game, "tapped", 5, {0, 0, 0, 0}), "backdrop", -1, {-500, -500, 2000, 2000}); // and so does a popup's
+    add(game, "tapped", 4, {-30, 500, 60, 60})->setOpacity(0);
+    Node* bubbles = add(game, "dhk_root", -1, {0, 0, 0, 0});
+    add(bubbles, "dhk", 1, {600, 880, 200, 100});
+    place(game, engine::Text::create("trophy", "", 20), "under_popup", {600, 600, 100, 40});
+    place(game, engine::Text::create("map", "", 20), "under_bar_button", {880, 300, 100, 40});
+    // A list cut by the banner, whose item half scrolled out of it is the list's to show.
+    auto* list = engine::Panel::create();
+    list->setClippingEnabled(true);
+    place(game, list, "list", {700, 50, 100, 300});
+    place(list, engine::MenuItem::create(), "scrolled_item", {0, -50, 100, 100});
+    place(list, engine::MenuItem::create(), "cut_item", {0, 20, 100, 100});
+
+    Node* overlay = add(scene, "ui_node", -1, {0, 0, 0, 0});
+    add(overlay, "counter", -1, {100, 860, 200, 80});
+    place(overlay, engine::Text::create("7", "", 20), "count", {150, 870, 50, 40});
+    Node* popup = place(overlay, new TrophyView, "trophy", {0, 0, 0, 0});
+    popup->autorelease();
+    add(popup, "ribbon", -1, {550, 550, 300, 200});
+    Node* bar = place(scene, new ButtonLayer, "", {0, 0, 1000, 1000});
+    bar->autorelease();
+    place(bar, engine::MenuItem::create(), "map_button", {900, 250, 80, 80});
+
+    std::map<std::string, std::string> found;
+    for (const FitOffender& offender : fitOffenders(scene, {0, 100, 1000, 850}, {0, 0, 1000, 1000}, {"tapped"}))
+        found[offender.node->getName() + ":" + std::to_string(offender.node->getTag())] +=
+            offender.cover.empty() ? "screen" : offender.cover;
+    const std::map<std::string, std::string> expected = {
+        {"over_banner:-1", "screen"}, {"under_counter:-1", "counter"},
+        {"clock:-1", "screen"},       {"tapped:-1", "screen"},
+        {"dhk:1", "screen"},          {"under_bar_button:-1", "map_button"},
+        {"cut_item:-1", "screen"},
+    };
+    EXPECT_EQ(found, expected);
+    EXPECT_TRUE(fitOffenders(nullptr, {0, 0, 10, 10}, {0, 0, 10, 10}, {}).empty());
+}
+
+TEST_F(SceneQuery, FitMeasuresANodeWithoutASizeByWhatItHolds) {
+    Node* clock = add(bed.scene(), "clock", -1, {500, 900, 0, 0});
+    add(clock, "face", -1, {-50, -60, 100, 120});
+    add(clock, "hand", -1, {-10, 0, 20, 80});
+    const std::vector<FitOffender> offenders = fitOffenders(bed.scene(), {0, 0, 1000, 950}, {0, 0, 1000, 1000}, {});
+    ASSERT_EQ(offenders.size(), 1u);
+    EXPECT_EQ(offenders[0].box, engine::Rect(450, 840, 100, 140)) << "the face and the hand above it";
 }
 
 } // namespace

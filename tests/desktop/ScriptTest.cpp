@@ -33,6 +33,7 @@ TEST(ScriptParser, EveryCommandReadsItsArguments) {
         {"tree", Kind::TREE, {}},
         {"expect scene 2", Kind::EXPECT, {}},
         {"expect-node kaishi visible", Kind::EXPECT_NODE, {}},
+        {"fit", Kind::FIT, {}},
     };
     for (const Case& c : cases) {
         const ScriptCommand command = only(c.line);
@@ -120,6 +121,7 @@ TEST(ScriptParser, ABadLineIsReportedWithItsNumber) {
         "expect-node a shown",
         "expect-node :3 visible",
         "expect-node a visible now",
+        "fit all",
     };
     // Bounds: a day of game time at most, coordinates on or near a screen.
     const std::vector<std::string> outOfBounds = {

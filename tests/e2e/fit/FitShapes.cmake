@@ -1,0 +1,82 @@
+# Plays one script of this folder (SCRIPT) on one shape (SIZE, BANNER on or off) from a fresh data directory DIR,
+# its store lines put in first by STORE_TOOL, and fails on any `fit` offender that
+# known_offenders.txt does not list for that shape, on any other failed step, and on a
+# listed offender that no longer shows (the list is the work left, so it only shrinks).
+cmake_minimum_required(VERSION 3.16)
+file(REMOVE_RECURSE ${DIR})
+file(MAKE_DIRECTORY ${DIR})
+set(shape ${SIZE})
+if(BANNER)
+  set(shape ${SIZE}+banner)
+endif()
+
+file(READ ${SCRIPT} script)
+file(STRINGS ${SCRIPT} store_lines REGEX "^# store [A-Za-z0-9_]+ [-A-Za-z0-9]+$")
+set(pairs)
+foreach(line ${store_lines})
+  string(REGEX REPLACE "^# store ([A-Za-z0-9_]+) ([-A-Za-z0-9]+)$" "\\1=\\2" pair "${line}")
+  list(APPEND pairs ${pair})
+endforeach()
+if(pairs)
+  execute_process(COMMAND ${STORE_TOOL} ${DIR}/data ${pairs} RESULT_VARIABLE stored)
+  if(NOT stored EQUAL 0)
+    message(FATAL_ERROR "could not seed the store: ${stored}")
+  endif()
+endif()
+# The banner loads before the first screen is built, as on a phone with a fast network.
+if(BANNER)
+  set(script "platform banner-loaded\n${script}")
+endif()
+file(WRITE ${DIR}/played.script "${script}")
+
+execute_process(COMMAND ${RUNNER} --headless --strict --content ${CONTENT} --data ${DIR}/data --out ${DIR}/shots
+                        --size ${SIZE} --lang en --country US --seed 1 --script ${DIR}/played.script
+                ERROR_VARIABLE errors RESULT_VARIABLE played)
+
+# "SCRIPT SHAPE NODE COVER why": SCRIPT the script's name, SHAPE WxH or WxH+banner, NODE the
+# offender as `fit` prints it (NAME or NAME:TAG), COVER the node over it, or "screen" when it
+# leaves the screen.
+get_filename_component(script_name ${SCRIPT} NAME_WE)
+file(STRINGS ${KNOWN} known REGEX "^[a-z]")
+set(allowed)
+foreach(line ${known})
+  string(REGEX MATCH "^([^ ]+) ([^ ]+) ([^ ]+) ([^ ]+)" _ "${line}")
+  if(CMAKE_MATCH_1 STREQUAL script_name AND CMAKE_MATCH_2 STREQUAL shape)
+    list(APPEND allowed "${CMAKE_MATCH_3}/${CMAKE_MATCH_4}")
+  endif()
+endforeach()
+
+string(REPLACE "\n" ";" lines "${errors}")
+set(unexpected)
+set(seen)
+set(other_failure FALSE)
+foreach(line ${lines})
+  if(line MATCHES "^line [0-9]+: fit ([^ ]+) .* leaves the screen ")
+    set(node "${CMAKE_MATCH_1}/screen")
+  elseif(line MATCHES "^line [0-9]+: fit ([^ ]+) .* is under ([^ ]+) ")
+    set(node "${CMAKE_MATCH_1}/${CMAKE_MATCH_2}")
+  else()
+    set(node "")
+  endif()
+  if(node)
+    list(APPEND seen ${node})
+    if(NOT node IN_LIST allowed)
+      string(APPEND unexpected "  ${line}\n")
+    endif()
+  elseif(line MATCHES "^line [0-9]+: " OR line MATCHES "ERROR|runtime error")
+    set(other_failure TRUE)
+    string(APPEND unexpected "  ${line}\n")
+  endif()
+endforeach()
+foreach(node ${allowed})
+  if(NOT node IN_LIST seen)
+    string(APPEND unexpected "  ${node} is listed for ${shape} in known_offenders.txt but fits now: take it off\n")
+  endif()
+endforeach()
+if(unexpected)
+  message(FATAL_ERROR "${shape}:\n${unexpected}")
+endif()
+# Offenders alone exit 1; anything else (a crash, a signal) is a failure of its own.
+if(NOT (played EQUAL 0 OR (played EQUAL 1 AND seen AND NOT other_failure)))
+  message(FATAL_ERROR "${shape}: the runner exited ${played}\n${errors}")
+endif()
