@@ -225,7 +225,7 @@ int playedScreens(SdlRenderer& renderer, const std::string& content, const std::
         std::set<int> measured;
         int settled = 0;
         session.setFrameHook([&] {
-            const int scene = ScreenManager::getInstance()->curScene;
+            const int scene = int(ScreenManager::getInstance()->curScene());
             settled = desktop::curtainIsUp() ? 0 : settled + 1;
             if (settled < SETTLED_FRAMES || !measured.insert(scene).second) return;
             measure(renderer, desktop::screenName(scene));
