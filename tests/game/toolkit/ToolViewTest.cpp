@@ -2,7 +2,6 @@
 // that overlap, the recorded poses and the boxes put back, the slides and the tap reactions.
 #include "TrayProbe.h"
 
-#include "game/framework/ScreenScale.h"
 
 #include "engine/events/EventListener.h"
 
@@ -146,7 +145,8 @@ TEST_F(ToolViewTest, TheConfirmButtonSendsItsMessageOnceAndTheTraySlidesOutDownw
     bed.advance(0.5f);
     EXPECT_EQ(find(tray->getUINode(), "btn_ok")->getOpacity(), 0);
     EXPECT_FALSE(tray->isVisible());
-    EXPECT_EQ(tray->getPosition(), Vec2(0, -400 * ScreenScale::fullScaleY()));
+    // 400 design points below, on a screen exactly the design's height.
+    EXPECT_EQ(tray->getPosition(), Vec2(0, -400));
 }
 
 TEST_F(ToolViewTest, TheClearButtonIsTappedLikeATool) {
@@ -209,7 +209,9 @@ TEST_F(ToolViewTest, TheTraySlidesInWithItsTouchesOff) {
     tray->addExitAction(TOOL_COME_ROTAION::TOOL_EXIT_RIGHT);
     bed.advance(0.55f);
     EXPECT_FALSE(tray->isVisible());
-    EXPECT_EQ(tray->getPosition(), Vec2(400 * ScreenScale::fullScaleX(), 0));
+    // 400 design points to the right, on a screen 700 points wide against the design's 680.
+    EXPECT_NEAR(tray->getPositionX(), 411.765f, 0.001f);
+    EXPECT_EQ(tray->getPositionY(), 0);
 }
 
 } // namespace

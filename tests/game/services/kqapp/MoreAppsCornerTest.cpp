@@ -10,7 +10,6 @@
 #include "game/app/ButtonLayer.h"
 #include "game/app/ScreenManager.h"
 #include "game/stage/SoundManager.h"
-#include "game/framework/ScreenScale.h"
 #include "game/services/KQAppHomeView.h"
 #include "game/services/KQAppView.h"
 #include "game/services/KQAppZhuAnNiuView.h"
@@ -151,7 +150,8 @@ TEST_F(MoreAppsCorner, TheBarsButtonFollowsTheFanAndOpensTheFullList) {
     const float homeX = button->getPositionX();
     bar->onDropStartAction();
     bed.advance(0.35f);
-    EXPECT_FLOAT_EQ(button->getPositionX(), homeX - 200 * ScreenScale::smallScale()) << "out of a drag's way";
+    // 200 design points, fitted to 1080 x 1920 by its height (1920 / 1210).
+    EXPECT_NEAR(button->getPositionX(), homeX - 317.355f, 0.001f) << "out of a drag's way";
     bar->onDropEndAction();
     bed.advance(0.35f);
     EXPECT_FLOAT_EQ(button->getPositionX(), homeX);
