@@ -110,7 +110,7 @@ void ImageDecoder::decode(std::vector<uint8_t> png, Done done) {
                   [result, done = std::move(done)] { handOver(*result, done); });
 }
 
-void ImageDecoder::decodeFile(std::string path, bool forTexture, Done done) {
+void ImageDecoder::decodeFile(const std::string& path, bool forTexture, Done done) {
     auto result = std::make_shared<Decoded>();
     _impl->submit(
         [result, path, forTexture] {
@@ -129,7 +129,7 @@ void ImageDecoder::decodeFile(std::string path, bool forTexture, Done done) {
         [result, done = std::move(done)] { handOver(*result, done); });
 }
 
-void ImageDecoder::save(Image* picture, std::string path, bool withAlpha, Image::PngCompression compression,
+void ImageDecoder::save(Image* picture, const std::string& path, bool withAlpha, Image::PngCompression compression,
                         Saved done) {
     struct Outcome {
         bool saved = false;

@@ -29,11 +29,11 @@ public:
     void decode(std::vector<uint8_t> png, Done done);
     // The file at `path` (resolved already), read and decoded off the main thread; a picture
     // for a texture also comes with its premultiplied copy for the upload.
-    void decodeFile(std::string path, bool forTexture, Done done);
+    void decodeFile(const std::string& path, bool forTexture, Done done);
     // Encodes `picture` and writes it through the atomic write, so the file at `path` is
     // either the old one or the whole new one. The picture is retained until `done`, and must
     // not change meanwhile (a render texture's content is replaced, never changed).
-    void save(Image* picture, std::string path, bool withAlpha, Image::PngCompression compression, Saved done);
+    void save(Image* picture, const std::string& path, bool withAlpha, Image::PngCompression compression, Saved done);
 
     // Work asked for and not yet done by a worker: a scripted run waits for it, so every
     // result arrives in the same frame step on every run.

@@ -69,12 +69,12 @@ engine::RenderTexture* PrintScreenManager::printScreen() {
 }
 
 void PrintScreenManager::savePrintScreen() {
-    mode = MODE_GALLERY;
+    mode = Mode::MODE_GALLERY;
     beginSavePrintScreen();
 }
 
 void PrintScreenManager::sendEmailPrintScreen() {
-    mode = MODE_EMAIL;
+    mode = Mode::MODE_EMAIL;
     beginSavePrintScreen();
 }
 
@@ -148,7 +148,7 @@ void PrintScreenManager::beginSavePrintScreen() {
     engine::Scene* running = engine::Director::getInstance()->getRunningScene();
     if (!running) return;
     // The mode of this request, not of one made during the wait.
-    const int requested = mode;
+    const Mode requested = mode;
     running->runAction(engine::Sequence::create({
         engine::Delay::create(CALL_AFTER),
         engine::CallBack::create([requested] {
@@ -163,9 +163,9 @@ void PrintScreenManager::beginSavePrintScreen() {
 }
 
 void PrintScreenManager::savePrintScreening() {
-    if (mode == MODE_GALLERY)
+    if (mode == Mode::MODE_GALLERY)
         SDKManager::getInstance()->savePrintScreen();
-    else if (mode == MODE_EMAIL)
+    else if (mode == Mode::MODE_EMAIL)
         SDKManager::getInstance()->sendEmailPrintScreen();
 }
 

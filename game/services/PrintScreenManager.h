@@ -16,7 +16,7 @@ namespace partysalon {
 
 class PrintScreenManager {
 public:
-    enum Mode { MODE_GALLERY = 1, MODE_EMAIL = 2 };
+    enum class Mode { MODE_GALLERY = 1, MODE_EMAIL = 2 };
     // From a request to the platform's call, so the file is surely written first.
     static constexpr float CALL_AFTER = 0.3f;
     // Names asked of the platform for one capture while each is another picture's.
@@ -50,7 +50,7 @@ private:
     engine::RefPtr<engine::RenderTexture> renderTexture;
     bool saved = false;
     bool writing = false;
-    int mode = MODE_GALLERY;
+    Mode mode = Mode::MODE_GALLERY;
 };
 
 } // namespace partysalon

@@ -48,10 +48,10 @@ struct Decoration {
 };
 
 const Decoration DECORATIONS[] = {
-    {PartyPhotoStage::BUTTERFLIES, "Lumavale/niaojiao.mp3", "Lumavale/huaban.plist", nullptr, false, true, false},
-    {PartyPhotoStage::WATER_GUN, nullptr, nullptr, nullptr, false, false, true},
-    {PartyPhotoStage::CAKE, nullptr, nullptr, "Lumavale/paopao.plist", true, true, false},
-    {PartyPhotoStage::PILLOWS, nullptr, nullptr, "Lumavale/paopao.plist", true, false, true},
+    {PartyPhotoStage::Game::BUTTERFLIES, "Lumavale/niaojiao.mp3", "Lumavale/huaban.plist", nullptr, false, true, false},
+    {PartyPhotoStage::Game::WATER_GUN, nullptr, nullptr, nullptr, false, false, true},
+    {PartyPhotoStage::Game::CAKE, nullptr, nullptr, "Lumavale/paopao.plist", true, true, false},
+    {PartyPhotoStage::Game::PILLOWS, nullptr, nullptr, "Lumavale/paopao.plist", true, false, true},
 };
 
 const char* const GARLAND_PREFIX = "w_csb/caideng_anim";
@@ -142,10 +142,11 @@ void showPartyRoom(SaveFaceView* game, int room) {
 
 std::string PartyPhotoStage::friendPicture(int room, int tag) {
     const char* prefix = "w_ui/w_hy_";
-    switch (room) {
-    case WATER_GUN: prefix = "w_ui/w_hai_"; break;
-    case CAKE: prefix = "w_ui/w_tg_"; break;
-    case PILLOWS: prefix = "w_ui/w_sy_"; break;
+    // A party's room number is its game's.
+    switch (Game(room)) {
+    case Game::WATER_GUN: prefix = "w_ui/w_hai_"; break;
+    case Game::CAKE: prefix = "w_ui/w_tg_"; break;
+    case Game::PILLOWS: prefix = "w_ui/w_sy_"; break;
     default: break;
     }
     return prefix + std::to_string(tag) + ".png";

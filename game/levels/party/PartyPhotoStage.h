@@ -21,7 +21,7 @@ class SaveFaceView;
 class PartyPhotoStage {
 public:
     // Keyed by the party's room number, as the friends' pictures are.
-    enum Game { BUTTERFLIES = 2, WATER_GUN = 3, CAKE = 4, PILLOWS = 5 };
+    enum class Game { BUTTERFLIES = 2, WATER_GUN = 3, CAKE = 4, PILLOWS = 5 };
 
     static constexpr const char* LAYOUT = "w_csb/paizhao.csb";
     static constexpr const char* RESULT_CLOSED_MESSAGE = "end_over";

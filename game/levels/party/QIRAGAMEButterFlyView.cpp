@@ -277,7 +277,7 @@ void QIRAGAMEButterFlyView::callback(const std::string& message) {
     if (message == GameActionView::OVER_MESSAGE) {
         startPlay();
     } else if (message == PartyPhotoStage::RESULT_CLOSED_MESSAGE) {
-        PartyPhotoStage::begin(this, PartyPhotoStage::BUTTERFLIES);
+        PartyPhotoStage::begin(this, PartyPhotoStage::Game::BUTTERFLIES);
     } else if (message == PartyPhotoStage::PHOTO_CLOSED_MESSAGE) {
         PartyPhotoStage::photoClosed(this);
     }

@@ -314,7 +314,7 @@ void QIRAGAMEChiView::callback(const std::string& message) {
     } else if (message == PartyPhotoStage::RESULT_CLOSED_MESSAGE) {
         // The result view has counted this race; the butterfly game's count stays its own, so
         // the garden trophy and its bar on the achievements screen are earned in the garden.
-        PartyPhotoStage::begin(this, PartyPhotoStage::CAKE);
+        PartyPhotoStage::begin(this, PartyPhotoStage::Game::CAKE);
     } else if (message == PartyPhotoStage::PHOTO_CLOSED_MESSAGE) {
         PartyPhotoStage::photoClosed(this);
     }

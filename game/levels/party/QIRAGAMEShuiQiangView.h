@@ -28,7 +28,7 @@ protected:
     bool hintSeen() const override;
     void setHintSeen() override;
     float sideOf(int tag) const override { return tag % 2 == 1 ? 1.0f : -1.0f; }
-    PartyPhotoStage::Game photoStage() const override { return PartyPhotoStage::WATER_GUN; }
+    PartyPhotoStage::Game photoStage() const override { return PartyPhotoStage::Game::WATER_GUN; }
     void hitBack(engine::Node* friendNode) override { friend_shoot(friendNode); }
     float leaveAfter() const override { return SLIDE_SECONDS; }
     void removeHand() override;

@@ -37,7 +37,7 @@ protected:
     bool hintSeen() const override;
     void setHintSeen() override;
     float sideOf(int tag) const override { return tag % 2 == 1 ? -1.0f : 1.0f; }
-    PartyPhotoStage::Game photoStage() const override { return PartyPhotoStage::PILLOWS; }
+    PartyPhotoStage::Game photoStage() const override { return PartyPhotoStage::Game::PILLOWS; }
     void hitBack(engine::Node* friendNode) override;
     float leaveAfter() const override { return 1; }
     float fadeAfter() const override { return 0.5f; }

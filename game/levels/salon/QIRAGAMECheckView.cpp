@@ -274,11 +274,11 @@ void QIRAGAMECheckView::giveVerdict() {
     for (const char* name : {"jdt", "ui_root"})
         if (Node* node = find(getUINode(), name)) node->runAction(engine::FadeTo::create(BAR_FADE_SECONDS, 0));
     if (percent < PASS_MARK) {
-        verdict = VERDICT_FAILED;
+        verdict = Verdict::VERDICT_FAILED;
         addSUINode(QIRAGAMECheckDefaultView::create(), ADD_UI_TYPE::ADD_UI_POP);
         return;
     }
-    verdict = VERDICT_PASSED;
+    verdict = Verdict::VERDICT_PASSED;
     SoundManager::getInstance()->playEffect(PASSED_SOUND);
     if (Node* glow = find(getUINode(), "guang_bg"))
         glow->runAction(engine::Sequence::create(

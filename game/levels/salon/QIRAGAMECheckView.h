@@ -28,7 +28,7 @@ public:
     static constexpr float CHECK_GAP = 0.7f;
     static constexpr float VERDICT_AFTER_LAST_CHECK = 1.5f;
 
-    enum Verdict { VERDICT_PENDING = 0, VERDICT_PASSED = 1, VERDICT_FAILED = 2 };
+    enum class Verdict { VERDICT_PENDING = 0, VERDICT_PASSED = 1, VERDICT_FAILED = 2 };
 
     static QIRAGAMECheckView* create();
     void onRun() override;
@@ -41,7 +41,7 @@ public:
     virtual int getfirst_friend() const { return first_friend; }
     // The points the scan has given so far, which the bar shows.
     virtual int getpercent() const { return percent; }
-    virtual int getverdict() const { return verdict; }
+    virtual int getverdict() const { return int(verdict); }
 
 private:
     void buildRoom(int room);
@@ -56,7 +56,7 @@ private:
     int second_friend = 1;
     int first_friend = 3;
     int percent = 0;
-    int verdict = VERDICT_PENDING;
+    Verdict verdict = Verdict::VERDICT_PENDING;
 };
 
 } // namespace partysalon

@@ -11,8 +11,8 @@ using namespace partysalon;
 namespace {
 
 std::vector<long> draws(int n) {
-    std::vector<long> out;
-    for (int i = 0; i < n; ++i) out.push_back(GameRandom::next());
+    std::vector<long> out(static_cast<size_t>(n));
+    for (long& draw : out) draw = GameRandom::next();
     return out;
 }
 

@@ -167,7 +167,7 @@ TEST_F(Screenshot, APathThatCannotBeWrittenMakesNoFileAndNoCallAndTheChildMayTap
 // The file is claimed at the tap and written on a worker; a disk that fills meanwhile leaves no
 // empty file behind, no call to the platform, and the child may tap again.
 TEST_F(Screenshot, AWriteThatFailsOnTheWorkerLeavesNoFileAndNoCallAndTheChildMayTapAgain) {
-    testsupport::SmallDisk disk(64 * 1024);
+    testsupport::SmallDisk disk(size_t{64} * 1024);
     if (!disk.mounted()) GTEST_SKIP() << testsupport::SmallDisk::CANNOT_MOUNT;
     ASSERT_TRUE(disk.fill());
     const std::string file = disk.file("picture-1.png");

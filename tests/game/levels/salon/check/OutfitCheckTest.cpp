@@ -130,12 +130,12 @@ TEST_P(CheckScoring, FillsTheBarForThePiecesOfTheRoomsThemeAndPassesAtSixty) {
     EXPECT_EQ(check->getpercent(), s.percent);
     const bool passed = s.percent >= 60;
     if (passed) {
-        EXPECT_EQ(check->getverdict(), QIRAGAMECheckView::VERDICT_PASSED);
+        EXPECT_EQ(check->getverdict(), int(QIRAGAMECheckView::Verdict::VERDICT_PASSED));
         EXPECT_EQ(played("wancheng.mp3"), 1u);
         bed.advance(2.0f);
         EXPECT_NE(dynamic_cast<QIRAGAMECheckSuccessView*>(popup()), nullptr);
     } else {
-        EXPECT_EQ(check->getverdict(), QIRAGAMECheckView::VERDICT_FAILED);
+        EXPECT_EQ(check->getverdict(), int(QIRAGAMECheckView::Verdict::VERDICT_FAILED));
         EXPECT_NE(dynamic_cast<QIRAGAMECheckDefaultView*>(popup()), nullptr) << "the failure popup opens at once";
     }
 }
