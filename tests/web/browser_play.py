@@ -23,15 +23,14 @@ import os
 import re
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import time
 import urllib.request
-import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools'))
 import webcdp  # noqa: E402
+from website import decode_png  # noqa: E402
 
 SCRIPT = 'salon.script'
 RELOAD = 'reload.script'
@@ -47,56 +46,14 @@ BROWSER_NOTICES = re.compile(r'ScriptProcessorNode|WebGL-|GPU stall|GL Driver Me
 PLAY_SECONDS = 300
 
 
-def decode_png(data):
-    """Width, height, channels and rows of an 8-bit, non-interlaced RGB or RGBA PNG."""
-    if data[:8] != b'\x89PNG\r\n\x1a\n':
-        raise ValueError('not a PNG')
-    pos, idat = 8, b''
-    while pos < len(data):
-        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
-        chunk = data[pos + 8:pos + 8 + length]
-        pos += 12 + length
-        if kind == b'IHDR':
-            width, height, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', chunk)
-            if depth != 8 or colour not in (2, 6) or interlace:
-                raise ValueError('an unexpected PNG format')
-        elif kind == b'IDAT':
-            idat += chunk
-    channels = 3 if colour == 2 else 4
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    rows, previous, at = [], bytearray(stride), 0
-    for _ in range(height):
-        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
-        at += 1 + stride
-        for x in range(stride) if kind else ():
-            left = line[x - channels] if x >= channels else 0
-            up = previous[x]
-            corner = previous[x - channels] if x >= channels else 0
-            if kind == 1:
-                line[x] = (line[x] + left) & 255
-            elif kind == 2:
-                line[x] = (line[x] + up) & 255
-            elif kind == 3:
-                line[x] = (line[x] + (left + up) // 2) & 255
-            elif kind == 4:
-                guess = left + up - corner
-                near = min((abs(guess - left), 0, left), (abs(guess - up), 1, up), (abs(guess - corner), 2, corner))
-                line[x] = (line[x] + near[2]) & 255
-        rows.append(line)
-        previous = line
-    return width, height, channels, rows
-
-
 def share_of_different_pixels(first, second):
-    (w1, h1, c1, rows1), (w2, h2, c2, rows2) = first, second
+    (w1, h1, rows1), (w2, h2, rows2) = first, second
     if (w1, h1) != (w2, h2):
         return 1.0
     different = 0
     for row1, row2 in zip(rows1, rows2):
-        for x in range(w1):
-            a, b = x * c1, x * c2
-            if max(abs(row1[a + i] - row2[b + i]) for i in range(3)) > PIXEL_TOLERANCE:
+        for x in range(0, 4 * w1, 4):
+            if max(abs(row1[x + i] - row2[x + i]) for i in range(3)) > PIXEL_TOLERANCE:
                 different += 1
     return different / (w1 * h1)
 
