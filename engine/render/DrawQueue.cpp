@@ -492,17 +492,19 @@ bool DrawQueue::cullTurned(const Draw& draw, double& filled) {
     return any;
 }
 
-// Each kept piece on its own, so that pieces side by side share whole edges and meet without
-// a gap however the quad is turned.
-void DrawQueue::submitTurned(SDL_Renderer* renderer, const Draw& draw, std::vector<SdlCall>* log) {
-    const Cell* cells = _cells.data() + draw.firstCell;
-    const uint8_t* kept = _kept.data() + draw.firstCell;
-    const Edge* across = _edges.data() + draw.firstEdge;
-    const Edge* down = across + draw.columns + 1;
+DrawQueue::PieceGrid DrawQueue::startPieces(const Draw& draw) {
     for (int list = 0; list < 2; ++list) {
         _pieceVertices[list].clear();
         _pieceIndices[list].clear();
     }
+    const Edge* across = _edges.data() + draw.firstEdge;
+    return {_cells.data() + draw.firstCell, _kept.data() + draw.firstCell, across, across + draw.columns + 1};
+}
+
+// Each kept piece on its own, so that pieces side by side share whole edges and meet without
+// a gap however the quad is turned.
+void DrawQueue::submitTurned(SDL_Renderer* renderer, const Draw& draw, std::vector<SdlCall>* log) {
+    const auto [cells, kept, across, down] = startPieces(draw);
     for (int row = 0; row < draw.rows; ++row)
         for (int column = 0; column < draw.columns; ++column) {
             const size_t i = size_t(row) * size_t(draw.columns) + size_t(column);
@@ -552,14 +554,7 @@ void DrawQueue::send(SDL_Renderer* renderer, const Draw& draw, const SDL_Vertex*
 // The kept pieces, joined into rectangles as large as their rows allow: the opaque ones in
 // one call without blending, the others in one blended call.
 void DrawQueue::submitPieces(SDL_Renderer* renderer, const Draw& draw, std::vector<SdlCall>* log) {
-    const Cell* cells = _cells.data() + draw.firstCell;
-    const uint8_t* kept = _kept.data() + draw.firstCell;
-    const Edge* across = _edges.data() + draw.firstEdge;
-    const Edge* down = across + draw.columns + 1;
-    for (int list = 0; list < 2; ++list) {
-        _pieceVertices[list].clear();
-        _pieceIndices[list].clear();
-    }
+    const auto [cells, kept, across, down] = startPieces(draw);
     std::vector<Run>& open = _openRuns;
     std::vector<Run>& next = _nextRuns;
     open.clear();

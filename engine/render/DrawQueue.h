@@ -118,8 +118,18 @@ private:
         PixelBox box;   // the pixels it surely fills
     };
 
+    // A pieced draw's cells, which of them are kept, and the edges of its columns and rows.
+    struct PieceGrid {
+        const Texture2D::Cell* cells;
+        const uint8_t* kept;
+        const Edge* across;
+        const Edge* down;
+    };
+
     PixelBox bounds() const;
     Draw started(Kind kind) const;
+    // The draw's grid, with the two piece lists emptied for it.
+    PieceGrid startPieces(const Draw& draw);
     double pieceArea(const Draw& draw, int column, int row) const;
     // Whether the draw still draws anything; what its pieces hide is marked in either case.
     bool cullPieces(const Draw& draw, double& filled);
