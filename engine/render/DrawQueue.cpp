@@ -554,7 +554,9 @@ void DrawQueue::send(SDL_Renderer* renderer, const Draw& draw, const SDL_Vertex*
 // The kept pieces, joined into rectangles as large as their rows allow: the opaque ones in
 // one call without blending, the others in one blended call.
 void DrawQueue::submitPieces(SDL_Renderer* renderer, const Draw& draw, std::vector<SdlCall>* log) {
-    const auto [cells, kept, across, down] = startPieces(draw);
+    const PieceGrid grid = startPieces(draw);
+    const Cell* cells = grid.cells;
+    const uint8_t* kept = grid.kept;
     std::vector<Run>& open = _openRuns;
     std::vector<Run>& next = _nextRuns;
     open.clear();
@@ -562,7 +564,8 @@ void DrawQueue::submitPieces(SDL_Renderer* renderer, const Draw& draw, std::vect
         const int list = run.cell == Cell::OPAQUE ? 0 : 1;
         std::vector<SDL_Vertex>& v = _pieceVertices[list];
         const int base = int(v.size());
-        const Edge &l = across[run.first], &r = across[run.end], &t = down[run.top], &b = down[bottom];
+        const Edge &l = grid.across[run.first], &r = grid.across[run.end], &t = grid.down[run.top],
+                   &b = grid.down[bottom];
         v.push_back({{l.pixel, t.pixel}, draw.color, {l.texture, t.texture}});
         v.push_back({{r.pixel, t.pixel}, draw.color, {r.texture, t.texture}});
         v.push_back({{r.pixel, b.pixel}, draw.color, {r.texture, b.texture}});
