@@ -264,7 +264,7 @@ void QIRAGAMEZhenTouView::everyFrame(float dt) {
 }
 
 void QIRAGAMEZhenTouView::onGameEnd() {
-    if (Node* clock = clockNode()) clock->runAction(engine::FadeTo::create(CLOCK_FADE_SECONDS, 0));
+    if (Node* hanging = clock()) hanging->runAction(engine::FadeTo::create(CLOCK_FADE_SECONDS, 0));
 }
 
 } // namespace partysalon
