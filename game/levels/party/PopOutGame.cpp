@@ -46,6 +46,7 @@ float PopOutGame::aimAngle(const Node* from, const Vec2& worldPoint) {
 
 void PopOutGame::buildScreen(const char* background, SCALETYPE backgroundScale, const char* layout) {
     PartyGame::buildScreen(background, ALIGNTYPE::ALIGN_BOTTOM_CENTER, backgroundScale, layout);
+    dressFromSavedLook();
     addChild(ReaderManager::getNodeFromStudio(CLOCK_LAYOUT, ALIGNTYPE::ALIGN_TOP_CENTER, SCALETYPE::SCALE_SMALL));
     if (Node* hanging = clock()) hanging->setVisible(false);
     for (int tag = 1; tag <= FRIENDS; ++tag)

@@ -51,7 +51,8 @@ public:
 protected:
     PopOutGame() : PartyGame(PLAY_SECONDS, 0) {}
 
-    // The two layouts, the clock, the friends behind cover and the chain to the start.
+    // The two layouts with the girl in her saved look, the clock, the friends behind cover and
+    // the chain to the start.
     void buildScreen(const char* background, SCALETYPE backgroundScale, const char* layout);
     // A shot costs half a second of shooting; none comes back once the time is up.
     void reload();
