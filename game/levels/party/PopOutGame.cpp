@@ -54,14 +54,18 @@ void PopOutGame::buildScreen(const char* background, SCALETYPE backgroundScale, 
     scheduleUpdate();
 
     after(this, CLOCK_AFTER, [this] {
-        if (Node* hanging = clock()) {
-            hanging->setVisible(true);
-            hanging->setPositionY(hanging->getPositionY() + CLOCK_DROP);
-            hanging->runAction(engine::MoveBy::create(CLOCK_DROP_SECONDS, Vec2(0, -CLOCK_DROP)));
-            SoundManager::getInstance()->playAddTool();
-        }
+        dropTheClock();
         after(this, START_AFTER_CLOCK, [this] { guideOrCountDown(); });
     });
+}
+
+void PopOutGame::dropTheClock() {
+    Node* hanging = clock();
+    if (!hanging) return;
+    hanging->setVisible(true);
+    hanging->setPositionY(hanging->getPositionY() + CLOCK_DROP);
+    hanging->runAction(engine::MoveBy::create(CLOCK_DROP_SECONDS, Vec2(0, -CLOCK_DROP)));
+    SoundManager::getInstance()->playAddTool();
 }
 
 // One friend out, and the hand on her once she has slid home.

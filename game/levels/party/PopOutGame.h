@@ -83,6 +83,7 @@ private:
     void guidedStart() override;
     void startPlay() override;
     void leavePlay() override;
+    void dropTheClock();
     void stopPlay();
     void setClock(float seconds);
     float sideStep() const;

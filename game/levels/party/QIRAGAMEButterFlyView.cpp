@@ -197,21 +197,35 @@ bool QIRAGAMEButterFlyView::isDieGame(bool hint) {
 bool QIRAGAMEButterFlyView::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (stageTakesTouch(touch->getLocation())) return true;
     if (!active) return false;
-    Node* butterflies = field();
-    if (!butterflies) return false;
-    QIRAGAMEButterFlyNode* tapped = nullptr;
-    const auto& children = butterflies->getChildren();
-    for (auto it = children.rbegin(); it != children.rend() && !tapped; ++it) {
-        auto* butterfly = dynamic_cast<QIRAGAMEButterFlyNode*>(*it);
-        if (butterfly && butterfly->getIsClicked(touch)) tapped = butterfly;
-    }
+    QIRAGAMEButterFlyNode* tapped = butterflyUnder(touch);
     if (!tapped) return false;
-    if (!had_connect(tapped)) {
-        GameHelper::add_tishi_text(MISS_TIP);
-        SoundManager::getInstance()->playEffect(MISS_SOUND);
-        keepWithView(ParManager::addParticle(MISS_PARTICLE, touch->getLocation()));
-        return true;
+    if (had_connect(tapped))
+        groupFreed();
+    else
+        groupTooSmall(touch->getLocation());
+    return true;
+}
+
+// The one drawn on top: the last added.
+QIRAGAMEButterFlyNode* QIRAGAMEButterFlyView::butterflyUnder(engine::Touch* touch) {
+    Node* butterflies = field();
+    if (!butterflies) return nullptr;
+    const auto& children = butterflies->getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* butterfly = dynamic_cast<QIRAGAMEButterFlyNode*>(*it);
+        if (butterfly && butterfly->getIsClicked(touch)) return butterfly;
     }
+    return nullptr;
+}
+
+void QIRAGAMEButterFlyView::groupTooSmall(const Vec2& at) {
+    GameHelper::add_tishi_text(MISS_TIP);
+    SoundManager::getInstance()->playEffect(MISS_SOUND);
+    keepWithView(ParManager::addParticle(MISS_PARTICLE, at));
+}
+
+// The first freed group ends the guided start; in play the field rests while it refills.
+void QIRAGAMEButterFlyView::groupFreed() {
     active = false;
     if (!hintSeen()) {
         showCountdown();
@@ -224,7 +238,6 @@ bool QIRAGAMEButterFlyView::onTouchBegan(engine::Touch* touch, engine::Event*) {
     hintTimer = 0;
     SoundManager::getInstance()->playEffect(HIT_SOUND);
     refresh_butter();
-    return true;
 }
 
 void QIRAGAMEButterFlyView::startPlay() {

@@ -55,6 +55,9 @@ private:
     void showCountdown() override;
     void startPlay() override;
     PartyPhotoStage::Game photoStage() const override { return PartyPhotoStage::Game::BUTTERFLIES; }
+    QIRAGAMEButterFlyNode* butterflyUnder(engine::Touch* touch);
+    void groupTooSmall(const engine::Vec2& at);
+    void groupFreed();
     void clearVisited();
     engine::Node* field();
 
