@@ -5,11 +5,6 @@
 #include "game/effects/NodeSteps.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
-#include "game/levels/DuiHuaBubbles.h"
-#include "game/levels/party/GameActionView.h"
-#include "game/levels/party/PartyPhotoStage.h"
-#include "game/levels/party/QIRAGAMEButterFlyEndView.h"
-#include "game/meta/QIRAGAMEUIView.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
@@ -50,53 +45,46 @@ float PopOutGame::aimAngle(const Node* from, const Vec2& worldPoint) {
 }
 
 void PopOutGame::buildScreen(const char* background, SCALETYPE backgroundScale, const char* layout) {
-    PartyPhotoStage::buildGameScreen(this, background, ALIGNTYPE::ALIGN_BOTTOM_CENTER, backgroundScale, layout);
-
-    clockLayout = ReaderManager::getNodeFromStudio(CLOCK_LAYOUT, ALIGNTYPE::ALIGN_TOP_CENTER, SCALETYPE::SCALE_SMALL);
-    addChild(clockLayout);
-    if (Node* clock = clockNode()) clock->setVisible(false);
-    if (QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView()) overlay->setUIVisible(false);
+    PartyGame::buildScreen(background, ALIGNTYPE::ALIGN_BOTTOM_CENTER, backgroundScale, layout);
+    dressFromSavedLook();
+    addChild(ReaderManager::getNodeFromStudio(CLOCK_LAYOUT, ALIGNTYPE::ALIGN_TOP_CENTER, SCALETYPE::SCALE_SMALL));
+    if (Node* hanging = clock()) hanging->setVisible(false);
     for (int tag = 1; tag <= FRIENDS; ++tag)
         if (Node* friendNode = friendAt(tag)) friendNode->setVisible(false);
     scheduleUpdate();
 
     after(this, CLOCK_AFTER, [this] {
-        if (Node* clock = clockNode()) {
-            clock->setVisible(true);
-            clock->setPositionY(clock->getPositionY() + CLOCK_DROP);
-            clock->runAction(engine::MoveBy::create(CLOCK_DROP_SECONDS, Vec2(0, -CLOCK_DROP)));
-            SoundManager::getInstance()->playAddTool();
-        }
-        after(this, START_AFTER_CLOCK, [this] {
-            if (hintSeen()) {
-                showCountdown();
-                return;
-            }
-            come_ren(false);
-            after(this, HINT_AFTER_GUIDE, [this] {
-                tishi_ren();
-                canShoot = true;
-            });
-        });
+        dropTheClock();
+        after(this, START_AFTER_CLOCK, [this] { guideOrCountDown(); });
     });
 }
 
-void PopOutGame::showCountdown() {
-    GameActionView* countdown = GameActionView::create();
-    addChild(countdown);
-    countdown->action_play();
+void PopOutGame::dropTheClock() {
+    Node* hanging = clock();
+    if (!hanging) return;
+    hanging->setVisible(true);
+    hanging->setPositionY(hanging->getPositionY() + CLOCK_DROP);
+    hanging->runAction(engine::MoveBy::create(CLOCK_DROP_SECONDS, Vec2(0, -CLOCK_DROP)));
+    SoundManager::getInstance()->playAddTool();
+}
+
+// One friend out, and the hand on her once she has slid home.
+void PopOutGame::guidedStart() {
+    come_ren(false);
+    after(this, HINT_AFTER_GUIDE, [this] {
+        tishi_ren();
+        canShoot = true;
+    });
 }
 
 void PopOutGame::reload() {
     canShoot = false;
-    after(this, RELOAD_SECONDS, [this] { canShoot = elapsed < PLAY_SECONDS; });
+    after(this, RELOAD_SECONDS, [this] { canShoot = timeLeft(); });
 }
 
 std::string PopOutGame::laughOf(int tag) { return "Lumavale/haha" + std::to_string(tag) + ".mp3"; }
 
 void PopOutGame::loseAPoint() { score = std::max(score - 1, 0); }
-
-Node* PopOutGame::clockNode() { return find(clockLayout, "clock"); }
 
 Node* PopOutGame::friendAt(int tag) { return GameHelper::getChildFromNodeByNameAndTag(this, FRIEND, tag); }
 
@@ -159,7 +147,7 @@ void PopOutGame::update(float dt) {
     comeTimer += dt;
     hintTimer += dt;
     // The end is looked at first: a friend called in the last frame would pop out only to fade.
-    if (elapsed >= PLAY_SECONDS) {
+    if (!timeLeft()) {
         stopPlay();
         setClock(PLAY_SECONDS);
         return;
@@ -168,17 +156,14 @@ void PopOutGame::update(float dt) {
         comeTimer = 0;
         come_ren(true);
     }
-    if (hintTimer >= HINT_AFTER) {
-        hintTimer = 0;
-        tishi_ren();
-    }
+    if (hintDue()) tishi_ren();
     setClock(elapsed);
 }
 
 void PopOutGame::setClock(float seconds) {
-    Node* clock = clockNode();
-    if (Node* hours = find(clock, "shizhen")) hours->setRotation(seconds * HOUR_HAND_TURN / PLAY_SECONDS);
-    if (Node* minutes = find(clock, "fenzhen")) minutes->setRotation(seconds * MINUTE_HAND_TURN / PLAY_SECONDS);
+    Node* hands = clock();
+    if (Node* hours = find(hands, HOUR_HAND)) hours->setRotation(seconds * HOUR_HAND_TURN / PLAY_SECONDS);
+    if (Node* minutes = find(hands, MINUTE_HAND)) minutes->setRotation(seconds * MINUTE_HAND_TURN / PLAY_SECONDS);
 }
 
 void PopOutGame::stopPlay() {
@@ -205,28 +190,15 @@ void PopOutGame::startPlay() {
 
 void PopOutGame::game_end() {
     canShoot = false;
-    after(this, RESULT_AFTER, [this] {
-        QIRAGAMEButterFlyEndView* result = QIRAGAMEButterFlyEndView::create();
-        result->setCount(score);
-        addSUINode(result, ADD_UI_TYPE::ADD_UI_POP);
-    });
+    showResult(score);
     onGameEnd();
 }
 
-void PopOutGame::showDialog(int line) { DuiHuaBubbles::showDialog(getUINode(), line, &DuiHuaBubbles::gameTextId); }
-
-void PopOutGame::callback(const std::string& message) {
-    if (message == GameActionView::OVER_MESSAGE) {
-        startPlay();
-    } else if (message == PartyPhotoStage::RESULT_CLOSED_MESSAGE) {
-        canShoot = false;
-        // The room comes alive again behind the photo (the beach's clouds drift on); play
-        // itself stays over.
-        scheduleUpdate();
-        PartyPhotoStage::begin(this, photoStage());
-    } else if (message == PartyPhotoStage::PHOTO_CLOSED_MESSAGE) {
-        PartyPhotoStage::photoClosed(this);
-    }
+void PopOutGame::leavePlay() {
+    canShoot = false;
+    // The room comes alive again behind the photo (the beach's clouds drift on); play itself
+    // stays over.
+    scheduleUpdate();
 }
 
 } // namespace partysalon

@@ -1,45 +1,39 @@
-// The frame of the party games in which four friends pop out from behind cover: calling one
-// out and sending her back, the clock that drops in, the guided start or the countdown, thirty
-// seconds of play with a friend called every two seconds and a hint after four without a hit,
-// the friends fading at the end and the result. The games say what a shot is and how a friend
-// left out hits back.
+// The party games in which four friends pop out from behind cover, on the party games' frame:
+// calling one out and sending her back, the clock that drops in before the guided start or the
+// countdown, thirty seconds of play with a friend called every two seconds and a hint after
+// four without a hit, and the friends fading at the end. The games say what a shot is and how
+// a friend left out hits back.
 #pragma once
 
-#include "game/levels/SaveFaceView.h"
-#include "game/levels/party/PartyPhotoStage.h"
+#include "game/levels/party/PartyGame.h"
 
 #include <string>
 
 namespace partysalon {
 
-class PopOutGame : public SaveFaceView {
+class PopOutGame : public PartyGame {
 public:
     static constexpr int FRIENDS = 4;
     static constexpr float PLAY_SECONDS = 30;
     static constexpr float COME_EVERY = 2;
-    static constexpr float HINT_AFTER = 4;
     static constexpr float HIT_BACK_EVERY = 4;
     static constexpr float SLIDE_SECONDS = 0.5f;
     static constexpr float RELOAD_SECONDS = 0.5f;
     static constexpr float CLOCK_AFTER = 1.2f;
     static constexpr float START_AFTER_CLOCK = 0.5f;
     static constexpr float HINT_AFTER_GUIDE = 0.75f;
-    static constexpr float RESULT_AFTER = 1;
     // Opacities that carry a friend's state: sliding in or out, and out to be hit.
     static constexpr int MOVING = 254;
     static constexpr int OUT = 255;
     static constexpr const char* FRIEND = "friend";
     static constexpr const char* CLOCK_LAYOUT = "w_csb/w_2_jdt.csb";
 
-    using BaseView::callback;
-    void callback(const std::string& message) override;
     void update(float dt) override;
 
     void come_ren(bool shoots);
     void out_ren(engine::Node* friendNode);
     virtual void tishi_ren() = 0;
     void game_end();
-    void showDialog(int line);
 
     engine::Node* friendAt(int tag);
     static bool isOut(const engine::Node* friendNode);
@@ -55,23 +49,20 @@ public:
     virtual bool getcanShoot() const { return canShoot; }
 
 protected:
-    // The two layouts, the clock, the friends behind cover and the chain to the start.
+    PopOutGame() : PartyGame(PLAY_SECONDS, 0) {}
+
+    // The two layouts with the girl in her saved look, the clock, the friends behind cover and
+    // the chain to the start.
     void buildScreen(const char* background, SCALETYPE backgroundScale, const char* layout);
-    void showCountdown();
     // A shot costs half a second of shooting; none comes back once the time is up.
     void reload();
     void loseAPoint();
     // Each friend's own laugh, at being hit or at hitting back.
     static std::string laughOf(int tag);
-    engine::Node* clockNode();
 
-    virtual bool hintSeen() const = 0;
-    virtual void setHintSeen() = 0;
     // +1 when she comes in from the right, -1 from the left.
     virtual float sideOf(int tag) const = 0;
     virtual void hitBack(engine::Node* friendNode) = 0;
-    // The party the photo stage dresses its scene for once the result has closed.
-    virtual PartyPhotoStage::Game photoStage() const = 0;
     // How long a hit friend stays before she slides back behind cover.
     virtual float leaveAfter() const = 0;
     // How long after the end the friends start to fade.
@@ -84,19 +75,19 @@ protected:
     virtual void everyFrame(float) {}
 
     int score = 0;
-    float elapsed = 0;
     float comeTimer = COME_EVERY;
-    float hintTimer = 0;
     bool playing = false;
     bool canShoot = false;
 
 private:
-    void startPlay();
+    void guidedStart() override;
+    void startPlay() override;
+    void leavePlay() override;
+    void dropTheClock();
     void stopPlay();
     void setClock(float seconds);
     float sideStep() const;
 
-    engine::Node* clockLayout = nullptr;
     // Where each friend stands when out, by tag; taken when she is first called.
     engine::Vec2 home[FRIENDS + 1];
     bool homeKnown[FRIENDS + 1] = {};

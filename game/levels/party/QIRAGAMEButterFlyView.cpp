@@ -5,13 +5,9 @@
 #include "game/effects/HeadManager.h"
 #include "game/effects/NodeSteps.h"
 #include "game/effects/ParManager.h"
-#include "game/levels/DuiHuaBubbles.h"
 #include "game/levels/RoomLights.h"
 #include "game/levels/party/GameActionView.h"
-#include "game/levels/party/PartyPhotoStage.h"
-#include "game/levels/party/QIRAGAMEButterFlyEndView.h"
 #include "game/levels/party/QIRAGAMEButterFlyNode.h"
-#include "game/meta/QIRAGAMEUIView.h"
 #include "game/state/DataManager.h"
 
 #include "engine/actions/Actions.h"
@@ -36,7 +32,6 @@ const char* const MISS_TIP = "0_6_4";
 const char* const MISS_SOUND = "hulaquanshibai.mp3";
 const char* const MISS_PARTICLE = "Lumavale/particle_dianjishib.plist";
 const char* const HIT_SOUND = "hulaquanchenggong.mp3";
-const char* const CAMERA_BUTTON = "zhaoxiang";
 
 // The hint looks only at the middle of the field.
 constexpr int HINT_FIRST_ROW = 2;
@@ -58,8 +53,7 @@ Vec2 cellPosition(int row, int column) {
 QIRAGAMEButterFlyView* QIRAGAMEButterFlyView::create() { return engine::createAutoreleased<QIRAGAMEButterFlyView>(); }
 
 void QIRAGAMEButterFlyView::onRun() {
-    Node* layout = PartyPhotoStage::buildGameScreen(this, BACKGROUND_LAYOUT, ALIGNTYPE::ALIGN_CENTER,
-                                                    SCALETYPE::SCALE_BIG, LAYOUT);
+    Node* layout = buildScreen(BACKGROUND_LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_BIG, LAYOUT);
     Node* background = getUIBgNode();
     dressFromSavedLook();
 
@@ -69,21 +63,23 @@ void QIRAGAMEButterFlyView::onRun() {
     petals->setPosition(layout->convertToNodeSpace(Vec2(win.width / 2, win.height)));
     layout->addChild(petals);
     ParManager::addNodeParticle(PETALS, petals, 0.5f, 0.5f);
-    if (QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView()) overlay->setUIVisible(false);
 
     after(this, FIELD_AFTER, [this, background] {
         SoundManager::getInstance()->playEffect(ARRIVAL_SOUND);
         if (Node* meadow = find(background, "bg")) ParManager::addHuanZhuangParticle2(meadow, true);
         refresh_butter();
-        after(this, START_AFTER_FIELD, [this] {
-            if (DataManager::getInstance()->get_hudie_tishi()) {
-                showCountdown();
-                return;
-            }
-            isDieGame(true);
-            active = true;
-        });
+        after(this, START_AFTER_FIELD, [this] { guideOrCountDown(); });
     });
+}
+
+bool QIRAGAMEButterFlyView::hintSeen() const { return DataManager::getInstance()->get_hudie_tishi(); }
+
+void QIRAGAMEButterFlyView::setHintSeen() { DataManager::getInstance()->set_hudie_tishi(true); }
+
+// The hand on a group to free, and the field open to a tap.
+void QIRAGAMEButterFlyView::guidedStart() {
+    isDieGame(true);
+    active = true;
 }
 
 Node* QIRAGAMEButterFlyView::field() { return find(getUINode(), FIELD); }
@@ -100,10 +96,7 @@ QIRAGAMEButterFlyNode* QIRAGAMEButterFlyView::butterflyAt(int row, int column) {
 
 // The butterflies must stay in sight, so the countdown does not dim the field.
 void QIRAGAMEButterFlyView::showCountdown() {
-    GameActionView* countdown = GameActionView::create();
-    addChild(countdown);
-    countdown->action_play();
-    if (Node* gray = countdown->getChildByName(GameActionView::GRAY_LAYER_NAME)) {
+    if (Node* gray = addCountdown()->getChildByName(GameActionView::GRAY_LAYER_NAME)) {
         gray->stopAllActions();
         gray->setOpacity(0);
     }
@@ -202,85 +195,77 @@ bool QIRAGAMEButterFlyView::isDieGame(bool hint) {
 }
 
 bool QIRAGAMEButterFlyView::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (PartyPhotoStage::onTouchBegan(this, touch->getLocation())) return true;
+    if (stageTakesTouch(touch->getLocation())) return true;
     if (!active) return false;
-    Node* butterflies = field();
-    if (!butterflies) return false;
-    QIRAGAMEButterFlyNode* tapped = nullptr;
-    const auto& children = butterflies->getChildren();
-    for (auto it = children.rbegin(); it != children.rend() && !tapped; ++it) {
-        auto* butterfly = dynamic_cast<QIRAGAMEButterFlyNode*>(*it);
-        if (butterfly && butterfly->getIsClicked(touch)) tapped = butterfly;
-    }
+    QIRAGAMEButterFlyNode* tapped = butterflyUnder(touch);
     if (!tapped) return false;
-    if (!had_connect(tapped)) {
-        GameHelper::add_tishi_text(MISS_TIP);
-        SoundManager::getInstance()->playEffect(MISS_SOUND);
-        keepWithView(ParManager::addParticle(MISS_PARTICLE, touch->getLocation()));
-        return true;
+    if (had_connect(tapped))
+        groupFreed();
+    else
+        groupTooSmall(touch->getLocation());
+    return true;
+}
+
+// The one drawn on top: the last added.
+QIRAGAMEButterFlyNode* QIRAGAMEButterFlyView::butterflyUnder(engine::Touch* touch) {
+    Node* butterflies = field();
+    if (!butterflies) return nullptr;
+    const auto& children = butterflies->getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* butterfly = dynamic_cast<QIRAGAMEButterFlyNode*>(*it);
+        if (butterfly && butterfly->getIsClicked(touch)) return butterfly;
     }
-    DataManager* data = DataManager::getInstance();
+    return nullptr;
+}
+
+void QIRAGAMEButterFlyView::groupTooSmall(const Vec2& at) {
+    GameHelper::add_tishi_text(MISS_TIP);
+    SoundManager::getInstance()->playEffect(MISS_SOUND);
+    keepWithView(ParManager::addParticle(MISS_PARTICLE, at));
+}
+
+// The first freed group ends the guided start; in play the field rests while it refills.
+void QIRAGAMEButterFlyView::groupFreed() {
     active = false;
-    if (!data->get_hudie_tishi()) {
+    if (!hintSeen()) {
         showCountdown();
-        data->set_hudie_tishi(true);
+        setHintSeen();
     } else {
         // A rest that outlasts the clock gives no taps back: after the end nothing scores.
-        after(this, REST_AFTER_REMOVAL, [this] { active = elapsed < PLAY_SECONDS; });
+        after(this, REST_AFTER_REMOVAL, [this] { active = timeLeft(); });
     }
     HeadManager::removeClickHead();
-    idle = 0;
+    hintTimer = 0;
     SoundManager::getInstance()->playEffect(HIT_SOUND);
     refresh_butter();
-    return true;
 }
 
 void QIRAGAMEButterFlyView::startPlay() {
     active = true;
     scheduleUpdate();
-    Node* clock = find(getUINode(), "clock");
-    if (Node* minutes = find(clock, "fenzhen"))
+    // The hands turn on their own, one turn each over the play time.
+    Node* hands = clock();
+    if (Node* minutes = find(hands, MINUTE_HAND))
         minutes->runAction(engine::RotateBy::create(PLAY_SECONDS, MINUTE_HAND_TURN));
-    if (Node* hours = find(clock, "shizhen")) hours->runAction(engine::RotateBy::create(PLAY_SECONDS, HOUR_HAND_TURN));
+    if (Node* hours = find(hands, HOUR_HAND)) hours->runAction(engine::RotateBy::create(PLAY_SECONDS, HOUR_HAND_TURN));
 }
 
 void QIRAGAMEButterFlyView::update(float dt) {
     elapsed += dt;
-    if (elapsed >= PLAY_SECONDS) {
+    if (!timeLeft()) {
         unscheduleUpdate();
         game_end();
         return;
     }
-    idle += dt;
-    if (idle >= HINT_AFTER_IDLE) {
-        idle = 0;
-        isDieGame(true);
-    }
+    hintTimer += dt;
+    if (hintDue()) isDieGame(true);
 }
 
 void QIRAGAMEButterFlyView::game_end() {
     HeadManager::removeClickHead();
     HeadManager::removeMoveHead();
     active = false;
-    after(this, RESULT_AFTER, [this] {
-        QIRAGAMEButterFlyEndView* result = QIRAGAMEButterFlyEndView::create();
-        result->setCount(score);
-        addSUINode(result, ADD_UI_TYPE::ADD_UI_POP);
-    });
-}
-
-void QIRAGAMEButterFlyView::showDialog(int line) {
-    DuiHuaBubbles::showDialog(getUINode(), line, &DuiHuaBubbles::gameTextId);
-}
-
-void QIRAGAMEButterFlyView::callback(const std::string& message) {
-    if (message == GameActionView::OVER_MESSAGE) {
-        startPlay();
-    } else if (message == PartyPhotoStage::RESULT_CLOSED_MESSAGE) {
-        PartyPhotoStage::begin(this, PartyPhotoStage::Game::BUTTERFLIES);
-    } else if (message == PartyPhotoStage::PHOTO_CLOSED_MESSAGE) {
-        PartyPhotoStage::photoClosed(this);
-    }
+    showResult(score);
 }
 
 } // namespace partysalon

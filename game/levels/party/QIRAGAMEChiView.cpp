@@ -8,10 +8,6 @@
 #include "game/effects/NodeSteps.h"
 #include "game/effects/ParManager.h"
 #include "game/levels/DuiHuaBubbles.h"
-#include "game/levels/party/GameActionView.h"
-#include "game/levels/party/PartyPhotoStage.h"
-#include "game/levels/party/QIRAGAMEButterFlyEndView.h"
-#include "game/meta/QIRAGAMEUIView.h"
 #include "game/state/DataManager.h"
 #include "game/toolkit/DropView.h"
 
@@ -94,31 +90,43 @@ Node* QIRAGAMEChiView::piece(int plateTag, int tag) {
 }
 
 void QIRAGAMEChiView::onRun() {
-    Node* layout = PartyPhotoStage::buildGameScreen(this, BACKGROUND_LAYOUT, ALIGNTYPE::ALIGN_CENTER,
-                                                    SCALETYPE::SCALE_BIG, LAYOUT);
+    Node* layout = buildScreen(BACKGROUND_LAYOUT, ALIGNTYPE::ALIGN_CENTER, SCALETYPE::SCALE_BIG, LAYOUT);
     drag = engine::createAutoreleased<DropView>();
     addChild(drag);
-
-    if (Node* blink = find(layout, BLINK)) EffectManager::addZhaYan(blink);
-    if (Node* balloons = find(layout, BALLOONS)) EffectManager::bobBalloons(balloons);
-    if (Node* spot = find(layout, SPOTLIGHT)) {
-        spot->setOpacity(0);
-        if (spot->getParent()) {
-            const float top = engine::Director::getInstance()->getWinSize().height;
-            spot->setPositionY(spot->getParent()->convertToNodeSpace(Vec2(0, top)).y);
-        }
-    }
+    decorateRoom(layout);
     dressFromSavedLook();
     if (Node* bubbles = layout->getChildByName(DuiHuaBubbles::ROOT_NAME)) bubbles->setLocalZOrder(INT_MAX);
-    if (QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView()) overlay->setUIVisible(false);
+    seatTheFriend(layout);
+    setTheTable(layout);
+    after(this, START_AFTER, [this] { guideOrCountDown(); });
+}
 
-    friendTag = 1 + int(GameRandom::next() % FRIENDS);
-    if (Node* friends = find(layout, PartyPhotoStage::FRIENDS)) {
-        for (Node* friendNode : friends->getChildren()) {
-            friendNode->setVisible(friendNode->getTag() == friendTag);
-            if (Node* mouth = find(friendNode, MOUTH)) mouth->setOpacity(0);
-        }
+// The blinking girl, the bobbing balloons and the spotlight, dark, up under the ceiling.
+void QIRAGAMEChiView::decorateRoom(Node* layout) {
+    if (Node* blink = find(layout, BLINK)) EffectManager::addZhaYan(blink);
+    if (Node* balloons = find(layout, BALLOONS)) EffectManager::bobBalloons(balloons);
+    Node* spot = find(layout, SPOTLIGHT);
+    if (!spot) return;
+    spot->setOpacity(0);
+    if (spot->getParent()) {
+        const float top = engine::Director::getInstance()->getWinSize().height;
+        spot->setPositionY(spot->getParent()->convertToNodeSpace(Vec2(0, top)).y);
     }
+}
+
+// One of the four friends, drawn at random, takes the seat across the table.
+void QIRAGAMEChiView::seatTheFriend(Node* layout) {
+    friendTag = 1 + int(GameRandom::next() % FRIENDS);
+    Node* friends = find(layout, PartyPhotoStage::FRIENDS);
+    if (!friends) return;
+    for (Node* friendNode : friends->getChildren()) {
+        friendNode->setVisible(friendNode->getTag() == friendTag);
+        if (Node* mouth = find(friendNode, MOUTH)) mouth->setOpacity(0);
+    }
+}
+
+// Mouths closed and both bars empty and away until the race begins.
+void QIRAGAMEChiView::setTheTable(Node* layout) {
     if (Node* mouth = find(find(layout, GIRL), MOUTH)) mouth->setOpacity(0);
     for (const char* name : {GIRL_BAR, FRIEND_BAR}) {
         Node* holder = find(layout, name);
@@ -126,35 +134,23 @@ void QIRAGAMEChiView::onRun() {
         holder->setVisible(false);
         setBar(holder, 0);
     }
-    if (Node* camera = find(layout, PartyPhotoStage::CAMERA_BUTTON)) camera->setVisible(false);
-
-    after(this, START_AFTER, [this] {
-        if (DataManager::getInstance()->get_tangguo_tishi())
-            startCountdown();
-        else
-            showDialog(INSTRUCTION_LINE);
-    });
 }
 
-void QIRAGAMEChiView::startCountdown() {
-    GameActionView* countdown = GameActionView::create();
-    addChild(countdown);
-    countdown->action_play();
-}
+bool QIRAGAMEChiView::hintSeen() const { return DataManager::getInstance()->get_tangguo_tishi(); }
 
-void QIRAGAMEChiView::showDialog(int line) { DuiHuaBubbles::showDialog(getUINode(), line, &DuiHuaBubbles::gameTextId); }
+void QIRAGAMEChiView::setHintSeen() { DataManager::getInstance()->set_tangguo_tishi(true); }
 
 void QIRAGAMEChiView::lineClosed(int lineTag) {
-    if (lineTag == INSTRUCTION_LINE) {
-        ParManager::removeGuideTiShi(getUINode());
-        startCountdown();
-    } else {
-        PartyPhotoStage::lineClosed(this, lineTag);
+    if (lineTag != INSTRUCTION_LINE) {
+        PartyGame::lineClosed(lineTag);
+        return;
     }
+    ParManager::removeGuideTiShi(getUINode());
+    showCountdown();
 }
 
 void QIRAGAMEChiView::startPlay() {
-    DataManager::getInstance()->set_tangguo_tishi(true);
+    setHintSeen();
     active = true;
     scheduleUpdate();
     Node* layout = getUINode();
@@ -171,10 +167,7 @@ void QIRAGAMEChiView::startPlay() {
 
 bool QIRAGAMEChiView::onTouchBegan(engine::Touch* touch, engine::Event*) {
     const Vec2 location = touch->getLocation();
-    if (DuiHuaBubbles::closeOnTouch(getUINode(), location, this,
-                                    [this](Node* text) { lineClosed(text ? text->getTag() : 0); }))
-        return true;
-    if (PartyPhotoStage::onTouchBegan(this, location)) return true;
+    if (stageTakesTouch(location)) return true;
     if (!active || eaten >= PIECES || friendEaten >= PIECES) return false;
     Node* pieces = find(plate(PLAYER_PLATE), PIECES_ROOT);
     if (!pieces) return false;
@@ -288,8 +281,7 @@ void QIRAGAMEChiView::finishRace(bool won) {
 
 void QIRAGAMEChiView::update(float dt) {
     hintTimer += dt;
-    if (hintTimer < HINT_EVERY) return;
-    hintTimer = 0;
+    if (!hintDue()) return;
     Node* pieces = find(plate(PLAYER_PLATE), PIECES_ROOT);
     Node* mouth = find(getUINode(), MOUTH_TARGET);
     if (!pieces || !mouth) return;
@@ -301,23 +293,7 @@ void QIRAGAMEChiView::game_end(bool won) {
     HeadManager::removeMoveHead();
     result = won ? WIN_STARS : (eaten > 0 ? CONSOLATION_STARS : 0);
     active = false;
-    after(this, RESULT_AFTER, [this] {
-        QIRAGAMEButterFlyEndView* view = QIRAGAMEButterFlyEndView::create();
-        view->setCount(result);
-        addSUINode(view, ADD_UI_TYPE::ADD_UI_POP);
-    });
-}
-
-void QIRAGAMEChiView::callback(const std::string& message) {
-    if (message == GameActionView::OVER_MESSAGE) {
-        startPlay();
-    } else if (message == PartyPhotoStage::RESULT_CLOSED_MESSAGE) {
-        // The result view has counted this race; the butterfly game's count stays its own, so
-        // the garden trophy and its bar on the achievements screen are earned in the garden.
-        PartyPhotoStage::begin(this, PartyPhotoStage::Game::CAKE);
-    } else if (message == PartyPhotoStage::PHOTO_CLOSED_MESSAGE) {
-        PartyPhotoStage::photoClosed(this);
-    }
+    showResult(result);
 }
 
 } // namespace partysalon

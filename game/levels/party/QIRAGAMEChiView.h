@@ -3,26 +3,25 @@
 // race, and whoever eats twelve first wins. No clock; the first visit opens with instructions.
 #pragma once
 
-#include "game/levels/SaveFaceView.h"
+#include "game/levels/party/PartyGame.h"
 
+#include <limits>
 #include <string>
 
 namespace partysalon {
 
 class DropView;
 
-class QIRAGAMEChiView : public SaveFaceView {
+class QIRAGAMEChiView : public PartyGame {
 public:
     static constexpr int PIECES = 12;
     static constexpr int FRIENDS = 4;
     static constexpr int WIN_STARS = 10;
     static constexpr int CONSOLATION_STARS = 3;
-    static constexpr float HINT_EVERY = 4;
     static constexpr float MOUTH_REACH = 80;
     static constexpr float BITE_SHIFT = 0.3f;
     static constexpr float START_AFTER = 1.2f;
     static constexpr float END_AFTER = 0.5f;
-    static constexpr float RESULT_AFTER = 1;
     // The friend eats one piece every (15 + 0 ... 5) / 12 s.
     static constexpr int PACE_BASE = 15;
     static constexpr int PACE_SPREAD = 6;
@@ -40,9 +39,9 @@ public:
     static constexpr const char* SPOTLIGHT = "deng";
 
     static QIRAGAMEChiView* create();
+    // The race has no clock: whoever eats twelve first ends it. The hand shows from its first frame.
+    QIRAGAMEChiView() : PartyGame(std::numeric_limits<float>::infinity(), HINT_AFTER) {}
     void onRun() override;
-    using BaseView::callback;
-    void callback(const std::string& message) override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
@@ -51,7 +50,6 @@ public:
     void eating();
     void friend_eating();
     void game_end(bool won);
-    void showDialog(int line);
 
     // The picture a pastry is hit-tested against, and the one shown while dragged and bitten.
     static std::string maskOf(int tag);
@@ -70,15 +68,23 @@ public:
     engine::Node* piece(int plateTag, int tag);
 
 private:
-    void lineClosed(int lineTag);
-    void startCountdown();
-    void startPlay();
+    bool hintSeen() const override;
+    void setHintSeen() override;
+    // The instructions, whose closing starts the countdown.
+    void guidedStart() override { showDialog(INSTRUCTION_LINE); }
+    void lineClosed(int lineTag) override;
+    void startPlay() override;
+    // The result view has counted this race; the butterfly game's count stays its own, so the
+    // garden trophy and its bar on the achievements screen are earned in the garden.
+    PartyPhotoStage::Game photoStage() const override { return PartyPhotoStage::Game::CAKE; }
+    void decorateRoom(engine::Node* layout);
+    void seatTheFriend(engine::Node* layout);
+    void setTheTable(engine::Node* layout);
     void finishRace(bool won);
     void cancelDrag();
 
     DropView* drag = nullptr;
     int result = 0;
-    float hintTimer = HINT_EVERY;
     int eaten = 0;
     int friendEaten = 0;
     int friendTag = 1;

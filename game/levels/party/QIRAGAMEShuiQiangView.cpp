@@ -147,15 +147,20 @@ void QIRAGAMEShuiQiangView::friend_shoot(Node* friendNode) {
     });
 }
 
+// Where two overlap, the lower tag is squirted.
+Node* QIRAGAMEShuiQiangView::friendUnder(const Vec2& touch) {
+    for (int tag = 1; tag <= FRIENDS; ++tag) {
+        Node* friendNode = friendAt(tag);
+        if (isOut(friendNode) && getIsClickColor(friendNode, maskOf(tag), touch)) return friendNode;
+    }
+    return nullptr;
+}
+
 bool QIRAGAMEShuiQiangView::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (PartyPhotoStage::onTouchBegan(this, touch->getLocation())) return true;
+    if (stageTakesTouch(touch->getLocation())) return true;
     if (!canShoot) return false;
     const bool playTime = hintSeen();
-    Node* hit = nullptr;
-    for (int tag = 1; tag <= FRIENDS && !hit; ++tag) {
-        Node* friendNode = friendAt(tag);
-        if (isOut(friendNode) && getIsClickColor(friendNode, maskOf(tag), touch->getLocation())) hit = friendNode;
-    }
+    Node* hit = friendUnder(touch->getLocation());
     if (hit) {
         if (playTime) ++score;
         hintTimer = 0;

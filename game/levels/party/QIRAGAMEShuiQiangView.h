@@ -33,6 +33,9 @@ protected:
     float leaveAfter() const override { return SLIDE_SECONDS; }
     void removeHand() override;
     void everyFrame(float dt) override;
+
+private:
+    engine::Node* friendUnder(const engine::Vec2& touch);
 };
 
 } // namespace partysalon

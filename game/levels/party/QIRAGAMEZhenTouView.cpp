@@ -218,7 +218,7 @@ void QIRAGAMEZhenTouView::friend_shoot(Node* friendNode) {
 }
 
 bool QIRAGAMEZhenTouView::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (PartyPhotoStage::onTouchBegan(this, touch->getLocation())) return true;
+    if (stageTakesTouch(touch->getLocation())) return true;
     if (!canShoot || shakeTimer > 0) return false;
     Node* from = pillow();
     if (!from || !getIsClickNode(from, touch->getLocation())) return false;
@@ -264,7 +264,7 @@ void QIRAGAMEZhenTouView::everyFrame(float dt) {
 }
 
 void QIRAGAMEZhenTouView::onGameEnd() {
-    if (Node* clock = clockNode()) clock->runAction(engine::FadeTo::create(CLOCK_FADE_SECONDS, 0));
+    if (Node* hanging = clock()) hanging->runAction(engine::FadeTo::create(CLOCK_FADE_SECONDS, 0));
 }
 
 } // namespace partysalon

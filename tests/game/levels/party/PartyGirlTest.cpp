@@ -94,6 +94,8 @@ TEST_P(PartyGirl, WearsTheMadeUpFaceAndTheChosenPieces) {
 INSTANTIATE_TEST_SUITE_P(Screens, PartyGirl,
                          ::testing::Values(PartyScreen{"TheOutfitCheck", CURRENTSCENE::SCENE_CHECK, 3},
                                            PartyScreen{"TheButterflyGame", CURRENTSCENE::SCENE_BUTTERFLY, 2},
+                                           PartyScreen{"TheWaterGunGame", CURRENTSCENE::SCENE_SHUIQIANG, 3},
                                            PartyScreen{"TheCakeRace", CURRENTSCENE::SCENE_CHI, 4},
+                                           PartyScreen{"ThePillowFight", CURRENTSCENE::SCENE_ZHENTOU, 5},
                                            PartyScreen{"TheCakePartysPhoto", CURRENTSCENE::SCENE_CHI, 4, true}),
                          [](const ::testing::TestParamInfo<PartyScreen>& test) { return test.param.name; });
