@@ -10,6 +10,9 @@
 #include "game/levels/salon/QIRAGAMECheckView.h"
 #include "game/services/LanguageManager.h"
 
+#include "engine/resources/Image.h"
+#include "engine/resources/Texture2D.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/MenuItemImage.h"
 #include "engine/ui/Text.h"
@@ -200,6 +203,23 @@ TEST_F(OutfitCheck, TheFailurePopupTakesOneTapForTheMakeupLevel) {
     EXPECT_EQ(played("xiaochenggong.mp3"), bursts + 1);
     bed.advance(0.6f);
     EXPECT_EQ(screen(), CURRENTSCENE::SCENE_HUAZHUANG);
+}
+
+// A tick reads as "right" to a child who cannot read; the failed card's dress is crossed out.
+TEST_F(OutfitCheck, TheFailureCardCrossesTheDressOutInsteadOfTickingIt) {
+    ASSERT_NE(openCheck(2, Look()), nullptr);
+    auto* tick = dynamic_cast<engine::Sprite*>(find(find(ui(), "ui_root"), "lianyi"));
+    ASSERT_NE(tick, nullptr);
+    playToScan();
+    bed.advance(6.3f);
+    auto* dress = dynamic_cast<engine::Sprite*>(find(popup(), "friend_sad"));
+    ASSERT_NE(dress, nullptr);
+    EXPECT_NE(dress->getTexture(), tick->getTexture());
+    // The verdict badge in the dress picture's lower-right corner, beside its centre.
+    const engine::Image* picture = dress->getTexture()->getImage();
+    ASSERT_NE(picture, nullptr);
+    const engine::Color4 badge = picture->getPixel(58, 50);
+    EXPECT_GT(int(badge.r), int(badge.g) + 80) << "red, not green";
 }
 
 TEST_F(OutfitCheck, TheFailurePopupsMapButtonLeadsToTheMap) {
