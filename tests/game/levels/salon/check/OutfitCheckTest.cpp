@@ -4,7 +4,9 @@
 #include "levels/party/PartyTestBed.h"
 
 #include "game/app/ButtonLayer.h"
+#include "game/effects/HeadManager.h"
 #include "game/levels/DuiHuaHelp.h"
+#include "game/stage/EffectLayer.h"
 #include "game/levels/salon/QIRAGAMECheckDefaultView.h"
 #include "game/levels/salon/QIRAGAMECheckSuccessView.h"
 #include "game/levels/salon/QIRAGAMECheckView.h"
@@ -172,6 +174,33 @@ TEST_F(OutfitCheck, AFullLookShowsItsSevenMarksOneEveryPointSevenSecondsBesideTh
     Node* toushi = find(find(ui(), "ui_root"), "toushi");
     Node* xiezi = find(find(ui(), "ui_root"), "xiezi");
     EXPECT_GT(toushi->getPositionY(), xiezi->getPositionY() + 300);
+}
+
+// The check waits for a tap on the open line; after 3 s without one the hand points at the
+// skip button, a tap that closes nothing starts the wait again, and closing the line takes the
+// hand away for good.
+TEST_F(OutfitCheck, AnOpenLineGetsTheHandOnItsSkipButtonAfterThreeSecondsWithoutATap) {
+    ASSERT_NE(openCheck(2, Look()), nullptr);
+    auto hand = [] { return EffectLayer::getInstance()->getChildByName(HeadManager::CLICK_HEAD_NAME); };
+    bed.advance(2.2f + 0.1f);
+    ASSERT_TRUE(bubbleText(1)->isVisible()) << "line 1 is open";
+    bed.tap({540, 200});
+    EXPECT_EQ(bubbleText(1)->getOpacity(), 254) << "still typing: the tap closed nothing";
+    bed.advance(2.9f);
+    EXPECT_EQ(hand(), nullptr) << "the tap started the wait again";
+    bed.advance(0.2f);
+    ASSERT_NE(hand(), nullptr);
+    Node* skip = find(ui(), DuiHuaHelp::SKIP_NAME);
+    ASSERT_NE(skip, nullptr);
+    const engine::Rect box = skip->getBoundingBox();
+    const engine::Vec2 centre = skip->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
+    EXPECT_NEAR(hand()->getPositionX(), centre.x, 1);
+    EXPECT_NEAR(hand()->getPositionY(), centre.y, 1);
+
+    tapOn(skip);
+    EXPECT_EQ(hand(), nullptr);
+    bed.advance(4.0f);
+    EXPECT_EQ(hand(), nullptr) << "no line is open";
 }
 
 TEST_F(OutfitCheck, TapsDuringTheScanAreNotClaimed) {
