@@ -12,6 +12,7 @@
 #include "game/paint/DrawManager.h"
 
 #include "engine/events/Touch.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/resources/Image.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/resources/Texture2D.h"
@@ -220,6 +221,38 @@ TEST_F(Makeup, TheLastStepsOfAStrokeShowOnceTheBrushIsPutDown) {
     EXPECT_TRUE(samePixel(canvasPixel("kouhong", x, row), pixelOf(FOLDER + "w_hykh_3.png", x, row)));
     EXPECT_FALSE(samePixel(pixelOf(FOLDER + "w_hykh_1.png", x, row), pixelOf(FOLDER + "w_hykh_3.png", x, row)))
         << "the lips change colour there";
+}
+
+// A brush lifted before a colour is chosen paints nothing: it shows no sparkles, and when it is
+// put down the hand points at the colours; a colour chosen takes the hand away, and a brush
+// with a colour sparkles and leaves no hand.
+TEST_F(Makeup, ABrushWithoutAColourSparklesNotAndPointsAtTheColoursWhenPutDown) {
+    auto sparkles = [](const Node* copy) {
+        int systems = 0;
+        for (Node* child : copy->getChildren()) systems += dynamic_cast<engine::ParticleSystem*>(child) != nullptr;
+        return systems;
+    };
+    auto hand = [] { return EffectLayer::getInstance()->getChildByName(HeadManager::CLICK_HEAD_NAME); };
+    showPage(2);
+    const Vec2 finger = lift("yanying");
+    ASSERT_NE(tray->getDropingView(), nullptr);
+    EXPECT_EQ(sparkles(tray->getDropingView()), 0);
+    bed.touchUp(finger);
+    bed.advance(0.5f);
+    ASSERT_NE(hand(), nullptr);
+    Node* window = find(list->getUINode(), AutoMoveListView::REGION_NAME);
+    const Vec2 centre =
+        window->convertToWorldSpace(Vec2(window->getContentSize().width / 2, window->getContentSize().height / 2));
+    EXPECT_NEAR(hand()->getPositionX(), centre.x, 1);
+    EXPECT_NEAR(hand()->getPositionY(), centre.y, 1);
+
+    tapIcon(list, 3);
+    EXPECT_EQ(hand(), nullptr);
+    const Vec2 again = lift("yanying");
+    EXPECT_EQ(sparkles(tray->getDropingView()), 1);
+    bed.touchUp(again);
+    bed.advance(0.5f);
+    EXPECT_EQ(hand(), nullptr);
 }
 
 // A blink shows the closed lids over the whole eye: no part of any lens may peek out below or
