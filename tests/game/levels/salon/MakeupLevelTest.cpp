@@ -8,6 +8,7 @@
 
 #include "game/stage/EffectLayer.h"
 #include "game/effects/HeadManager.h"
+#include "game/meta/QIRAGAMEUIView.h"
 #include "game/meta/QIRAGAMEZhuangBanTiShiView.h"
 #include "game/paint/DrawManager.h"
 
@@ -398,6 +399,48 @@ TEST_F(MakeupWithParty, TheHintOpensTheDressCodeWhileATapElsewherePutsTheListAwa
     bed.tap(Vec2(300, 900));
     bed.advance(0.6f);
     EXPECT_FALSE(level->getList()->getListShown());
+}
+
+// The dress-code popup lies on the screen, under the bar and the overlay: while it is open they
+// are dimmed with the screen and leave every tap to it, and once it has gone they are bright
+// and answer again.
+TEST_F(MakeupWithParty, APopupDimsTheBarAndTheOverlayAndTakesTheirTaps) {
+    ButtonLayer* bar = ButtonLayer::getInstance();
+    Node* overlay = QIRAGAMEUIView::getUIView();
+    ASSERT_NE(overlay, nullptr);
+    Node* trophy = find(overlay, "jiangbei");
+    auto* settings = dynamic_cast<engine::MenuItemImage*>(find(bar, "mainbtn_set_on"));
+    ASSERT_TRUE(trophy && settings);
+    auto popupOpen = [this] {
+        for (Node* child : level->getChildren())
+            if (dynamic_cast<QIRAGAMEZhuangBanTiShiView*>(child)) return true;
+        return false;
+    };
+    auto brightness = [](const Node* node) { return int(node->getDisplayedColor().r); };
+
+    tapNode(find(level->getUINode(), "zhuti_tishi"));
+    bed.advance(0.6f);
+    ASSERT_TRUE(popupOpen());
+    EXPECT_LT(brightness(settings), 128);
+    EXPECT_LT(brightness(trophy), 128);
+    const int bright = bar->getNextButton()->getColor().r;
+    EXPECT_EQ(bright, 255) << "the next button's own colour is kept";
+
+    tapNode(trophy);
+    EXPECT_EQ(overlay->getChildrenCount(), size_t(1)) << "no achievements screen over the popup";
+    bed.advance(0.6f);
+    EXPECT_FALSE(popupOpen()) << "the tap on the trophy went to the popup, which closes";
+    EXPECT_EQ(brightness(settings), 255);
+    EXPECT_EQ(brightness(trophy), 255);
+
+    tapNode(find(level->getUINode(), "zhuti_tishi"));
+    bed.advance(0.6f);
+    tapNode(settings);
+    EXPECT_FALSE(bar->isFanOpen());
+    bed.advance(0.6f);
+    EXPECT_FALSE(popupOpen());
+    tapNode(settings);
+    EXPECT_TRUE(bar->isFanOpen()) << "with the popup gone the bar answers again";
 }
 
 } // namespace
