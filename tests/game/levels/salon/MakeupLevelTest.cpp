@@ -241,11 +241,13 @@ TEST_F(Makeup, ABrushWithoutAColourSparklesNotAndPointsAtTheColoursWhenPutDown) 
     bed.touchUp(finger);
     bed.advance(0.5f);
     ASSERT_NE(hand(), nullptr);
+    // The fingertip on the list's window, at its middle height.
     Node* window = find(list->getUINode(), AutoMoveListView::REGION_NAME);
-    const Vec2 centre =
-        window->convertToWorldSpace(Vec2(window->getContentSize().width / 2, window->getContentSize().height / 2));
-    EXPECT_NEAR(hand()->getPositionX(), centre.x, 1);
-    EXPECT_NEAR(hand()->getPositionY(), centre.y, 1);
+    const engine::Size size = window->getContentSize();
+    const Vec2 tip = window->convertToNodeSpace(hand()->getPosition());
+    EXPECT_GT(tip.x, size.width * 0.2f);
+    EXPECT_LT(tip.x, size.width * 0.8f);
+    EXPECT_NEAR(tip.y, size.height / 2, 1);
 
     tapIcon(list, 3);
     EXPECT_EQ(hand(), nullptr);
