@@ -1,5 +1,6 @@
 #include "game/app/ButtonLayer.h"
 
+#include "game/stage/MainLayer.h"
 #include "game/stage/SceneFlow.h"
 #include "game/stage/SoundManager.h"
 #include "game/stage/UiLayer.h"
@@ -94,6 +95,47 @@ void keepBoxesOfMissingPictures(std::initializer_list<engine::MenuItemImage*> ro
 
 void leaveTo(CURRENTSCENE scene) { SceneFlow::changeScene(scene, true); }
 
+// The popups' grey backdrop lets this share of what lies under it through.
+constexpr float BACKDROP_SEES_THROUGH = 0.4f;
+
+// The popups opened on the screen lie under the bar and the overlay; those on a grey backdrop
+// hold them. Their backdrop's opacity says how far the screen is dimmed. A level's own dimming
+// that is no popup (a party game's countdown) takes no taps, so the bar stays free over it.
+struct ScreenPopups {
+    bool open = false;
+    uint8_t backdrop = 0;
+};
+
+ScreenPopups popupsOverScreen() {
+    ScreenPopups popups;
+    Node* screen = MainLayer::getInstance()->getUINode();
+    if (!screen) return popups;
+    for (Node* child : screen->getChildren()) {
+        auto* popup = dynamic_cast<BaseView*>(child);
+        Node* backdrop = popup && popup->isPopup() && popup->isVisible()
+            ? popup->getChildByName(BaseView::GRAY_LAYER_NAME)
+            : nullptr;
+        if (!backdrop) continue;
+        popups.open = true;
+        popups.backdrop = std::max(popups.backdrop, backdrop->getOpacity());
+    }
+    return popups;
+}
+
+// Tints a whole subtree; a node tinted for a meaning of its own keeps its colour to itself.
+void cascadeColour(Node* node) {
+    const engine::Color3& colour = node->getColor();
+    if (colour.r != 255 || colour.g != 255 || colour.b != 255) return;
+    node->setCascadeColorEnabled(true);
+    for (Node* child : node->getChildren()) cascadeColour(child);
+}
+
+void tint(Node* root, uint8_t level) {
+    if (!root) return;
+    cascadeColour(root);
+    root->setColor({level, level, level});
+}
+
 void leaveToMap() {
     DataManager::getInstance()->setlast_message(0);
     leaveTo(CURRENTSCENE::SCENE_MAP);
@@ -138,6 +180,7 @@ bool ButtonLayer::init() {
     addMoreAppsButton();
     onSetOff(nullptr);
     showMusicButtonForSound();
+    scheduleUpdate();
     return true;
 }
 
@@ -299,7 +342,29 @@ void ButtonLayer::onSetOff(engine::Ref* sender) {
     showStarCounter(true);
 }
 
-bool ButtonLayer::isClaimingTouches() const { return isVisible() && _setOff->isVisible(); }
+bool ButtonLayer::isClaimingTouches() const { return isVisible() && _setOff->isVisible() && !_heldUnderPopup; }
+
+void ButtonLayer::update(float) {
+    const ScreenPopups popups = popupsOverScreen();
+    if (popups.open != _heldUnderPopup) holdUnderPopup(popups.open);
+    const uint8_t level = uint8_t(std::lround(255 - 255 * (1 - BACKDROP_SEES_THROUGH) * popups.backdrop / 255.0f));
+    if (level != _brightness) dimWithScreen(level);
+}
+
+void ButtonLayer::holdUnderPopup(bool held) {
+    _heldUnderPopup = held;
+    if (held && _fanOpen) onSetOff(nullptr);
+    _fanMenu->setEnabled(!held);
+    _nextMenu->setEnabled(!held);
+    _moreApps->holdUnderPopup(held);
+    if (QIRAGAMEUIView* overlay = QIRAGAMEUIView::getUIView()) overlay->holdUnderPopup(held);
+}
+
+void ButtonLayer::dimWithScreen(uint8_t level) {
+    _brightness = level;
+    tint(this, level);
+    tint(QIRAGAMEUIView::getUIView(), level);
+}
 
 void ButtonLayer::onEnter() {
     Layer::onEnter();

@@ -73,6 +73,10 @@ public:
     bool isHeldForPaidVisit() const { return _heldForPaidVisit; }
     // Open from the tap on the settings button until the fan is told to close.
     bool isFanOpen() const { return _fanOpen; }
+    // While a popup with a grey backdrop lies over the screen, the bar and the overlay above it
+    // are dimmed with the screen and take no taps: the popup's answer comes first.
+    bool isHeldUnderPopup() const { return _heldUnderPopup; }
+    void update(float dt) override;
 
     engine::MenuItemImage* getNextButton() const { return _next; }
     KQAppZhuAnNiuView* getMoreAppsButton() const { return _moreApps; }
@@ -101,6 +105,8 @@ private:
     void goToParty();
 
     bool isClaimingTouches() const;
+    void holdUnderPopup(bool held);
+    void dimWithScreen(uint8_t level);
 
     engine::MenuItemImage* _setOn = nullptr;
     engine::MenuItemImage* _setOff = nullptr;
@@ -120,6 +126,9 @@ private:
     float _buttonScale = 1;
     bool _fanOpen = false;
     bool _heldForPaidVisit = false;
+    bool _heldUnderPopup = false;
+    // The brightness the bar and the overlay are drawn with, 255 when no popup dims them.
+    uint8_t _brightness = 255;
     engine::RefPtr<engine::TouchListener> _touchListener;
 };
 

@@ -16,6 +16,11 @@ namespace {
 const char* const CURTAIN_PICTURE = "loader/loading.png";
 constexpr float PICTURE_FADE_IN_SECONDS = 0.3f;
 constexpr engine::GridSize CLEAR_TILES{8, 8};
+// The sweep's front runs from corner to corner, and the far corner holds only a few tiles: at an
+// even pace those few stand alone, scattered pieces of the curtain over an opened screen, for the
+// last third of the run. Starting slowly and speeding up spends the time while the curtain is
+// still whole and crosses the far corner quickly.
+constexpr float CLEAR_SWEEP_EASE = 2;
 const char* const WAITING_PICTURE = "kqad/loading.png";
 constexpr float WAITING_TURN_SECONDS = 1.0f;
 // Below the curtain's picture, where a finger would not hide it.
@@ -44,7 +49,7 @@ void LoadingView::onEnter() {
 }
 
 void LoadingView::onClear() {
-    runAction(engine::GridTileFadeOut::create(CLEAR_SECONDS, CLEAR_TILES));
+    runAction(engine::EaseIn::create(engine::GridTileFadeOut::create(CLEAR_SECONDS, CLEAR_TILES), CLEAR_SWEEP_EASE));
     runAction(engine::Sequence::create({engine::Delay::create(CLEAR_SECONDS), engine::RemoveSelf::create()}));
 }
 

@@ -4,9 +4,11 @@
 #include "game/framework/ScreenScale.h"
 
 #include "engine/actions/Actions.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace partysalon {
@@ -61,6 +63,19 @@ engine::Sprite* addHand(const char* picture, const char* name, const Vec2& ancho
     return hand;
 }
 
+// A thing to tap near the screen's edge would push the hand's picture over it: the hand then
+// points from within the screen, as close as it can.
+void keepOnScreen(engine::Sprite* hand, const engine::Size& picture) {
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Size size(picture.width * hand->getScaleX(), picture.height * hand->getScaleY());
+    const Vec2 at = hand->getParent()->convertToWorldSpace(hand->getPosition());
+    const Vec2 lowest(size.width * hand->getAnchorPoint().x, size.height * hand->getAnchorPoint().y);
+    const Vec2 highest(win.width - size.width + lowest.x, win.height - size.height + lowest.y);
+    const Vec2 inside(std::clamp(at.x, lowest.x, std::max(lowest.x, highest.x)),
+                      std::clamp(at.y, lowest.y, std::max(lowest.y, highest.y)));
+    hand->setPosition(hand->getParent()->convertToNodeSpace(inside));
+}
+
 } // namespace
 
 void HeadManager::removeAllHeads() {
@@ -75,7 +90,14 @@ void HeadManager::addClickHead(Node* node, HEADPOSITION) {
     engine::Sprite* hand =
         addHand(CLICK_FRAMES[0], CLICK_HEAD_NAME, CLICK_FINGERTIP, worldPointOfBox(node, BOX_CENTRE));
     std::vector<engine::SpriteFrame*> frames;
-    for (const char* picture : CLICK_FRAMES) frames.push_back(engine::SpriteFrame::create(picture));
+    engine::Size largest;
+    for (const char* picture : CLICK_FRAMES) {
+        engine::SpriteFrame* frame = engine::SpriteFrame::create(picture);
+        frames.push_back(frame);
+        const engine::Size size = frame ? frame->getRect().size : engine::Size();
+        largest = engine::Size(std::max(largest.width, size.width), std::max(largest.height, size.height));
+    }
+    keepOnScreen(hand, largest);
     hand->runAction(engine::RepeatForever::create(
         engine::FrameAnimation::create(frames, CLICK_FRAME_SECONDS, 1, /*restoreOriginalFrame=*/true)));
 }

@@ -19,7 +19,6 @@ using engine::Vec2;
 
 namespace {
 
-const char* const GRAY_LAYER_NAME = "grayLayer";
 const char* const GRAY_LAYER_PICTURE = "common/hui.png";
 const char* const SHADOW_NAME = "yingzi";
 constexpr float GRAY_FADE_SECONDS = 0.5f;
@@ -76,7 +75,9 @@ bool BaseView::init() {
 engine::TouchListener* BaseView::makeTouchListener() {
     engine::TouchListener* listener = engine::TouchListener::create();
     listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
+        return !_heldUnderPopup && onTouchBegan(t, e);
+    };
     listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
     listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
     listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
@@ -173,8 +174,9 @@ void BaseView::removeGrayLayer() { removeChildByName(GRAY_LAYER_NAME); }
 void BaseView::addSUINode(Node* node, ADD_UI_TYPE type) {
     if (!node) return;
     addChild(node);
-    if (type != ADD_UI_TYPE::ADD_UI_POP) return;
     auto* view = dynamic_cast<BaseView*>(node);
+    if (view) view->_popup = true;
+    if (type != ADD_UI_TYPE::ADD_UI_POP) return;
     Node* content = view ? view->getUINode() : nullptr;
     if (!content) return;
     // Both axes: a stretched layout must come back stretched.

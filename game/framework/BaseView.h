@@ -70,6 +70,10 @@ public:
 
     // Off disables the view's touch listener, false enables it again.
     void clearEvent(bool off);
+    // A view held under a popup takes no touches. Kept apart from clearEvent, the view's own
+    // switch, so that neither undoes the other.
+    void holdUnderPopup(bool held) { _heldUnderPopup = held; }
+    bool isHeldUnderPopup() const { return _heldUnderPopup; }
 
     // Hit tests; `p` is a touch location in world coordinates.
     static bool getIsClickNode(engine::Node* node, const engine::Vec2& p);
@@ -80,10 +84,14 @@ public:
     // The sibling named "yingzi" that carries the node's tag, or null.
     static engine::Node* getYingZi(engine::Node* node);
 
+    // The grey backdrop a popup lies on, by this name among the popup's children.
+    static constexpr const char* GRAY_LAYER_NAME = "grayLayer";
     void addGrayLayer();
     void removeGrayLayer();
 
     void addSUINode(engine::Node* node, ADD_UI_TYPE type);
+    // Whether the view was opened as a popup, with addSUINode.
+    bool isPopup() const { return _popup; }
     void removeSUINode(engine::Node* node, ADD_UI_TYPE type, const std::function<void()>& done = nullptr);
 
     // Freezes (thaws) the actions and updates of a whole subtree.
@@ -115,6 +123,8 @@ private:
     void takeAwayLeftBehind();
 
     std::vector<engine::RefPtr<engine::Node>> _leftBehind;
+    bool _heldUnderPopup = false;
+    bool _popup = false;
 };
 
 } // namespace partysalon

@@ -25,6 +25,7 @@ void GameJieSuoLockView::addLockPng(int cost) {
     star->setPosition(engine::Vec2::ZERO);
     star->setScale(STAR_SCALE);
     addChild(star);
+    _badgeSize = star->getContentSize() * STAR_SCALE;
     engine::Text* price = engine::Text::create("x" + std::to_string(cost), "", PRICE_FONT_SIZE);
     price->enableOutline(PRICE_OUTLINE, PRICE_OUTLINE_WIDTH);
     price->setAnchorPoint(engine::Vec2(0.5f, 0.5f));

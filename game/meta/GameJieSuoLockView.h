@@ -13,6 +13,11 @@ public:
     static GameJieSuoLockView* create();
 
     void addLockPng(int cost);
+    // The star's box, centred on the badge's position: what the badge needs on its item.
+    engine::Size getBadgeSize() const { return _badgeSize; }
+
+private:
+    engine::Size _badgeSize;
 };
 
 } // namespace partysalon

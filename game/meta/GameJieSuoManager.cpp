@@ -41,9 +41,7 @@ constexpr float EXPLAIN_RISE = 300;
 constexpr float ANSWER_SECONDS = 1.0f;
 constexpr float ANSWER_RISE = 150;
 constexpr float TOOL_NOTICE_SECONDS = 0.5f;
-// The badge's place as shares of the item's size, less a fixed shift on icons.
-constexpr float ICON_BADGE_SHIFT_X = 20;
-constexpr float ICON_BADGE_Y = 10;
+// The badge's place on a tool item, as shares of the item's size.
 constexpr float NODE_BADGE_X = 0.25f;
 constexpr float NODE_BADGE_Y = 0.2f;
 
@@ -71,12 +69,24 @@ void floatAway(Node* notice, float seconds, float rise) {
     }));
 }
 
-void addBadge(Node* item, int cost, const Vec2& at) {
+using Placement = Vec2 (*)(const engine::Size& item, const engine::Size& badge);
+
+void addBadge(Node* item, int cost, Placement place) {
     if (item->getChildByName(GameJieSuoLockView::NODE_NAME)) return;
     GameJieSuoLockView* badge = GameJieSuoLockView::create();
     badge->addLockPng(cost);
-    badge->setPosition(at);
+    badge->setPosition(place(item->getContentSize(), badge->getBadgeSize()));
     item->addChild(badge);
+}
+
+// Icons stand close together in their list: a badge wholly inside its own icon's top-right
+// corner can only be read as that icon's, and leaves the group mark below it free.
+Vec2 iconCorner(const engine::Size& icon, const engine::Size& badge) {
+    return Vec2(icon.width - badge.width / 2, icon.height - badge.height / 2);
+}
+
+Vec2 toolItemPlace(const engine::Size& item, const engine::Size&) {
+    return Vec2(item.width * NODE_BADGE_X, item.height * NODE_BADGE_Y);
 }
 
 struct LockGroup {
@@ -169,14 +179,12 @@ int GameJieSuoManager::getIconLockOffer(ListIconView* icon) const {
 
 void GameJieSuoManager::addIconLock(ListIconView* icon) {
     if (!getIconIsLock(icon)) return;
-    addBadge(icon, getIconLockOffer(icon),
-             Vec2(icon->getContentSize().width * 0.5f - ICON_BADGE_SHIFT_X, ICON_BADGE_Y));
+    addBadge(icon, getIconLockOffer(icon), iconCorner);
 }
 
 void GameJieSuoManager::addNodeLock(Node* node) {
     if (!getNodeIsLock(node)) return;
-    const engine::Size& size = node->getContentSize();
-    addBadge(node, getNodeLockOffer(node), Vec2(size.width * NODE_BADGE_X, size.height * NODE_BADGE_Y));
+    addBadge(node, getNodeLockOffer(node), toolItemPlace);
 }
 
 Node* GameJieSuoManager::get_last_click() const { return ListIconView::findBySerial(_lastClick); }

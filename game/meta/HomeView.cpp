@@ -14,11 +14,13 @@
 #include "game/services/RateUsView.h"
 #include "game/services/YinSiZhengCeShuPingView.h"
 #include "game/state/DataManager.h"
+#include "game/state/LocalManager.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/events/Touch.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Director.h"
+#include "engine/store/UserDefault.h"
 #include "engine/ui/LoadingBar.h"
 
 namespace partysalon {
@@ -49,7 +51,7 @@ const char* const BUTTON_DROP_SOUND = "anniutanru.mp3";
 const char* const APPEAR_SOUND = "chuxian.mp3";
 const char* const START_SOUND = "kaishi.mp3";
 
-// Until the drop-in has landed the button is visibly there but not yet pressable.
+// Hidden, the button is not yet pressable; it takes a tap from the moment it is drawn.
 constexpr uint8_t BUTTON_BUSY = 254;
 constexpr uint8_t BUTTON_READY = 255;
 
@@ -143,8 +145,13 @@ void HomeView::addCornerViews() {
 void HomeView::prepareOpening() {
     Node* layout = getUINode();
     if (Node* button = find(layout, START_BUTTON)) {
-        button->setVisible(false);
-        button->setOpacity(BUTTON_BUSY);
+        // A child who has seen the opening once need not wait through it again to play.
+        if (openingSeen()) {
+            showStartButton(button);
+        } else {
+            button->setVisible(false);
+            button->setOpacity(BUTTON_BUSY);
+        }
     }
     if (engine::LoadingBar* title = titleOf(layout)) title->setPercent(0);
 
@@ -228,20 +235,31 @@ void HomeView::runFinale() {
     settleTitleSparkle();
 }
 
+bool HomeView::openingSeen() {
+    return engine::UserDefault::getInstance()->getBoolForKey(LocalManager::KEY_OPENING_SEEN);
+}
+
+void HomeView::showStartButton(Node* button) {
+    button->setVisible(true);
+    button->setOpacity(BUTTON_READY);
+    button->runAction(engine::RepeatForever::create(
+        engine::Sequence::create({engine::ScaleTo::create(BUTTON_PULSE_SECONDS, BUTTON_PULSE_SMALL),
+                                  engine::ScaleTo::create(BUTTON_PULSE_SECONDS, BUTTON_PULSE_LARGE)})));
+}
+
 void HomeView::dropInStartButton() {
     Node* button = find(getUINode(), START_BUTTON);
-    if (!button) return;
+    if (!button || button->isVisible()) return;
     const float rise = engine::Director::getInstance()->getWinSize().height / ScreenScale::smallScale();
     button->setPositionY(button->getPositionY() + rise);
     button->runAction(engine::Sequence::create({
         engine::Delay::create(BUTTON_DROP_DELAY),
-        engine::Show::create(),
+        engine::CallBack::create([button] { showStartButton(button); }),
         engine::EaseBackOut::create(engine::MoveBy::create(BUTTON_DROP_SECONDS, Vec2(0, -rise))),
-        engine::CallBack::create([button] { button->setOpacity(BUTTON_READY); }),
+        engine::CallBack::create([] {
+            if (!openingSeen()) engine::UserDefault::getInstance()->setBoolForKey(LocalManager::KEY_OPENING_SEEN, true);
+        }),
     }));
-    button->runAction(engine::RepeatForever::create(
-        engine::Sequence::create({engine::ScaleTo::create(BUTTON_PULSE_SECONDS, BUTTON_PULSE_SMALL),
-                                  engine::ScaleTo::create(BUTTON_PULSE_SECONDS, BUTTON_PULSE_LARGE)})));
 }
 
 void HomeView::slideInCharacters() {

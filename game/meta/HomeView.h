@@ -1,6 +1,8 @@
 // The title screen: the title is revealed with a sparkle running along its edge, three girls
-// slide in, stars twinkle and the start button drops in; once it has landed, pressing it leads
-// to the level map. It also hosts the corner views of other services (the language bubble).
+// slide in, stars twinkle and the start button drops in; pressing it, from the moment it shows,
+// leads to the level map. Once the opening has been seen to its end, the button is there at
+// once on every later visit. It also hosts the corner views of other services (the language
+// bubble).
 #pragma once
 
 #include "game/framework/BaseView.h"
@@ -27,6 +29,9 @@ private:
     void moveSparkleToRevealEdge();
     void runFinale();
     void dropInStartButton();
+    static bool openingSeen();
+    // Shown, the button is pressable and pulses.
+    static void showStartButton(engine::Node* button);
     void slideInCharacters();
     void twinkleStars();
     void settleTitleSparkle();

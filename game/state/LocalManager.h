@@ -41,6 +41,9 @@ constexpr const char* KEY_TRUE_YANYING = "TrueYanYing";
 constexpr const char* KEY_STAR_COUNT = "star_count";
 constexpr int DEFAULT_STAR_COUNT = 10;
 constexpr const char* KEY_HAS_PINGFEN = "has_pingfen";
+// True once the home screen's opening has been seen to its end: from then on the start button
+// is there at once.
+constexpr const char* KEY_OPENING_SEEN = "kaichang_seen";
 constexpr int ACHIEVEMENT_COUNT = 8;
 
 // "icon_QIRAGAMEHuaZhuang_toufa" and 4 give "icon_QIRAGAMEHuaZhuang_toufa4".

@@ -4,11 +4,13 @@
 #include "game/stage/SoundManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/GameHelper.h"
+#include "game/effects/HeadManager.h"
 #include "game/effects/NodeSteps.h"
 #include "game/effects/ParManager.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/levels/DuiHuaBubbles.h"
+#include "game/levels/DuiHuaHelp.h"
 #include "game/levels/RoomLights.h"
 #include "game/levels/salon/QIRAGAMECheckDefaultView.h"
 #include "game/levels/salon/QIRAGAMECheckSuccessView.h"
@@ -56,6 +58,10 @@ constexpr float SCAN_LIGHT_SCALE = 0.6f;
 constexpr float SCAN_LIGHT_WAIT = 0.5f;
 constexpr float SCAN_LIGHT_RISE_SECONDS = 4.2f;
 constexpr float SUCCESS_POPUP_AFTER = 2.0f;
+// The check waits for a tap on an open line; a child who cannot read is shown the skip button
+// once she has waited this long without tapping.
+constexpr float SKIP_HINT_AFTER = 3.0f;
+constexpr int SKIP_HINT_ACTION_TAG = 1641;
 
 // One row of the dress code, in the order of the scan: the choice is in the room's theme when
 // it lies in group R - 1 of its list (groups of 6 in the 24-item lists, of 4 in the others).
@@ -171,11 +177,36 @@ void QIRAGAMECheckView::showDialog(int line) {
     DuiHuaBubbles::showDialog(getUINode(), line, [room](int bubble, int lineTag) {
         return std::to_string(bubble) + "_" + std::to_string(room - 1) + "_" + std::to_string(lineTag);
     });
+    _lineOpen = true;
+    pointAtSkipLater();
+}
+
+void QIRAGAMECheckView::pointAtSkipLater() {
+    stopActionByTag(SKIP_HINT_ACTION_TAG);
+    engine::Action* wait = runAction(engine::Sequence::create(
+        {engine::Delay::create(SKIP_HINT_AFTER), engine::CallBack::create([this] { pointAtSkip(); })}));
+    wait->setTag(SKIP_HINT_ACTION_TAG);
+}
+
+void QIRAGAMECheckView::pointAtSkip() {
+    Node* bubbles = getUINode() ? getUINode()->getChildByName(DuiHuaBubbles::ROOT_NAME) : nullptr;
+    Node* skip = bubbles ? bubbles->getChildByName(DuiHuaHelp::SKIP_NAME) : nullptr;
+    if (skip && skip->isVisible() && skip->getOpacity() == DuiHuaHelp::READY_OPACITY)
+        HeadManager::addClickHead(skip, HEADPOSITION::HEADPOSITION_CENTER);
 }
 
 bool QIRAGAMECheckView::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    return DuiHuaBubbles::closeOnTouch(getUINode(), touch->getLocation(), this,
-                                       [this](Node* text) { lineClosed(text->getTag()); });
+    HeadManager::removeClickHead();
+    const bool closed = DuiHuaBubbles::closeOnTouch(getUINode(), touch->getLocation(), this,
+                                                    [this](Node* text) { lineClosed(text->getTag()); });
+    if (closed) {
+        _lineOpen = false;
+        stopActionByTag(SKIP_HINT_ACTION_TAG);
+    } else if (_lineOpen) {
+        // A tap that closed nothing was still a tap: the wait starts again.
+        pointAtSkipLater();
+    }
+    return closed;
 }
 
 void QIRAGAMECheckView::lineClosed(int line) {

@@ -46,6 +46,8 @@ public:
 private:
     void buildRoom(int room);
     void lineClosed(int line);
+    void pointAtSkipLater();
+    void pointAtSkip();
     void startScan();
     void check(int row);
     void placeMark(engine::Node* mark);
@@ -57,6 +59,7 @@ private:
     int first_friend = 3;
     int percent = 0;
     Verdict verdict = Verdict::VERDICT_PENDING;
+    bool _lineOpen = false;
 };
 
 } // namespace partysalon

@@ -1,6 +1,7 @@
 #include "game/levels/salon/QIRAGAMEHuaZhuangListView.h"
 
 #include "game/stage/SoundManager.h"
+#include "game/effects/HeadManager.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/levels/salon/QIRAGAMEHuaZhuangListIconView.h"
@@ -93,6 +94,16 @@ void QIRAGAMEHuaZhuangListView::addList(QIRAGAMEHuaZhuang_LIST list) {
     addIconView(&icons, AUTOMOVELIST_DIRECTION::AUTOMOVELIST_VERTICAL);
     setListVisible(true);
     setAutoEnable(true);
+}
+
+void QIRAGAMEHuaZhuangListView::pointAtChoices() {
+    if (engine::Node* window = findPart(REGION_NAME))
+        HeadManager::addClickHead(window, HEADPOSITION::HEADPOSITION_CENTER);
+}
+
+bool QIRAGAMEHuaZhuangListView::onTouchBegan(engine::Touch* touch, engine::Event* event) {
+    HeadManager::removeClickHead();
+    return AutoMoveListView::onTouchBegan(touch, event);
 }
 
 void QIRAGAMEHuaZhuangListView::onItemChosen() {

@@ -58,6 +58,11 @@ public:
     void onItemChosen();
     int getVoiceCounter() const { return _voiceCounter; }
 
+    // The pointing hand on the choices in the list's window; the next touch that reaches the list
+    // takes it away, as the level's own touches do.
+    void pointAtChoices();
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+
 private:
     QIRAGAMEHuaZhuang_LIST _currentList = QIRAGAMEHuaZhuang_LIST::LIST_NONE;
     std::vector<int> _bonusPicks;

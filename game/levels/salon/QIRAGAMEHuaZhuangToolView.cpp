@@ -137,6 +137,7 @@ bool QIRAGAMEHuaZhuangToolView::onToolDropBegan(engine::Touch* touch) {
     showListOf(name);
     setDropNode(tool);
     const int choice = choiceOf(name);
+    _brushWithoutColour = choice == 0;
     const std::string picture = name == "kouhong" ? LIPSTICK_CASE : dragPicture(name, choice);
     onDropBegin(touch, picture, false, entry->tilt, 1.0f, false);
     decorateCopy(*entry, choice);
@@ -159,7 +160,8 @@ void QIRAGAMEHuaZhuangToolView::decorateCopy(const HuaZhuangBrush& entry, int ch
         colour->setPosition(LIPSTICK_COLOUR_AT);
         copy->addChild(colour);
     }
-    ParManager::addNodeParticle(entry.particle, copy, entry.particleX, entry.particleY);
+    // Sparkles on a brush that paints nothing would promise colour that never comes.
+    if (choice != 0) ParManager::addNodeParticle(entry.particle, copy, entry.particleX, entry.particleY);
 }
 
 void QIRAGAMEHuaZhuangToolView::onToolDropMoved(engine::Touch* touch) {
@@ -205,6 +207,9 @@ void QIRAGAMEHuaZhuangToolView::onToolDropEnded(engine::Touch* touch) {
     onDecodeEnd();
     DrawManager::getInstance()->onDrawEnd();
     onDropEnd(touch);
+    // A child who cannot read learns where the colour comes from.
+    if (_brushWithoutColour && level() && level()->getList()) level()->getList()->pointAtChoices();
+    _brushWithoutColour = false;
 }
 
 void QIRAGAMEHuaZhuangToolView::setStepFlag(int index) {

@@ -70,6 +70,8 @@ private:
 
     std::vector<bool> _stepFlags;
     bool _revealShown = false;
+    // The brush in the finger has no colour yet, so its strokes change nothing.
+    bool _brushWithoutColour = false;
 };
 
 } // namespace partysalon

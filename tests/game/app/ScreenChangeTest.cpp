@@ -5,6 +5,7 @@
 #include "game/framework/BaseView.h"
 #include "game/state/DataManager.h"
 
+#include "engine/particles/TileGrid.h"
 #include "engine/resources/AssetBundles.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -132,6 +133,36 @@ TEST_F(ScreenChangeTest, CurtainTearsDownAt0_6sRebuildsAt1_4sOpensAt1_6sAndIsGon
     bed.advance(0.1f); // 3.15 s
     EXPECT_EQ(curtain(), nullptr);
     EXPECT_EQ(builds(), 1u);
+}
+
+// Once the curtain has mostly opened, no scattered pieces of it stay behind in the last corner
+// the sweep reaches: the last quarter of it goes in well under half a second.
+TEST_F(ScreenChangeTest, TheOpenedCurtainLeavesNoPiecesBehind) {
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_MAP, true);
+    auto* loading = static_cast<LoadingView*>(curtain());
+    bed.advance(1.65f);
+    ASSERT_NE(loading->getGrid(), nullptr);
+    auto covered = [loading] {
+        const engine::TileGrid* grid = loading->getGrid();
+        const engine::GridSize size = grid->getGridSize();
+        float area = 0;
+        for (int row = 0; row < size.rows; ++row)
+            for (int column = 0; column < size.columns; ++column)
+                area += grid->getTileScale(column, row) * grid->getTileScale(column, row);
+        return area / float(size.rows * size.columns);
+    };
+    int framesToQuarter = 0;
+    while (covered() >= 0.25f && framesToQuarter < 120) {
+        bed.frame();
+        ++framesToQuarter;
+    }
+    int framesLeft = 0;
+    while (curtain() == loading && covered() > 0 && framesLeft < 120) {
+        bed.frame();
+        ++framesLeft;
+    }
+    EXPECT_LE(framesLeft, 21) << "pieces stay for " << float(framesLeft) / 60 << " s";
+    EXPECT_GE(framesToQuarter, 45) << "the curtain still opens over the whole 1.5 s";
 }
 
 TEST_F(ScreenChangeTest, SecondChangeDuringACurtainReplacesItAndOnlyTheLastScreenIsBuilt) {

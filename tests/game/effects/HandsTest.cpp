@@ -85,6 +85,27 @@ TEST_F(HandsTest, EachNewHandReplacesTheOthers) {
     EXPECT_EQ(layer()->getChildrenCount(), 0u);
 }
 
+// Pointing at something by the screen's corner, the hand moves in just far enough that both its
+// pictures stay wholly on the screen.
+TEST_F(HandsTest, ATappingHandByTheScreensEdgeStaysWhollyOnIt) {
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    Node* corner = Node::create();
+    corner->setPosition(win.width - 2, win.height - 2);
+    bed.scene()->addChild(corner);
+    HeadManager::addClickHead(corner, HEADPOSITION::HEADPOSITION_CENTER);
+    Node* tapping = hand(HeadManager::CLICK_HEAD_NAME);
+    ASSERT_NE(tapping, nullptr);
+    // head_click2.png, the wider picture, is 22 across; both are as tall.
+    const float right = tapping->getPositionX() + 22 * 0.75f * smallScale();
+    EXPECT_NEAR(right, win.width, 1e-2f);
+    const engine::Rect box = tapping->getBoundingBox();
+    EXPECT_LE(box.getMaxY(), win.height + 1e-2f);
+    EXPECT_GE(box.getMinX(), 0);
+
+    HeadManager::addClickHead(first, HEADPOSITION::HEADPOSITION_CENTER);
+    expectNear(hand(HeadManager::CLICK_HEAD_NAME)->getPosition(), Vec2(300, 240)); // away from the edges
+}
+
 TEST_F(HandsTest, TheTappingHandAlternatesItsTwoPicturesEveryThreeTenths) {
     HeadManager::addClickHead(first, HEADPOSITION::HEADPOSITION_CENTER);
     auto* tapping = dynamic_cast<engine::Sprite*>(hand(HeadManager::CLICK_HEAD_NAME));

@@ -355,8 +355,9 @@ protected:
             quitAndStartAgain();
             return;
         }
-        // The curtain and the photo's preview lie over the bar.
-        const bool barCovered = curtainShown() || preview();
+        // The curtain and the photo's preview lie over the bar; a popup on the screen holds it.
+        auto heldByPopup = [] { return ButtonLayer::getInstance()->isHeldUnderPopup(); };
+        bool barCovered = curtainShown() || preview() || heldByPopup();
         const CURRENTSCENE to = way == Way::MAP_BUTTON ? CURRENTSCENE::SCENE_MAP : CURRENTSCENE::SCENE_HOME;
         // The map button waits under the folded fan, the home button in the opened one. After a
         // drag the bar slides back in; a tap that missed it is tried again.
@@ -367,6 +368,7 @@ protected:
                 bed.advance(BAR_RESPONDS);
             }
             tapBarButton(way == Way::MAP_BUTTON ? "mainbtn_map" : "mainbtn_home");
+            barCovered = barCovered || heldByPopup();
         }
         if (screen() != to) {
             EXPECT_TRUE(barCovered) << "the bar took no tap";

@@ -5,6 +5,7 @@
 
 #include "support/StoreCommits.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "engine/store/UserDefault.h"
@@ -203,3 +204,42 @@ INSTANTIATE_TEST_SUITE_P(Screens, DressUpUnderTheBar,
                          });
 
 } // namespace
+
+// Badges on the pack's lists: each star badge lies wholly on its own icon and on no other.
+TEST_F(DressUp, EveryStarBadgeLiesOnItsOwnIconAlone) {
+    auto worldBox = [](const Node* node) {
+        const engine::Rect box = node->getBoundingBox();
+        const Vec2 low = node->getParent()->convertToWorldSpace(box.origin);
+        const Vec2 high = node->getParent()->convertToWorldSpace(box.origin + Vec2(box.size.width, box.size.height));
+        return engine::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+    };
+    auto inside = [](const engine::Rect& inner, const engine::Rect& outer) {
+        const float slack = 0.5f;
+        return inner.getMinX() >= outer.getMinX() - slack && inner.getMaxX() <= outer.getMaxX() + slack &&
+            inner.getMinY() >= outer.getMinY() - slack && inner.getMaxY() <= outer.getMaxY() + slack;
+    };
+    // Neighbouring icons' boxes touch; a shared edge is no overlap.
+    auto overlaps = [](const engine::Rect& a, const engine::Rect& b) {
+        const float slack = 0.5f;
+        return std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX()) > slack &&
+            std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY()) > slack;
+    };
+    int badges = 0;
+    for (const char* button : {"lianyi", "toushi"}) {
+        tapButton(button);
+        bed.advance(0.6f);
+        for (ListIconView* icon : list->getIcons()) {
+            Node* badge = icon->getChildByName("game_lock_icon");
+            if (!badge) continue;
+            ++badges;
+            const engine::Rect star = worldBox(badge->getChildren().at(0));
+            EXPECT_TRUE(inside(star, worldBox(icon))) << button << " " << icon->getIconNum();
+            for (ListIconView* other : list->getIcons()) {
+                if (other != icon) {
+                    EXPECT_FALSE(overlaps(star, worldBox(other))) << button << " " << icon->getIconNum();
+                }
+            }
+        }
+    }
+    EXPECT_GT(badges, 4);
+}

@@ -8,10 +8,12 @@
 
 #include "game/stage/EffectLayer.h"
 #include "game/effects/HeadManager.h"
+#include "game/meta/QIRAGAMEUIView.h"
 #include "game/meta/QIRAGAMEZhuangBanTiShiView.h"
 #include "game/paint/DrawManager.h"
 
 #include "engine/events/Touch.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/resources/Image.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/resources/Texture2D.h"
@@ -222,6 +224,40 @@ TEST_F(Makeup, TheLastStepsOfAStrokeShowOnceTheBrushIsPutDown) {
         << "the lips change colour there";
 }
 
+// A brush lifted before a colour is chosen paints nothing: it shows no sparkles, and when it is
+// put down the hand points at the colours; a colour chosen takes the hand away, and a brush
+// with a colour sparkles and leaves no hand.
+TEST_F(Makeup, ABrushWithoutAColourSparklesNotAndPointsAtTheColoursWhenPutDown) {
+    auto sparkles = [](const Node* copy) {
+        int systems = 0;
+        for (Node* child : copy->getChildren()) systems += dynamic_cast<engine::ParticleSystem*>(child) != nullptr;
+        return systems;
+    };
+    auto hand = [] { return EffectLayer::getInstance()->getChildByName(HeadManager::CLICK_HEAD_NAME); };
+    showPage(2);
+    const Vec2 finger = lift("yanying");
+    ASSERT_NE(tray->getDropingView(), nullptr);
+    EXPECT_EQ(sparkles(tray->getDropingView()), 0);
+    bed.touchUp(finger);
+    bed.advance(0.5f);
+    ASSERT_NE(hand(), nullptr);
+    // The fingertip on the list's window, at its middle height.
+    Node* window = find(list->getUINode(), AutoMoveListView::REGION_NAME);
+    const engine::Size size = window->getContentSize();
+    const Vec2 tip = window->convertToNodeSpace(hand()->getPosition());
+    EXPECT_GT(tip.x, size.width * 0.2f);
+    EXPECT_LT(tip.x, size.width * 0.8f);
+    EXPECT_NEAR(tip.y, size.height / 2, 1);
+
+    tapIcon(list, 3);
+    EXPECT_EQ(hand(), nullptr);
+    const Vec2 again = lift("yanying");
+    EXPECT_EQ(sparkles(tray->getDropingView()), 1);
+    bed.touchUp(again);
+    bed.advance(0.5f);
+    EXPECT_EQ(hand(), nullptr);
+}
+
 // A blink shows the closed lids over the whole eye: no part of any lens may peek out below or
 // beside them.
 TEST_F(Makeup, TheClosedLidsCoverEveryLens) {
@@ -365,6 +401,48 @@ TEST_F(MakeupWithParty, TheHintOpensTheDressCodeWhileATapElsewherePutsTheListAwa
     bed.tap(Vec2(300, 900));
     bed.advance(0.6f);
     EXPECT_FALSE(level->getList()->getListShown());
+}
+
+// The dress-code popup lies on the screen, under the bar and the overlay: while it is open they
+// are dimmed with the screen and leave every tap to it, and once it has gone they are bright
+// and answer again.
+TEST_F(MakeupWithParty, APopupDimsTheBarAndTheOverlayAndTakesTheirTaps) {
+    ButtonLayer* bar = ButtonLayer::getInstance();
+    Node* overlay = QIRAGAMEUIView::getUIView();
+    ASSERT_NE(overlay, nullptr);
+    Node* trophy = find(overlay, "jiangbei");
+    auto* settings = dynamic_cast<engine::MenuItemImage*>(find(bar, "mainbtn_set_on"));
+    ASSERT_TRUE(trophy && settings);
+    auto popupOpen = [this] {
+        for (Node* child : level->getChildren())
+            if (dynamic_cast<QIRAGAMEZhuangBanTiShiView*>(child)) return true;
+        return false;
+    };
+    auto brightness = [](const Node* node) { return int(node->getDisplayedColor().r); };
+
+    tapNode(find(level->getUINode(), "zhuti_tishi"));
+    bed.advance(0.6f);
+    ASSERT_TRUE(popupOpen());
+    EXPECT_LT(brightness(settings), 128);
+    EXPECT_LT(brightness(trophy), 128);
+    const int bright = bar->getNextButton()->getColor().r;
+    EXPECT_EQ(bright, 255) << "the next button's own colour is kept";
+
+    tapNode(trophy);
+    EXPECT_EQ(overlay->getChildrenCount(), size_t(1)) << "no achievements screen over the popup";
+    bed.advance(0.6f);
+    EXPECT_FALSE(popupOpen()) << "the tap on the trophy went to the popup, which closes";
+    EXPECT_EQ(brightness(settings), 255);
+    EXPECT_EQ(brightness(trophy), 255);
+
+    tapNode(find(level->getUINode(), "zhuti_tishi"));
+    bed.advance(0.6f);
+    tapNode(settings);
+    EXPECT_FALSE(bar->isFanOpen());
+    bed.advance(0.6f);
+    EXPECT_FALSE(popupOpen());
+    tapNode(settings);
+    EXPECT_TRUE(bar->isFanOpen()) << "with the popup gone the bar answers again";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "game/state/DataManager.h"
 
 #include "engine/particles/ParticleSystem.h"
+#include "engine/store/UserDefault.h"
 #include "engine/ui/LoadingBar.h"
 
 using namespace partysalon;
@@ -121,20 +122,38 @@ TEST_F(HomeOpening, GirlsSlideBackToTheirPlacesWithTheToolSoundAndStarsTwinkleIn
     EXPECT_GT(star(2)->getOpacity(), 0);
 }
 
-TEST_F(HomeOpening, StartButtonIsIgnoredUntilItsDropInHasLanded) {
-    bed.advance(AFTER_FINALE + 2.4f);
+// A tap on the button while it is still dropping in is not lost.
+TEST_F(HomeOpening, StartButtonTakesATapFromTheMomentItShows) {
+    bed.advance(AFTER_FINALE);
+    bed.tap(Vec2(540, 150 * 1920.0f / 1210));
+    EXPECT_EQ(played("kaishi.mp3"), 0u) << "hidden, the button takes no tap";
+    int frames = 0;
+    while (!button()->isVisible() && frames++ < 600) bed.frame();
     ASSERT_TRUE(button()->isVisible());
-    EXPECT_EQ(button()->getOpacity(), 254);
+    EXPECT_GT(button()->getPositionY(), 150 + 100) << "still dropping in";
     bed.tap(centreOf(button()));
-    bed.advance(2.0f);
-    EXPECT_EQ(played("kaishi.mp3"), 0u);
-    EXPECT_FALSE(atScreen());
+    EXPECT_EQ(played("kaishi.mp3"), 1u);
+    bed.advance(1.6f);
+    EXPECT_TRUE(atScreen());
+}
 
-    bed.advance(BUTTON_LANDED - AFTER_FINALE - 2.4f - 2.0f + 0.5f);
-    EXPECT_EQ(button()->getOpacity(), 255);
-    EXPECT_NEAR(button()->getPositionY(), 150, 0.01);
-    bed.tap(centreOf(button()));
+// The first opening seen to its end is remembered: on a later launch, and on every later visit,
+// the button is there at once, in its place and pressable.
+TEST_F(HomeOpening, AfterOneWholeOpeningTheStartButtonIsThereAtOnce) {
+    EXPECT_FALSE(engine::UserDefault::getInstance()->getBoolForKey("kaichang_seen"));
+    bed.advance(BUTTON_LANDED);
+    EXPECT_TRUE(engine::UserDefault::getInstance()->getBoolForKey("kaichang_seen"));
+
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_HOME, false);
+    home = dynamic_cast<HomeView*>(MainLayer::getInstance()->getUINode());
+    ASSERT_NE(home, nullptr);
     bed.frame();
+    EXPECT_TRUE(button()->isVisible());
+    EXPECT_NEAR(button()->getPositionY(), 150, 0.01);
+    bed.advance(BUTTON_LANDED);
+    EXPECT_NEAR(button()->getPositionY(), 150, 0.01) << "the finale leaves it in its place";
+    EXPECT_TRUE(button()->isVisible());
+    bed.tap(centreOf(button()));
     EXPECT_EQ(played("kaishi.mp3"), 1u);
 }
 

@@ -25,16 +25,20 @@ const float SCALE = 1920.0f / 1210; // the small screen scale of 1080 x 1920
 
 bool hasBadge(const Node* icon) { return icon->getChildByName(GameJieSuoLockView::NODE_NAME) != nullptr; }
 
-TEST_F(LocksTest, ALockedIconShowsItsPriceAndOnlyItsPrice) {
+// The badge sits wholly inside its own icon, in the top-right corner: in a list of icons
+// close together it can only be read as that icon's.
+TEST_F(LocksTest, ALockedIconShowsItsPriceAndOnlyItsPriceInItsOwnCorner) {
     launch(0, {FREE_HAIR, STAR_HAIR});
     EXPECT_FALSE(hasBadge(list->icon(FREE_HAIR)));
     const Node* badge = list->icon(STAR_HAIR)->getChildByName(GameJieSuoLockView::NODE_NAME);
     ASSERT_NE(badge, nullptr);
     const engine::Size& icon = list->icon(STAR_HAIR)->getContentSize();
-    EXPECT_EQ(badge->getPosition(), Vec2(icon.width / 2 - 20, 10));
     const auto* star = dynamic_cast<const engine::Sprite*>(badge->getChildren().at(0));
     const auto* price = dynamic_cast<const engine::Text*>(badge->getChildren().at(1));
     ASSERT_TRUE(star && price);
+    const engine::Size starBox = star->getContentSize() * star->getScaleX();
+    EXPECT_FLOAT_EQ(badge->getPositionX() + starBox.width / 2, icon.width);
+    EXPECT_FLOAT_EQ(badge->getPositionY() + starBox.height / 2, icon.height);
     EXPECT_EQ(star->getScaleX(), 0.75f);
     EXPECT_EQ(price->getString(), "x12");
     EXPECT_EQ(price->getFontSize(), 23);

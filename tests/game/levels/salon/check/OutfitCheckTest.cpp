@@ -4,12 +4,17 @@
 #include "levels/party/PartyTestBed.h"
 
 #include "game/app/ButtonLayer.h"
+#include "game/effects/HeadManager.h"
 #include "game/levels/DuiHuaHelp.h"
+#include "game/stage/EffectLayer.h"
 #include "game/levels/salon/QIRAGAMECheckDefaultView.h"
 #include "game/levels/salon/QIRAGAMECheckSuccessView.h"
 #include "game/levels/salon/QIRAGAMECheckView.h"
 #include "game/services/LanguageManager.h"
 
+#include "engine/resources/Image.h"
+#include "engine/resources/Texture2D.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/MenuItemImage.h"
 #include "engine/ui/Text.h"
@@ -171,6 +176,33 @@ TEST_F(OutfitCheck, AFullLookShowsItsSevenMarksOneEveryPointSevenSecondsBesideTh
     EXPECT_GT(toushi->getPositionY(), xiezi->getPositionY() + 300);
 }
 
+// The check waits for a tap on the open line; after 3 s without one the hand points at the
+// skip button, a tap that closes nothing starts the wait again, and closing the line takes the
+// hand away for good.
+TEST_F(OutfitCheck, AnOpenLineGetsTheHandOnItsSkipButtonAfterThreeSecondsWithoutATap) {
+    ASSERT_NE(openCheck(2, Look()), nullptr);
+    auto hand = [] { return EffectLayer::getInstance()->getChildByName(HeadManager::CLICK_HEAD_NAME); };
+    bed.advance(2.2f + 0.1f);
+    ASSERT_TRUE(bubbleText(1)->isVisible()) << "line 1 is open";
+    bed.tap({540, 200});
+    EXPECT_EQ(bubbleText(1)->getOpacity(), 254) << "still typing: the tap closed nothing";
+    bed.advance(2.9f);
+    EXPECT_EQ(hand(), nullptr) << "the tap started the wait again";
+    bed.advance(0.2f);
+    ASSERT_NE(hand(), nullptr);
+    Node* skip = find(ui(), DuiHuaHelp::SKIP_NAME);
+    ASSERT_NE(skip, nullptr);
+    const engine::Rect box = skip->getBoundingBox();
+    const engine::Vec2 centre = skip->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
+    EXPECT_NEAR(hand()->getPositionX(), centre.x, 1);
+    EXPECT_NEAR(hand()->getPositionY(), centre.y, 1);
+
+    tapOn(skip);
+    EXPECT_EQ(hand(), nullptr);
+    bed.advance(4.0f);
+    EXPECT_EQ(hand(), nullptr) << "no line is open";
+}
+
 TEST_F(OutfitCheck, TapsDuringTheScanAreNotClaimed) {
     ASSERT_NE(openCheck(2, Look()), nullptr);
     playToScan();
@@ -200,6 +232,23 @@ TEST_F(OutfitCheck, TheFailurePopupTakesOneTapForTheMakeupLevel) {
     EXPECT_EQ(played("xiaochenggong.mp3"), bursts + 1);
     bed.advance(0.6f);
     EXPECT_EQ(screen(), CURRENTSCENE::SCENE_HUAZHUANG);
+}
+
+// A tick reads as "right" to a child who cannot read; the failed card's dress is crossed out.
+TEST_F(OutfitCheck, TheFailureCardCrossesTheDressOutInsteadOfTickingIt) {
+    ASSERT_NE(openCheck(2, Look()), nullptr);
+    auto* tick = dynamic_cast<engine::Sprite*>(find(find(ui(), "ui_root"), "lianyi"));
+    ASSERT_NE(tick, nullptr);
+    playToScan();
+    bed.advance(6.3f);
+    auto* dress = dynamic_cast<engine::Sprite*>(find(popup(), "friend_sad"));
+    ASSERT_NE(dress, nullptr);
+    EXPECT_NE(dress->getTexture(), tick->getTexture());
+    // The verdict badge in the dress picture's lower-right corner, beside its centre.
+    const engine::Image* picture = dress->getTexture()->getImage();
+    ASSERT_NE(picture, nullptr);
+    const engine::Color4 badge = picture->getPixel(58, 50);
+    EXPECT_GT(int(badge.r), int(badge.g) + 80) << "red, not green";
 }
 
 TEST_F(OutfitCheck, TheFailurePopupsMapButtonLeadsToTheMap) {
