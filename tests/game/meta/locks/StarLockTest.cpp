@@ -151,17 +151,19 @@ TEST_F(LocksTest, APurchaseIsOneCommitOfThePriceAndTheUnlock) {
 TEST_F(LocksTest, APurchaseWithNoOverlayOnScreenIsOneCommitOrNothing) {
     struct Row {
         int item;
+        const char* key;
         int balance;
         bool bought;
         testsupport::StoreCommits::Seen commits;
     };
     launch(0, {STAR_HAIR, OTHER_STAR_HAIR}, Overlay::NONE);
     ASSERT_EQ(QIRAGAMEUIView::getUIView(), nullptr);
-    for (const Row& row : {Row{STAR_HAIR, 20, true, {{"8", "1"}}}, Row{OTHER_STAR_HAIR, HAIR_PRICE - 1, false, {}}}) {
+    for (const Row& row : {Row{STAR_HAIR, "icon_QIRAGAMEHuaZhuang_toufa4", 20, true, {{"8", "1"}}},
+                           Row{OTHER_STAR_HAIR, "icon_QIRAGAMEHuaZhuang_toufa8", HAIR_PRICE - 1, false, {}}}) {
         SCOPED_TRACE(row.item);
         DataManager::getInstance()->setstar_count(row.balance);
         tapIcon(row.item);
-        const testsupport::StoreCommits commits({"star_count", LocalManager::lockKey(HAIR, row.item)});
+        const testsupport::StoreCommits commits({"star_count", row.key});
         tapIcon(row.item);
         EXPECT_EQ(commits.seen(), row.commits);
         EXPECT_EQ(stars(), row.bought ? 8 : HAIR_PRICE - 1);
