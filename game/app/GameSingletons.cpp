@@ -30,8 +30,6 @@
 
 #include "engine/base/SingletonLife.h"
 
-#include <iterator>
-
 namespace partysalon {
 
 namespace {
