@@ -90,6 +90,7 @@ void Session::attachScreen(std::unique_ptr<Screen> screen) {
 }
 
 void Session::launch() {
+    createGameSingletons();
     const Settings& service = _config.settings;
     KQADManager::getInstance()->setSettings(service.fromFile ? service.host : "", service.appCode, service.packageId);
     _app->applicationDidFinishLaunching();

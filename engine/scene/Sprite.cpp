@@ -1,6 +1,7 @@
 #include "engine/scene/Sprite.h"
 
 #include "engine/base/Log.h"
+#include "engine/scene/SpriteFrame.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/resources/TextureCache.h"
@@ -13,6 +14,8 @@ Rect wholeTexture(const Texture2D* texture) {
                    : Rect::ZERO;
 }
 } // namespace
+
+SpriteFrame::~SpriteFrame() = default;
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture) {
     return createWithTexture(texture, wholeTexture(texture));
@@ -32,6 +35,8 @@ bool SpriteFrame::init(Texture2D* texture, const Rect& rect) {
     _rect = rect;
     return true;
 }
+
+Sprite::~Sprite() = default;
 
 Sprite* Sprite::create() { return createAutoreleased<Sprite>(); }
 

@@ -4,16 +4,18 @@
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/SpriteFrame.h"
 
 #include <string>
 
 namespace engine {
 
+class SpriteFrame;
 class Texture2D;
 
 class Sprite : public Node {
 public:
+    ~Sprite() override;
+
     static Sprite* create();
     static Sprite* create(const std::string& file);
     static Sprite* create(const std::string& file, const Rect& rect);

@@ -4,14 +4,17 @@
 
 #include "engine/base/Ref.h"
 #include "engine/math/Rect.h"
-#include "engine/resources/Texture2D.h"
 
 #include <string>
 
 namespace engine {
 
+class Texture2D;
+
 class SpriteFrame : public Ref {
 public:
+    ~SpriteFrame() override;
+
     // The whole texture; nullptr when texture is null.
     static SpriteFrame* createWithTexture(Texture2D* texture);
     static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect);

@@ -13,6 +13,7 @@
 #include "game/services/SDKManager.h"
 #include "game/state/DataManager.h"
 
+#include "engine/base/SingletonLife.h"
 #include "engine/actions/Actions.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Director.h"
@@ -149,6 +150,7 @@ ButtonLayer* instance = nullptr;
 
 ButtonLayer* ButtonLayer::getInstance() {
     if (!instance) {
+        engine::singletonMade("ButtonLayer");
         instance = create();
         instance->retain();
     }

@@ -30,8 +30,7 @@ public:
     static constexpr engine::Color3 NEXT_BUSY_COLOR{128, 128, 128};
 
     static ButtonLayer* getInstance();
-    // Tests only, to play several launches in one process: the next getInstance() starts afresh,
-    // as at launch. A device never needs it.
+    // Made at launch and ended with the game's other singletons, by GameSingletons alone.
     static void destroyInstance();
     static ButtonLayer* create();
     bool init() override;

@@ -43,12 +43,14 @@ void addLayer(engine::Scene* scene, engine::Node* layer) {
 } // namespace
 
 void GameMain::onRun() {
-    GameRandom::seed(long(std::time(nullptr)));
     wireGameSeams();
+    createGameSingletons();
+    GameRandom::seed(long(std::time(nullptr)));
     addSearchPaths();
     runTheScene();
     restoreProgress();
     KQAppManager::getInstance()->onLoadAppHttp();
+    createGameLayers();
     addLayers();
     addBannerSprites();
 }

@@ -1,5 +1,5 @@
-// The start routine: random seed, search paths, the one scene, saved progress and the fixed
-// stack of singleton layers with the banner sprites.
+// The start routine: the game's managers, random seed, search paths, the one scene, saved
+// progress, then the fixed stack of singleton layers with the banner sprites.
 #pragma once
 
 namespace partysalon {

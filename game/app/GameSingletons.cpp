@@ -28,31 +28,67 @@
 #include "game/toolkit/ItemLock.h"
 #include "game/effects/GameHelper.h"
 
+#include "engine/base/SingletonLife.h"
+
 namespace partysalon {
 
-// The layers go first: their views call the managers as they leave the scene.
+namespace {
+
+struct Singleton {
+    void (*make)();
+    void (*end)();
+};
+
+template <class T>
+constexpr Singleton singleton() {
+    return {[] { T::getInstance(); }, T::destroyInstance};
+}
+
+// The managers from the bottom layer up, each after those it asks as it is made (the texts ask
+// the platform bridge for the device language).
+constexpr Singleton MANAGERS[] = {
+    singleton<GameRandom>(),         singleton<DataManager>(),        singleton<SUIManager>(),
+    singleton<SoundManager>(),       singleton<DrawManager>(),        singleton<SDKManager>(),
+    singleton<LanguageManager>(),    singleton<KQADManager>(),        singleton<KQAppManager>(),
+    singleton<PingFenManager>(),     singleton<PrintScreenManager>(), singleton<GameJieSuoManager>(),
+    singleton<RewardVideoManager>(), singleton<DuiHuaHelp>(),         singleton<ScreenManager>(),
+};
+
+// The layers of the scene, built from the content once the progress is restored (the bar shows
+// the saved sound switch). The main layer comes last so that it ends first: its screens' views
+// call every other singleton as they leave the scene.
+constexpr Singleton LAYERS[] = {
+    singleton<ADIntervalLayer>(), singleton<EffectLayer>(), singleton<UiLayer>(),
+    singleton<ButtonLayer>(),     singleton<MainLayer>(),
+};
+
+template <size_t N>
+void makeInOrder(const Singleton (&group)[N]) {
+    engine::setSingletonLife(engine::SingletonLife::LIVE);
+    for (const Singleton& each : group) each.make();
+}
+
+template <size_t N>
+void endInReverse(const Singleton (&group)[N]) {
+    for (size_t i = N; i-- > 0;) group[i].end();
+}
+
+} // namespace
+
+void createGameSingletons() { makeInOrder(MANAGERS); }
+
+void createGameLayers() { makeInOrder(LAYERS); }
+
 void destroyGameSingletons() {
-    MainLayer::destroyInstance();
-    PrintScreenManager::destroyInstance();
-    ButtonLayer::destroyInstance();
-    UiLayer::destroyInstance();
-    EffectLayer::destroyInstance();
-    ADIntervalLayer::destroyInstance();
-    ScreenManager::destroyInstance();
-    SoundManager::destroyInstance();
-    SUIManager::destroyInstance();
-    GameJieSuoManager::destroyInstance();
-    RewardVideoManager::destroyInstance();
-    DrawManager::destroyInstance();
-    LanguageManager::destroyInstance();
-    SDKManager::destroyInstance();
-    PingFenManager::destroyInstance();
-    KQAppManager::destroyInstance();
-    KQADManager::destroyInstance();
-    DataManager::destroyInstance();
-    DuiHuaHelp::destroyInstance();
-    GameRandom::destroyInstance();
+    engine::setSingletonLife(engine::SingletonLife::ENDED);
+    endInReverse(LAYERS);
+    endInReverse(MANAGERS);
     wireGameSeams();
+}
+
+void restartGameSingletons() {
+    destroyGameSingletons();
+    engine::setSingletonLife(engine::SingletonLife::NOT_YET_MADE);
 }
 
 void wireGameSeams() {

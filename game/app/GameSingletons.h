@@ -1,11 +1,21 @@
-// The game's singletons ended together, so that the game can be launched again in the same
-// process: each is made afresh on its next use. Tests start every case this way, and the
-// desktop monkey relaunches the game this way after the child quits it.
+// Every game singleton is made and ended here, in one fixed order: the managers from the bottom
+// layer up, then the layers of the scene; they end in the reverse order, the main layer first.
+// The launch makes them; ending them lets the game be launched again in the same process (the
+// desktop monkey after the child quits, every test). Asked for after the end, a singleton stops
+// a debug build (engine/base/SingletonLife.h).
 #pragma once
 
 namespace partysalon {
 
+// The managers. A host that configures one before launch (the maker's service settings) makes
+// them first; the launch keeps those already made.
+void createGameSingletons();
+// The layers of the scene, once the content's search paths are set and the progress restored.
+void createGameLayers();
 void destroyGameSingletons();
+// Ends them and leaves the game as in a fresh process, where a widget tested alone makes the
+// singletons it asks for on demand. Tests only.
+void restartGameSingletons();
 
 // Hands what sits high in the game to the seams lower folders call through: the screen
 // switcher, the button bar, the two kinds of item lock, the overlay's star show, the video

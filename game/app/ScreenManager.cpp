@@ -30,6 +30,7 @@
 #include "game/levels/party/PartyPhotoStage.h"
 #include "game/levels/party/QIRAGAMEToolView.h"
 
+#include "engine/base/SingletonLife.h"
 #include "engine/actions/Actions.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/resources/AssetBundles.h"
@@ -151,7 +152,10 @@ ScreenManager* instance = nullptr;
 } // namespace
 
 ScreenManager* ScreenManager::getInstance() {
-    if (!instance) instance = new ScreenManager();
+    if (!instance) {
+        engine::singletonMade("ScreenManager");
+        instance = new ScreenManager();
+    }
     return instance;
 }
 

@@ -3,7 +3,7 @@
 // game's fixed action tag.
 #pragma once
 
-#include "game/framework/BaseView.h"
+#include "game/framework/Placement.h"
 #include "game/framework/ScreenScale.h"
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "game/framework/SUIManager.h"
 
+#include "engine/base/SingletonLife.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Director.h"
 
@@ -10,7 +11,10 @@ SUIManager* instance = nullptr;
 } // namespace
 
 SUIManager* SUIManager::getInstance() {
-    if (!instance) instance = new SUIManager();
+    if (!instance) {
+        engine::singletonMade("SUIManager");
+        instance = new SUIManager();
+    }
     return instance;
 }
 

@@ -11,8 +11,7 @@ namespace partysalon {
 class SUIManager {
 public:
     static SUIManager* getInstance();
-    // Tests only, to play several launches in one process: the next getInstance() starts afresh,
-    // as at launch. A device never needs it.
+    // Made at launch and ended with the game's other singletons, by GameSingletons alone.
     static void destroyInstance();
     virtual ~SUIManager() = default;
 

@@ -3,6 +3,7 @@
 #include "game/stage/MainLayer.h"
 #include "game/framework/BaseView.h"
 
+#include "engine/base/SingletonLife.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -40,7 +41,10 @@ std::string stringOf(Node* textNode) {
 } // namespace
 
 DuiHuaHelp* DuiHuaHelp::getInstance() {
-    if (!instance) instance = new DuiHuaHelp();
+    if (!instance) {
+        engine::singletonMade("DuiHuaHelp");
+        instance = new DuiHuaHelp();
+    }
     return instance;
 }
 

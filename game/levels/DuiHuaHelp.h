@@ -24,8 +24,7 @@ public:
     static constexpr int BUSY_OPACITY = 254;
 
     static DuiHuaHelp* getInstance();
-    // Tests only, to play several launches in one process: the next getInstance() starts afresh,
-    // as at launch. A device never needs it.
+    // Made at launch and ended with the game's other singletons, by GameSingletons alone.
     static void destroyInstance();
 
     void onRun(engine::Node* textNode, bool showSkip);

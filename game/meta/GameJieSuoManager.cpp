@@ -13,6 +13,7 @@
 #include "game/state/LocalManager.h"
 #include "game/toolkit/ListIconView.h"
 
+#include "engine/base/SingletonLife.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -121,7 +122,10 @@ GameJieSuoManager* instance = nullptr;
 } // namespace
 
 GameJieSuoManager* GameJieSuoManager::getInstance() {
-    if (!instance) instance = new GameJieSuoManager();
+    if (!instance) {
+        engine::singletonMade("GameJieSuoManager");
+        instance = new GameJieSuoManager();
+    }
     return instance;
 }
 

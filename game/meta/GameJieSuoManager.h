@@ -25,8 +25,7 @@ struct GAMEJIESUO_TYPE {
 class GameJieSuoManager final : public ItemLock {
 public:
     static GameJieSuoManager* getInstance();
-    // Tests only, to play several launches in one process: the next getInstance() starts afresh,
-    // as at launch. A device never needs it.
+    // Made at launch and ended with the game's other singletons, by GameSingletons alone.
     static void destroyInstance();
 
     // An item that is not in the list counts as open.

@@ -1,5 +1,6 @@
 #include "game/meta/MenuScreen.h"
 
+#include "game/framework/BaseView.h"
 #include "game/framework/ReaderManager.h"
 
 namespace partysalon {

@@ -2,9 +2,15 @@
 // centred layout, each kept by the view (getUIBgNode, getUINode).
 #pragma once
 
-#include "game/framework/BaseView.h"
+#include "game/framework/Placement.h"
+
+namespace engine {
+class Node;
+}
 
 namespace partysalon {
+
+class BaseView;
 
 namespace MenuScreen {
 

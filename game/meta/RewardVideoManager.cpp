@@ -1,5 +1,6 @@
 #include "game/meta/RewardVideoManager.h"
 
+#include "engine/base/SingletonLife.h"
 #include "engine/actions/CallBack.h"
 #include "engine/actions/Delay.h"
 #include "engine/actions/Sequence.h"
@@ -62,7 +63,10 @@ RewardVideoManager* instance = nullptr;
 } // namespace
 
 RewardVideoManager* RewardVideoManager::getInstance() {
-    if (!instance) instance = new RewardVideoManager();
+    if (!instance) {
+        engine::singletonMade("RewardVideoManager");
+        instance = new RewardVideoManager();
+    }
     return instance;
 }
 

@@ -22,8 +22,7 @@ struct REWARDVIDEO_TYPE {
 class RewardVideoManager : public ItemLock {
 public:
     static RewardVideoManager* getInstance();
-    // Tests only, to play several launches in one process: the next getInstance() starts afresh,
-    // as at launch. A device never needs it.
+    // Made at launch and ended with the game's other singletons, by GameSingletons alone.
     static void destroyInstance();
 
     virtual engine::Node* getOpenLock() const { return OpenLock.get(); }

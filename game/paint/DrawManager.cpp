@@ -1,5 +1,6 @@
 #include "game/paint/DrawManager.h"
 
+#include "engine/base/SingletonLife.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/scene/Sprite.h"
 
@@ -52,7 +53,10 @@ DrawManager* instance = nullptr;
 } // namespace
 
 DrawManager* DrawManager::getInstance() {
-    if (!instance) instance = new DrawManager();
+    if (!instance) {
+        engine::singletonMade("DrawManager");
+        instance = new DrawManager();
+    }
     return instance;
 }
 

@@ -25,8 +25,7 @@ public:
     static constexpr int STEPS_PER_REFRESH = 3;
 
     static DrawManager* getInstance();
-    // Tests only, to play several launches in one process: the next getInstance() starts
-    // afresh, with empty caches. A device never needs it.
+    // Made at launch and ended with the game's other singletons, by GameSingletons alone.
     static void destroyInstance();
 
     // A drag starts at `point`, in window coordinates.

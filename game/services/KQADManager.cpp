@@ -2,6 +2,7 @@
 
 #include "game/services/SDKManager.h"
 
+#include "engine/base/SingletonLife.h"
 #include "engine/network/HttpClient.h"
 #include "engine/network/HttpRequest.h"
 
@@ -45,7 +46,10 @@ static_assert(sizeof COUNTRIES / sizeof COUNTRIES[0] == 109, "the service knows 
 } // namespace
 
 KQADManager* KQADManager::getInstance() {
-    if (!instance) instance = new KQADManager();
+    if (!instance) {
+        engine::singletonMade("KQADManager");
+        instance = new KQADManager();
+    }
     return instance;
 }
 

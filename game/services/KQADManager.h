@@ -13,7 +13,7 @@ public:
     static constexpr const char* DEFAULT_PACKAGE_ID = "org.partysalon.game";
 
     static KQADManager* getInstance();
-    // Tests only, to play several launches in one process.
+    // Made at launch and ended with the game's other singletons, by GameSingletons alone.
     static void destroyInstance();
 
     // The platform is asked once per process; codes the table does not hold give "other".

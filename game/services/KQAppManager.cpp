@@ -1,5 +1,6 @@
 #include "game/services/KQAppManager.h"
 
+#include "engine/base/SingletonLife.h"
 #include "engine/base/Log.h"
 #include "engine/base/RapidJson.h"
 #include "engine/network/HttpClient.h"
@@ -81,6 +82,7 @@ void KQAppManager::BackOff::failed(double time) {
 
 KQAppManager* KQAppManager::getInstance() {
     if (!instance) {
+        engine::singletonMade("KQAppManager");
         instance = new KQAppManager();
         instanceSerial = ++instancesMade;
     }

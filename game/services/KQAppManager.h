@@ -47,7 +47,7 @@ public:
     static constexpr int LARGEST_ICON = 512;
 
     static KQAppManager* getInstance();
-    // Tests only, to play several launches in one process.
+    // Made at launch and ended with the game's other singletons, by GameSingletons alone.
     static void destroyInstance();
 
     // Not sent while one is in flight or the back-off after a failure is running.

@@ -2,6 +2,7 @@
 
 #include "game/services/SDKManager.h"
 
+#include "engine/base/SingletonLife.h"
 #include "engine/base/Log.h"
 #include "engine/data/PropertyList.h"
 #include "engine/resources/FileUtils.h"
@@ -29,7 +30,10 @@ LanguageManager* instance = nullptr;
 } // namespace
 
 LanguageManager* LanguageManager::getInstance() {
-    if (!instance) instance = new LanguageManager();
+    if (!instance) {
+        engine::singletonMade("LanguageManager");
+        instance = new LanguageManager();
+    }
     return instance;
 }
 

@@ -36,8 +36,7 @@ public:
 
     // Made on first use, already in the device's language.
     static LanguageManager* getInstance();
-    // Tests only, to play several launches in one process: the next getInstance() starts afresh,
-    // as at launch. A device never needs it.
+    // Made at launch and ended with the game's other singletons, by GameSingletons alone.
     static void destroyInstance();
 
     virtual bool getIsXiuGai() const { return IsXiuGai; }

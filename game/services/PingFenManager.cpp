@@ -3,6 +3,7 @@
 #include "game/stage/UiLayer.h"
 #include "game/services/PingFenView.h"
 
+#include "engine/base/SingletonLife.h"
 #include "engine/store/UserDefault.h"
 
 namespace partysalon {
@@ -12,7 +13,10 @@ PingFenManager* instance = nullptr;
 } // namespace
 
 PingFenManager* PingFenManager::getInstance() {
-    if (!instance) instance = new PingFenManager();
+    if (!instance) {
+        engine::singletonMade("PingFenManager");
+        instance = new PingFenManager();
+    }
     return instance;
 }
 

@@ -9,7 +9,7 @@ public:
     static constexpr const char* HAS_PINGFEN_KEY = "has_pingfen";
 
     static PingFenManager* getInstance();
-    // Tests only, to play several launches in one process.
+    // Made at launch and ended with the game's other singletons, by GameSingletons alone.
     static void destroyInstance();
 
     virtual int getChuXianLevel() const { return _chuXianLevel; }

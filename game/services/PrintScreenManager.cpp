@@ -4,6 +4,7 @@
 #include "game/stage/UiLayer.h"
 #include "game/services/SDKManager.h"
 
+#include "engine/base/SingletonLife.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/resources/Image.h"
@@ -38,7 +39,10 @@ void collectBlinking(engine::Node* node, std::vector<engine::Node*>& lids) {
 } // namespace
 
 PrintScreenManager* PrintScreenManager::getInstance() {
-    if (!instance) instance = new PrintScreenManager();
+    if (!instance) {
+        engine::singletonMade("PrintScreenManager");
+        instance = new PrintScreenManager();
+    }
     return instance;
 }
 

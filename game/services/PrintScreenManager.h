@@ -23,8 +23,7 @@ public:
     static constexpr int NAMES_TRIED = 4;
 
     static PrintScreenManager* getInstance();
-    // Tests only, to play several launches in one process: the next getInstance() starts afresh,
-    // as at launch. A device never needs it.
+    // Made at launch and ended with the game's other singletons, by GameSingletons alone.
     static void destroyInstance();
 
     // A fresh capture; null when the window has no size.

@@ -1,5 +1,6 @@
 #include "game/services/SDKManager.h"
 
+#include "engine/base/SingletonLife.h"
 #include "engine/base/Log.h"
 #include "engine/platform/PlatformBridge.h"
 #include "engine/scene/Director.h"
@@ -52,7 +53,10 @@ SDKManager* instance = nullptr;
 } // namespace
 
 SDKManager* SDKManager::getInstance() {
-    if (!instance) instance = new SDKManager();
+    if (!instance) {
+        engine::singletonMade("SDKManager");
+        instance = new SDKManager();
+    }
     return instance;
 }
 
@@ -179,12 +183,32 @@ bool SDKManager::registerNatives() {
     return videos && banner;
 }
 
-void ADRewardVideoView_onRewardVideoClose() { SDKManager::getInstance()->onRewardVideoClose(false); }
+namespace {
 
-void ADRewardVideoView_onRewardVideoCloseComplete() { SDKManager::getInstance()->onRewardVideoClose(true); }
+// The platform answers in its own time, and may do so after the game has ended (a relaunch
+// under way): that answer was for a game that is gone.
+SDKManager* bridgeOfLiveGame(const char* callback) {
+    if (engine::singletonLife() != engine::SingletonLife::ENDED) return SDKManager::getInstance();
+    engine::diagnostic("SDKManager: %s after the game ended, dropped", callback);
+    return nullptr;
+}
 
-void ADRewardVideoView_onRewardVideoSuccess() { SDKManager::getInstance()->onRewardVideoSuccess(); }
+} // namespace
 
-void ADBannerView_onBannerSuccess() { SDKManager::getInstance()->onBannerSuccess(); }
+void ADRewardVideoView_onRewardVideoClose() {
+    if (SDKManager* sdk = bridgeOfLiveGame("onRewardVideoClose")) sdk->onRewardVideoClose(false);
+}
+
+void ADRewardVideoView_onRewardVideoCloseComplete() {
+    if (SDKManager* sdk = bridgeOfLiveGame("onRewardVideoCloseComplete")) sdk->onRewardVideoClose(true);
+}
+
+void ADRewardVideoView_onRewardVideoSuccess() {
+    if (SDKManager* sdk = bridgeOfLiveGame("onRewardVideoSuccess")) sdk->onRewardVideoSuccess();
+}
+
+void ADBannerView_onBannerSuccess() {
+    if (SDKManager* sdk = bridgeOfLiveGame("onBannerSuccess")) sdk->onBannerSuccess();
+}
 
 } // namespace partysalon

@@ -20,8 +20,7 @@ public:
     static void setRewardVideoEvents(const RewardVideoEvents& events);
 
     static SDKManager* getInstance();
-    // Tests only, to play several launches in one process: the next getInstance() starts afresh,
-    // as at launch. A device never needs it.
+    // Made at launch and ended with the game's other singletons, by GameSingletons alone.
     static void destroyInstance();
 
     virtual bool getBannerVisible() const { return _bannerVisible; }

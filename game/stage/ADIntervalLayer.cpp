@@ -1,5 +1,7 @@
 #include "game/stage/ADIntervalLayer.h"
 
+#include "engine/base/SingletonLife.h"
+
 namespace partysalon {
 
 namespace {
@@ -8,6 +10,7 @@ ADIntervalLayer* instance = nullptr;
 
 ADIntervalLayer* ADIntervalLayer::getInstance() {
     if (!instance) {
+        engine::singletonMade("ADIntervalLayer");
         instance = create();
         instance->retain();
         instance->scheduleUpdate();

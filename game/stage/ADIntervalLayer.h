@@ -11,8 +11,7 @@ public:
     static constexpr float MIN_INTERVAL = 30.0f;
 
     static ADIntervalLayer* getInstance();
-    // Tests only, to play several launches in one process: the next getInstance() starts afresh,
-    // as at launch. A device never needs it.
+    // Made at launch and ended with the game's other singletons, by GameSingletons alone.
     static void destroyInstance();
     static ADIntervalLayer* create();
 

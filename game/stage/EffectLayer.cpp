@@ -1,5 +1,6 @@
 #include "game/stage/EffectLayer.h"
 
+#include "engine/base/SingletonLife.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Director.h"
 
@@ -11,6 +12,7 @@ EffectLayer* instance = nullptr;
 
 EffectLayer* EffectLayer::getInstance() {
     if (!instance) {
+        engine::singletonMade("EffectLayer");
         instance = create();
         instance->retain();
     }

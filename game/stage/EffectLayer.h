@@ -15,8 +15,7 @@ public:
     static constexpr const char* DRAG_MARKER_NAME = "drop_view";
 
     static EffectLayer* getInstance();
-    // Tests only, to play several launches in one process: the next getInstance() starts afresh,
-    // as at launch. A device never needs it.
+    // Made at launch and ended with the game's other singletons, by GameSingletons alone.
     static void destroyInstance();
     static EffectLayer* create();
 

@@ -1,5 +1,6 @@
 #include "game/stage/MainLayer.h"
 
+#include "engine/base/SingletonLife.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -14,6 +15,7 @@ MainLayer* instance = nullptr;
 
 MainLayer* MainLayer::getInstance() {
     if (!instance) {
+        engine::singletonMade("MainLayer");
         instance = create();
         // Lives until the process ends, whether or not a scene holds it yet.
         instance->retain();

@@ -13,8 +13,7 @@ public:
     static constexpr const char* EXIT_POPUP_NAME = "tuichu";
 
     static MainLayer* getInstance();
-    // Tests only, to play several launches in one process: the next getInstance() starts afresh,
-    // as at launch. A device never needs it.
+    // Made at launch and ended with the game's other singletons, by GameSingletons alone.
     static void destroyInstance();
     static MainLayer* create();
 

@@ -1,5 +1,6 @@
 #include "game/stage/SoundManager.h"
 
+#include "engine/base/SingletonLife.h"
 #include "engine/actions/CallBack.h"
 #include "engine/actions/Delay.h"
 #include "engine/actions/Sequence.h"
@@ -27,7 +28,10 @@ SoundManager* instance = nullptr;
 } // namespace
 
 SoundManager* SoundManager::getInstance() {
-    if (!instance) instance = new SoundManager();
+    if (!instance) {
+        engine::singletonMade("SoundManager");
+        instance = new SoundManager();
+    }
     return instance;
 }
 

@@ -16,8 +16,7 @@ struct LOOPEFFECT {
 class SoundManager {
 public:
     static SoundManager* getInstance();
-    // Tests only, to play several launches in one process: the next getInstance() starts afresh,
-    // as at launch. A device never needs it.
+    // Made at launch and ended with the game's other singletons, by GameSingletons alone.
     static void destroyInstance();
 
     virtual bool getSoundFlag() const { return SoundFlag; }

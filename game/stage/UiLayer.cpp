@@ -1,5 +1,7 @@
 #include "game/stage/UiLayer.h"
 
+#include "engine/base/SingletonLife.h"
+
 namespace partysalon {
 
 namespace {
@@ -8,6 +10,7 @@ UiLayer* instance = nullptr;
 
 UiLayer* UiLayer::getInstance() {
     if (!instance) {
+        engine::singletonMade("UiLayer");
         instance = create();
         instance->retain();
     }

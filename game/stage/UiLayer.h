@@ -9,8 +9,7 @@ namespace partysalon {
 class UiLayer : public BaseView {
 public:
     static UiLayer* getInstance();
-    // Tests only, to play several launches in one process: the next getInstance() starts afresh,
-    // as at launch. A device never needs it.
+    // Made at launch and ended with the game's other singletons, by GameSingletons alone.
     static void destroyInstance();
     static UiLayer* create();
 

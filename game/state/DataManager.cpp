@@ -1,5 +1,6 @@
 #include "game/state/DataManager.h"
 
+#include "engine/base/SingletonLife.h"
 #include "engine/scene/RenderTexture.h"
 
 namespace partysalon {
@@ -9,7 +10,10 @@ DataManager* instance = nullptr;
 } // namespace
 
 DataManager* DataManager::getInstance() {
-    if (!instance) instance = new DataManager();
+    if (!instance) {
+        engine::singletonMade("DataManager");
+        instance = new DataManager();
+    }
     return instance;
 }
 

@@ -26,8 +26,7 @@ public:
     static constexpr int DRESS_AND_SHOE_ITEMS = 24;
 
     static DataManager* getInstance();
-    // Tests only, to play several launches in one process: the next getInstance() starts afresh,
-    // as at launch. A device never needs it.
+    // Made at launch and ended with the game's other singletons, by GameSingletons alone.
     static void destroyInstance();
 
     int get_message_index() const { return _message_index; }

@@ -1,5 +1,7 @@
 #include "game/state/GameRandom.h"
 
+#include "engine/base/SingletonLife.h"
+
 namespace partysalon {
 
 namespace {
@@ -14,7 +16,10 @@ GameRandom* instance = nullptr;
 } // namespace
 
 GameRandom* GameRandom::getInstance() {
-    if (!instance) instance = new GameRandom();
+    if (!instance) {
+        engine::singletonMade("GameRandom");
+        instance = new GameRandom();
+    }
     return instance;
 }
 

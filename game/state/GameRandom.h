@@ -11,7 +11,8 @@ namespace partysalon {
 class GameRandom {
 public:
     static GameRandom* getInstance();
-    // With the game's other singletons: the next draw comes from a fresh, unseeded generator.
+    // Made at launch and ended with the game's other singletons, by GameSingletons alone: the
+    // next game draws from a fresh, unseeded generator.
     static void destroyInstance();
 
     // As srand48: the high 32 bits of the state are the seed's low 32 bits.

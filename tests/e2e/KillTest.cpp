@@ -77,8 +77,9 @@ const Item ITEMS[] = {{"tongkong", 4, false}, {"toufa", 4, false}, {"toushi", 4,
                       {"erhuan", 4, true},    {"shouna", 4, true}, {"lianyi", 3, true}, {"xiezi", 3, true}};
 constexpr size_t ITEM_COUNT = sizeof ITEMS / sizeof ITEMS[0];
 
+// The saved key of an item bought: its list's icon name, then its number.
 std::string lockKeyOf(const Item& item) {
-    return LocalManager::lockKey(LOCK_PREFIX + std::string(item.category), item.number);
+    return LOCK_PREFIX + std::string(item.category) + std::to_string(item.number);
 }
 
 int priceOf(const Item& item) {

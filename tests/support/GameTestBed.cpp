@@ -14,7 +14,7 @@ namespace testsupport {
 
 GameTestBed::GameTestBed(engine::Size screen, const std::string& resourceRoot)
     : Headless(screen, resourceRoot), _platform(std::make_shared<engine::RecordingPlatformBridge>()) {
-    destroyGameSingletons();
+    restartGameSingletons();
     auto audio = std::make_unique<engine::RecordingBackend>();
     _audio = audio.get();
     engine::AudioEngine::getInstance()->setBackend(std::move(audio));
@@ -23,7 +23,7 @@ GameTestBed::GameTestBed(engine::Size screen, const std::string& resourceRoot)
 }
 
 GameTestBed::~GameTestBed() {
-    destroyGameSingletons();
+    restartGameSingletons();
     engine::UserDefault::getInstance()->close();
     engine::PlatformBridge::setCurrent(nullptr);
 }

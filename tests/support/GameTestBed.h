@@ -40,12 +40,13 @@ private:
 };
 
 using partysalon::destroyGameSingletons;
+using partysalon::restartGameSingletons;
 
 // For a bed whose game another host launches (the desktop session): the game singletons are
 // destroyed when it is made and when it goes.
 struct FreshGameSingletons {
-    FreshGameSingletons() { destroyGameSingletons(); }
-    ~FreshGameSingletons() { destroyGameSingletons(); }
+    FreshGameSingletons() { restartGameSingletons(); }
+    ~FreshGameSingletons() { restartGameSingletons(); }
     FreshGameSingletons(const FreshGameSingletons&) = delete;
     FreshGameSingletons& operator=(const FreshGameSingletons&) = delete;
 };

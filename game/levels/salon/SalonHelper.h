@@ -3,7 +3,7 @@
 // once every category has been used.
 #pragma once
 
-#include "game/framework/BaseView.h"
+#include "game/framework/Placement.h"
 
 #include "engine/math/Vec2.h"
 
@@ -16,6 +16,7 @@ class Node;
 namespace partysalon {
 
 class AutoMoveListView;
+class BaseView;
 
 class SalonHelper {
 public:

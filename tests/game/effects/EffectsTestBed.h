@@ -86,7 +86,8 @@ protected:
     EffectsTest() { bed.scene()->addChild(layer()); }
 
     static EffectLayer* layer() { return EffectLayer::getInstance(); }
-    static float smallScale() { return ScreenManager::getScreenSmallScale(680, 1210); }
+    // The small screen scale of 1080 x 1920: the design's 1210 points high fill its height.
+    static float smallScale() { return 1920.0f / 1210; }
 
     // The file a system was made from, "" when it is none of the effects' files.
     static std::string fileOf(engine::Node* node) {

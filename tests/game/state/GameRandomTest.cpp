@@ -33,12 +33,12 @@ TEST(GameRandom, ASeedDrawsWhatTheCLibrarysGeneratorDrew) {
 }
 
 TEST(GameRandom, ANewGameDoesNotGoOnWithTheSequenceOfTheOneBefore) {
-    testsupport::destroyGameSingletons();
+    testsupport::restartGameSingletons();
     const std::vector<long> fresh = draws(3);
-    testsupport::destroyGameSingletons();
+    testsupport::restartGameSingletons();
     GameRandom::seed(11);
     draws(5);
-    testsupport::destroyGameSingletons();
+    testsupport::restartGameSingletons();
     EXPECT_EQ(draws(3), fresh);
 }
 

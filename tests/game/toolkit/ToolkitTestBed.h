@@ -12,6 +12,7 @@
 #include "game/stage/EffectLayer.h"
 #include "game/stage/MainLayer.h"
 #include "game/effects/GameHelper.h"
+#include "game/framework/BaseView.h"
 #include "game/framework/ReaderManager.h"
 
 #include "engine/scene/Sprite.h"

@@ -4,7 +4,6 @@
 
 #include "engine/scene/Director.h"
 
-#include <cmath>
 
 using namespace partysalon;
 
@@ -15,11 +14,11 @@ TEST(BarFactor, GrowsAsTheScreenShapeDepartsFromTheDesignShape) {
     const struct {
         float width, height, factor;
     } cases[] = {
-        {680, 1210, 0.85f},  // the design's own shape
-        {1360, 2420, 0.85f}, // the same shape, bigger
-        {1080, 1920, (1 + std::fabs(1920.0f / 1080 - 1210.0f / 680) * 0.5f) * 0.85f},
-        {1536, 2048, (1 + (1210.0f / 680 - 2048.0f / 1536) * 0.5f) * 0.85f}, // a tablet, wider
-        {1080, 2400, (1 + (2400.0f / 1080 - 1210.0f / 680) * 0.5f) * 0.85f}, // a tall phone
+        {680, 1210, 0.85f},      // the design's own shape
+        {1360, 2420, 0.85f},     // the same shape, bigger
+        {1080, 1920, 0.850694f}, // a hair taller than the design
+        {1536, 2048, 1.039583f}, // a tablet, wider
+        {1080, 2400, 1.038194f}, // a tall phone
     };
     for (const auto& c : cases)
         EXPECT_NEAR(ButtonLayer::getBarFactor(c.width, c.height), c.factor, 1e-5f) << c.width << " x " << c.height;

@@ -85,7 +85,8 @@ protected:
     }
 
     static float smallScale() { return 1920.0f / 1210; }
-    static float buttonScale() { return smallScale() * ButtonLayer::getBarFactor(1080, 1920); }
+    // The small scale times the bar's factor for 1080 x 1920 (0.850694).
+    static float buttonScale() { return 1.34986226f; }
     // One step of the fan: a button and the gap, on the screen.
     static float step() { return (BUTTON_SIDE + ButtonLayer::GAP) * buttonScale(); }
 

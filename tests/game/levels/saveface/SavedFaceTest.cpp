@@ -152,7 +152,6 @@ TEST_F(SaveFaceTest, RestoringLaysThePictureWhereAndAsWideAsTheLayoutFace) {
         Girl dressUp = fullFigure();
         Sprite* face = dressUp.face;
         const Vec2 standing = worldPosition(face);
-        const float layoutWidth = savefacetest::FACE_WIDTH * ScreenManager::getScreenNodeScaleX(face);
         const Vec2 position = face->getPosition();
 
         dressUp.view->addSaveFaceQIRAGAME(0);
@@ -162,7 +161,9 @@ TEST_F(SaveFaceTest, RestoringLaysThePictureWhereAndAsWideAsTheLayoutFace) {
         EXPECT_EQ(face->getPosition(), position);
         const Vec2 savedFace(stored("AnchX0") * picture.width, stored("AnchY0") * picture.height);
         expectNear(face->convertToWorldSpace(savedFace), standing);
-        EXPECT_NEAR(stored("SizeX0") * ScreenManager::getScreenNodeScaleX(face), layoutWidth, 0.01f);
+        // The full figure's face: 160 wide, at 0.9 in a layout at 0.8.
+        EXPECT_NEAR(stored("SizeX0") * ScreenManager::getScreenNodeScaleX(face), 115.2f, 0.01f)
+            << "as wide on screen as the layout's face";
         engine::TextureCache::getInstance()->removeAllTextures();
     }
 }

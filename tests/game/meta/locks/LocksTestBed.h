@@ -163,8 +163,11 @@ protected:
     LocksContent content;
     testsupport::GameTestBed bed{{1080, 1920}, content.dir.path()};
 
-    // The game launched in English on a screen with its overlay and a hairstyle list.
-    HairList* launch(int starCount, const std::vector<int>& hairstyles) {
+    enum class Overlay { SHOWN, NONE };
+
+    // The game launched in English on a screen with its overlay (unless told otherwise) and a
+    // hairstyle list.
+    HairList* launch(int starCount, const std::vector<int>& hairstyles, Overlay overlay = Overlay::SHOWN) {
         bed.platform().setResult("getLanguage", {engine::CallStatus::Ok, "en-US"});
         AppDelegate app;
         app.initGLContextAttrs();
@@ -175,9 +178,11 @@ protected:
         ScreenManager::getInstance()->setCurScene(CURRENTSCENE::SCENE_HUAZHUANG);
         screen = BaseView::create();
         MainLayer::getInstance()->addUINode(screen);
-        QIRAGAMEUIView* overlay = QIRAGAMEUIView::create();
-        overlay->setName(QIRAGAMEUIView::NODE_NAME);
-        UiLayer::getInstance()->addChild(overlay);
+        if (overlay == Overlay::SHOWN) {
+            QIRAGAMEUIView* view = QIRAGAMEUIView::create();
+            view->setName(QIRAGAMEUIView::NODE_NAME);
+            UiLayer::getInstance()->addChild(view);
+        }
         list = HairList::create();
         screen->addChild(list);
         list->show(hairstyles, &taps);

@@ -151,6 +151,32 @@ TEST_F(LocksTest, APurchaseIsOneCommitOfThePriceAndTheUnlock) {
     EXPECT_EQ(commits.seen(), (testsupport::StoreCommits::Seen{{"8", "1"}}));
 }
 
+// The balance is the game state's, not the overlay's: a screen without the overlay sells as well.
+TEST_F(LocksTest, APurchaseWithNoOverlayOnScreenIsOneCommitOrNothing) {
+    struct Row {
+        int item;
+        const char* key;
+        int balance;
+        bool bought;
+        testsupport::StoreCommits::Seen commits;
+    };
+    launch(0, {STAR_HAIR, OTHER_STAR_HAIR}, Overlay::NONE);
+    ASSERT_EQ(QIRAGAMEUIView::getUIView(), nullptr);
+    for (const Row& row : {Row{STAR_HAIR, "icon_QIRAGAMEHuaZhuang_toufa4", 20, true, {{"8", "1"}}},
+                           Row{OTHER_STAR_HAIR, "icon_QIRAGAMEHuaZhuang_toufa8", HAIR_PRICE - 1, false, {}}}) {
+        SCOPED_TRACE(row.item);
+        DataManager::getInstance()->setstar_count(row.balance);
+        tapIcon(row.item);
+        const testsupport::StoreCommits commits({"star_count", row.key});
+        tapIcon(row.item);
+        EXPECT_EQ(commits.seen(), row.commits);
+        EXPECT_EQ(stars(), row.bought ? 8 : HAIR_PRICE - 1);
+        EXPECT_EQ(GameJieSuoManager::getInstance()->getCurrentOpen(HAIR, row.item), row.bought);
+        EXPECT_EQ(hasBadge(list->icon(row.item)), !row.bought);
+        EXPECT_EQ(notices().back(), row.bought ? "en:0_6_2" : "en:0_6_3");
+    }
+}
+
 // The game plays on with what the disk refused, and saves it with the next commit it takes.
 TEST_F(LocksTest, APurchaseOnAFullDiskStaysInPlayAndIsSavedOnceThereIsRoom) {
     testsupport::SmallDisk disk;

@@ -8,7 +8,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/ScrollView.h"
 #include "game/stage/SoundManager.h"
-#include "game/framework/ScreenScale.h"
 #include "game/services/KQAppView.h"
 #include "game/services/SDKManager.h"
 
@@ -84,7 +83,7 @@ TEST_F(AppList, OpenedBeforeTheCatalogueItAsksForItAndBuildsItsRowsWhenItComes) 
 
 TEST_F(AppList, ScrollsFromTheTitleDownToJustPastTheLastRow) {
     openWith(30);
-    const float scale = ScreenScale::smallScale();
+    const float scale = 1920.0f / 1210; // the small screen scale of 1080 x 1920
     Node* title = list->getUINode()->getChildByName("biaoti");
     const float titleTop =
         title->getParent()->convertToWorldSpace(title->getPosition()).y + title->getContentSize().height / 2 * scale;
@@ -139,7 +138,8 @@ TEST_F(AppList, AThousandEntriesBuildOnlyTheRowsInSightAndTheRestAsItScrolls) {
     apps()->onLoadAppHttp();
     ASSERT_TRUE(catalogueAnswered());
     list = KQAppView::open();
-    const int screenRows = int(1920 / (200 * ScreenScale::smallScale())) + 2;
+    // Rows 200 design points high, 317 on this screen: six in sight, one more each side.
+    const int screenRows = 8;
     EXPECT_EQ(list->getRowCount(), 250);
     EXPECT_LE(list->getBuiltRowCount(), screenRows) << "opened with one screen of rows";
     EXPECT_EQ(int(rows().size()), list->getBuiltRowCount());
