@@ -37,17 +37,17 @@ const char* const CLOSE_PICTURE = "parentalgate/close.png";
 const char* const TICK_PICTURE = "parentalgate/tick.png";
 const char* const TICK = "gate_tick";
 
-// Places on the panel, in its own points (600 × 860, from its lower-left corner).
+// Places on the panel, in its own points (600 × 980, from its lower-left corner).
 constexpr float PANEL_MIDDLE_X = 300;
-constexpr float GROWN_UP_Y = 790;
-constexpr float TITLE_Y = 715;
-constexpr float INSTRUCTION_Y = 645;
-constexpr float WORDS_Y = 555;
+constexpr float GROWN_UP_Y = 905;
+constexpr float TITLE_Y = 828;
+constexpr float INSTRUCTION_Y = 755;
+constexpr float WORDS_Y = 665;
 constexpr float WORD_STEP = 180;
-constexpr float FIRST_KEY_ROW_Y = 440;
-constexpr float KEY_STEP = 124;
-constexpr float HOLD_Y = 120;
-constexpr Vec2 CLOSE_AT{560, 820};
+constexpr float FIRST_KEY_ROW_Y = 560;
+constexpr float KEY_STEP = 116;
+constexpr float HOLD_Y = 150;
+constexpr Vec2 CLOSE_AT{560, 940};
 
 constexpr float TITLE_SIZE = 40;
 constexpr float INSTRUCTION_SIZE = 26;
@@ -129,7 +129,8 @@ void ParentalGate::onEnter() {
 
 void ParentalGate::onExit() {
     if (openGate == this) openGate = nullptr;
-    if (_touchListener) engine::Director::getInstance()->getEventDispatcher()->removeEventListener(_touchListener.get());
+    if (_touchListener)
+        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(_touchListener.get());
     _touchListener = nullptr;
     Node::onExit(); // NOLINT(bugprone-parent-virtual-call)
 }

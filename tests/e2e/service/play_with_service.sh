@@ -25,9 +25,12 @@ if ! [[ "$port" =~ ^[0-9]+$ ]]; then
   exit 1
 fi
 printf '{"host": "http://127.0.0.1:%s"}\n' "$port" >"$run_dir/settings.json"
+# A script's "# runner OPTION VALUE" lines are options of its launch.
 play() {
+  local options
+  read -r -a options <<<"$(sed -n 's/^# runner //p' "$1" | tr '\n' ' ')"
   "$runner" --headless --strict --content "$content" --data "$run_dir/data" --out "$run_dir/shots" \
-    --lang en --country US --seed 1 --settings "$run_dir/settings.json" --script "$1"
+    --lang en --country US --seed 1 --settings "$run_dir/settings.json" "${options[@]}" --script "$1"
 }
 play "$script"
 restart=${script%.script}.restart.script
