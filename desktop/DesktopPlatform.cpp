@@ -45,6 +45,9 @@ constexpr Method METHODS[] = {
     {"sendEmailPrintScreen", VOID_CALL, false},
 };
 
+// What takes the child out of the game: a store or web page, the privacy page, the e-mail share.
+constexpr const char* WAYS_OUT[] = {"onCommon", "onOpenOther", "onYinSiZhengCe", "sendEmailPrintScreen"};
+
 constexpr float PHONE_BANNER_POINTS = 50;
 constexpr float PHONE_SCREEN_POINTS_ACROSS = 360;
 // The close button of a video: a square in the top-right corner, in parts of the screen width.
@@ -100,6 +103,8 @@ engine::CallResult DesktopPlatform::callStaticString(const std::string& classPat
 }
 
 engine::CallResult DesktopPlatform::voidMethod(const std::string& method, const std::vector<std::string>& args) {
+    for (const char* wayOut : WAYS_OUT)
+        if (method == wayOut) ++_waysOut;
     if (method == "showBanner") {
         _bannerWanted = true;
     } else if (method == "hideBanner") {

@@ -83,6 +83,9 @@ public:
     engine::Rect videoCloseButton() const;
     // The page a call asked for (privacy policy, store, ...), shown for a moment; "" when none.
     const std::string& notice() const { return _notice; }
+    // The calls so far that took the child out of the game (a store or web page, the privacy
+    // page, the e-mail share).
+    int waysOut() const { return _waysOut; }
     const DeviceLocale& locale() const { return _config.locale; }
     const engine::Size& screen() const { return _config.screen; }
 
@@ -98,6 +101,7 @@ private:
 
     Config _config;
     Hooks _hooks;
+    int _waysOut = 0;
 
     BannerState _banner = BannerState::LOADING;
     bool _bannerWanted = false;

@@ -306,7 +306,7 @@ std::string Monkey::summary() const {
     line << ", popups";
     for (const std::string& popup : _popups) line << " " << popup;
     line << ", " << _inPartyGames << " actions in party games (" << _gamesEntered << " games entered, " << _photoStages
-         << " photo stages)";
+         << " photo stages), " << _session.platform().waysOut() << " ways out of the game";
     line << ", digest " << std::hex << _digest;
     if (_relaunches > 0) line << ", " << std::dec << _relaunches << " relaunches after quitting";
     return line.str();

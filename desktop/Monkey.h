@@ -34,7 +34,8 @@ public:
     long play(long actions);
 
     // One line: the seed, the actions of each kind, the screens, views and popups reached, the
-    // actions played in party games with the games entered and the photo stages reached, and a
+    // actions played in party games with the games entered and the photo stages reached, the
+    // calls that took the child out of the game (none while the grown-ups' gate is on), and a
     // digest of every action and the screen after it, which two runs of one seed share.
     std::string summary() const;
 

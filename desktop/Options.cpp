@@ -82,6 +82,11 @@ OptionsResult parseOptions(const std::vector<std::string>& arguments) {
         {"--country", text(options.country)},
         {"--script", text(options.scriptFile)},
         {"--out", text(options.outDir)},
+        {"--parental-gate",
+         [&](const std::string& value) {
+             options.parentalGate = value == "on";
+             return value == "on" || value == "off" ? std::string() : std::string("wants on or off");
+         }},
         {"--profile", text(options.profileFile)},
         {"--profile-every",
          [&](const std::string& value) {
@@ -119,7 +124,7 @@ const char* usage() {
     return "usage: partysalon [--headless] [--size WxH] [--safe-top N] [--data DIR] [--content DIR]\n"
            "                  [--settings FILE] [--lang CODE] [--country CODE] [--seed N]\n"
            "                  [--script FILE] [--out DIR] [--strict] [--monkey N]\n"
-           "                  [--profile FILE [--profile-every N]]\n";
+           "                  [--profile FILE [--profile-every N]] [--parental-gate on|off]\n";
 }
 
 } // namespace desktop

@@ -33,6 +33,9 @@ struct Options {
     bool strict = false;
     // Random play of this many actions instead of a script.
     std::optional<long> monkeyActions;
+    // Off: the ways out of the game call the platform at once, without the grown-ups' gate, as
+    // the studio's own scripts want.
+    bool parentalGate = true;
     // Frames timed into this file, every profileEvery-th drawn and counted too
     // (docs/runner-scripts.md); empty: none.
     std::string profileFile;

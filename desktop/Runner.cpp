@@ -14,6 +14,8 @@
 #include "desktop/StateReport.h"
 #include "desktop/WindowLoop.h"
 
+#include "game/services/ParentalGate.h"
+
 #include "engine/base/Log.h"
 #include "engine/store/UserDefault.h"
 
@@ -133,6 +135,7 @@ int runPartysalon(const std::vector<std::string>& arguments, std::ostream& out, 
     config.settings = settings;
     config.scripted = scripted || monkey;
     config.silent = options.headless;
+    partysalon::ParentalGate::setEnabled(options.parentalGate);
     if (!isContentPack(config.contentDir)) {
         err << "partysalon: no content pack at " << config.contentDir << " (no " << PACK_MANIFEST << ")\n";
         return UNREADABLE;

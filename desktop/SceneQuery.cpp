@@ -204,6 +204,14 @@ engine::Rect worldBoundingBox(const engine::Node* node) {
     return node->getNodeToWorldTransform().apply(engine::Rect(engine::Vec2::ZERO, node->getContentSize()));
 }
 
+namespace {
+// The z-order among the root's children of the one that holds `node`.
+int drawnAtZ(const engine::Node* node, const engine::Node* root) {
+    while (node->getParent() && node->getParent() != root) node = node->getParent();
+    return node->getLocalZOrder();
+}
+} // namespace
+
 std::vector<FitOffender> fitOffenders(engine::Node* root, const engine::Rect& screen, const engine::Rect& window,
                                       const std::vector<std::string>& tapped) {
     FitWalk walk{window, tapped, {}, {}};
@@ -218,6 +226,8 @@ std::vector<FitOffender> fitOffenders(engine::Node* root, const engine::Rect& sc
         for (const auto& [button, coverRoot] : walk.buttons) {
             const engine::Rect coverBox = worldBoundingBox(button);
             if (holds(node, button) || !overlaps(box, coverBox, window)) continue;
+            // Drawn above the layers (the grown-ups' gate), it lies over their buttons.
+            if (drawnAtZ(node, root) > drawnAtZ(button, root)) continue;
             offenders.push_back(
                 {node, box, button->getName().empty() ? className(*button) : button->getName(), coverBox});
             break;

@@ -5,6 +5,7 @@
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/services/KQAppManager.h"
+#include "game/services/ParentalGate.h"
 
 #include "engine/actions/CallBack.h"
 #include "engine/actions/Delay.h"
@@ -60,7 +61,7 @@ void KQAppDiTuView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     const int app = releaseSlotPress(touch);
     if (!app) return;
     SoundManager::getInstance()->playClickToolDouDou();
-    KQAppManager::getInstance()->clickApp(app);
+    ParentalGate::ask(this, [app] { KQAppManager::getInstance()->clickApp(app); });
 }
 
 } // namespace partysalon

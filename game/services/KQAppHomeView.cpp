@@ -5,6 +5,7 @@
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/services/KQAppManager.h"
+#include "game/services/ParentalGate.h"
 #include "game/services/KQAppView.h"
 
 #include "engine/actions/CallBack.h"
@@ -144,7 +145,7 @@ void KQAppHomeView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     const int app = releaseSlotPress(touch);
     if (!app) return;
     SoundManager::getInstance()->playClickToolDouDou();
-    KQAppManager::getInstance()->clickApp(app);
+    ParentalGate::ask(this, [app] { KQAppManager::getInstance()->clickApp(app); });
 }
 
 } // namespace partysalon

@@ -6,6 +6,7 @@
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/services/KQAppManager.h"
+#include "game/services/ParentalGate.h"
 #include "game/services/KQAppView.h"
 
 #include "engine/actions/CallBack.h"
@@ -115,7 +116,7 @@ void KQAppTuiChuView::onTouchEnded(engine::Touch* touch, engine::Event*) {
         const int app = releaseSlotPress(touch);
         if (!app) return;
         SoundManager::getInstance()->playClickToolDouDou();
-        KQAppManager::getInstance()->clickApp(app);
+        ParentalGate::ask(this, [app] { KQAppManager::getInstance()->clickApp(app); });
         return;
     }
     // A finger that slides off a button has not chosen it, above all not to quit.

@@ -6,6 +6,7 @@
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/services/KQAppManager.h"
+#include "game/services/ParentalGate.h"
 
 #include "engine/actions/CallBack.h"
 #include "engine/actions/Sequence.h"
@@ -242,7 +243,8 @@ void KQAppView::onTouchEnded(engine::Touch* touch, engine::Event*) {
         Node* slot = tap && _touchInList ? slotAt(p) : nullptr;
         if (!slot) return;
         SoundManager::getInstance()->playClickToolDouDou();
-        KQAppManager::getInstance()->clickApp(slot->getTag());
+        const int app = slot->getTag();
+        ParentalGate::ask(this, [app] { KQAppManager::getInstance()->clickApp(app); });
     } else if (pressed && getIsClickNode(pressed, p)) {
         SoundManager::getInstance()->playClickToolDouDou();
         EffectManager::playToFlatToInit(pressed, pressed->getScaleX(), pressed->getScaleY());

@@ -4,6 +4,7 @@
 #include "game/effects/EffectManager.h"
 #include "game/framework/ReaderManager.h"
 #include "game/services/LanguageManager.h"
+#include "game/services/ParentalGate.h"
 #include "game/services/PingFenManager.h"
 #include "game/services/SDKManager.h"
 
@@ -74,13 +75,22 @@ void PingFenView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     setClickNode(nullptr);
     // Confirm opens the store: a finger that slides off a button has not chosen it.
     if (!pressed || !getIsClickNode(pressed, touch->getLocation())) return;
-    setOpacity(LEAVING);
     SoundManager::getInstance()->playClickToolDouDou();
     EffectManager::playToFlatToInit(pressed, 1, 1);
-    if (pressed->getName() == CONFIRM) {
+    if (pressed->getName() != CONFIRM) {
+        leave();
+        return;
+    }
+    // Declined at the gate, the offer stays open.
+    ParentalGate::ask(this, [this] {
         SDKManager::getInstance()->onCommon();
         engine::UserDefault::getInstance()->setBoolForKey(PingFenManager::HAS_PINGFEN_KEY, true);
-    }
+        leave();
+    });
+}
+
+void PingFenView::leave() {
+    setOpacity(LEAVING);
     if (auto* parent = dynamic_cast<BaseView*>(getParent()))
         parent->removeSUINode(this, ADD_UI_TYPE::ADD_UI_POP);
     else

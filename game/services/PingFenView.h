@@ -15,6 +15,7 @@ public:
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
 private:
+    void leave();
     engine::Node* button(const char* name);
 };
 

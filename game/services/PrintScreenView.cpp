@@ -9,6 +9,7 @@
 #include "game/effects/NodeSteps.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
+#include "game/services/ParentalGate.h"
 #include "game/services/PrintScreenManager.h"
 
 #include "engine/actions/Actions.h"
@@ -128,7 +129,7 @@ void PrintScreenView::onTouchEnded(engine::Touch*, engine::Event*) {
     if (!button) return;
     PrintScreenManager* manager = PrintScreenManager::getInstance();
     if (button->getName() == EMAIL)
-        manager->sendEmailPrintScreen();
+        ParentalGate::ask(this, [manager] { manager->sendEmailPrintScreen(); });
     else if (button->getName() == GALLERY)
         manager->savePrintScreen();
     else if (button->getName() == CLOSE)

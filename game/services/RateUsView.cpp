@@ -4,6 +4,7 @@
 #include "game/framework/ScreenScale.h"
 #include "game/services/KQRateUsManager.h"
 #include "game/services/LanguageManager.h"
+#include "game/services/ParentalGate.h"
 #include "game/services/SDKManager.h"
 
 #include "engine/events/Touch.h"
@@ -45,8 +46,10 @@ void RateUsView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     setClickNode(nullptr);
     // A finger that slides off before it lifts changed its mind, as on every other button.
     if (!pressed || !getIsClickNode(pressed, touch->getLocation())) return;
-    SDKManager::getInstance()->onCommon();
-    KQRateUsManager::onClickRateUsHttp();
+    ParentalGate::ask(this, [] {
+        SDKManager::getInstance()->onCommon();
+        KQRateUsManager::onClickRateUsHttp();
+    });
 }
 
 } // namespace partysalon

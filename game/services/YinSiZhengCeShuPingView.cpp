@@ -4,6 +4,7 @@
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
 #include "game/services/LanguageManager.h"
+#include "game/services/ParentalGate.h"
 #include "game/services/SDKManager.h"
 
 #include "engine/events/Touch.h"
@@ -51,7 +52,7 @@ void YinSiZhengCeShuPingView::onTouchEnded(engine::Touch* touch, engine::Event*)
     setClickNode(nullptr);
     if (!pressed || !getIsClickNode(pressed, touch->getLocation())) return;
     SoundManager::getInstance()->playClickToolDouDou();
-    SDKManager::getInstance()->onYinSiZhengCe();
+    ParentalGate::ask(this, [] { SDKManager::getInstance()->onYinSiZhengCe(); });
 }
 
 } // namespace partysalon

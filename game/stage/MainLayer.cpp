@@ -45,11 +45,14 @@ void MainLayer::onEnter() {
 
 namespace {
 engine::Node* (*createExitPopup)() = nullptr;
+bool (*backKeyTaker)() = nullptr;
 } // namespace
 
 void MainLayer::setExitPopup(engine::Node* (*create)()) { createExitPopup = create; }
+void MainLayer::setBackKeyTaker(bool (*take)()) { backKeyTaker = take; }
 
 void MainLayer::onBackReleased() {
+    if (backKeyTaker && backKeyTaker()) return;
     engine::Scene* scene = Director::getInstance()->getRunningScene();
     // A second press while the popup is open must not stack another one.
     if (!scene || !createExitPopup || scene->getChildByName(EXIT_POPUP_NAME)) return;

@@ -30,6 +30,9 @@ public:
     // The exit popup the back key opens. The popup belongs to the maker's services, above this
     // layer, so the game hands its maker over when it is wired (GameSingletons).
     static void setExitPopup(engine::Node* (*create)());
+    // What may take the back key before the exit popup: something modal over the whole scene
+    // (the grown-ups' gate) answers true when it took it.
+    static void setBackKeyTaker(bool (*take)());
 
 private:
     void onBackReleased();

@@ -43,6 +43,9 @@ TEST(CommandLine, EveryOptionIsRead) {
     ASSERT_TRUE(profiled.options) << profiled.error;
     EXPECT_EQ(profiled.options->profileFile, "p.tsv");
     EXPECT_EQ(profiled.options->profileEvery, 30);
+    EXPECT_TRUE(o.parentalGate);
+    EXPECT_FALSE(parseOptions(line({"--parental-gate", "off"})).options->parentalGate);
+    EXPECT_TRUE(parseOptions(line({"--parental-gate", "on"})).options->parentalGate);
 }
 
 TEST(CommandLine, MalformedOptionsAreRefusedWithTheirName) {
@@ -66,6 +69,7 @@ TEST(CommandLine, MalformedOptionsAreRefusedWithTheirName) {
         {"--profile", ""},
         {"--profile-every", "0"},
         {"--profile-every", "3601"},
+        {"--parental-gate", "no"},
     };
     for (const auto& arguments : refused) {
         const OptionsResult result = parseOptions(line(arguments));

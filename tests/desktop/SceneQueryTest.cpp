@@ -160,6 +160,10 @@ TEST_F(SceneQuery, FitFindsWhatLeavesTheScreenOrLiesUnderTheOverlayOrTheBar) {
     Node* bar = place(scene, new ButtonLayer, "", {0, 0, 1000, 1000});
     bar->autorelease();
     place(bar, engine::MenuItem::create(), "map_button", {900, 250, 80, 80});
+    // Drawn over every layer, as the grown-ups' gate is, a text lies over the counter.
+    Node* above = add(scene, "above_layers", -1, {0, 0, 0, 0});
+    above->setLocalZOrder(1);
+    place(above, engine::Text::create("six", "", 20), "over_counter", {120, 850, 100, 40});
 
     std::map<std::string, std::string> found;
     for (const FitOffender& offender : fitOffenders(scene, {0, 100, 1000, 850}, {0, 0, 1000, 1000}, {"tapped"}))

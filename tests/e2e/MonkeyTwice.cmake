@@ -28,6 +28,10 @@ if(reached LESS 0)
   message(FATAL_ERROR "the monkey never reached the party game (screen ${GAME}); it reached screens "
                       "${CMAKE_MATCH_1}:\n${summary1}")
 endif()
+# The grown-ups' gate stands before every way out; no chance tap gets through it.
+if(NOT summary1 MATCHES ", 0 ways out of the game,")
+  message(FATAL_ERROR "the monkey went out of the game:\n${summary1}")
+endif()
 if(NOT state1 STREQUAL state2 OR NOT summary1 STREQUAL summary2)
   message(FATAL_ERROR "one seed, two ends:\n${summary1}${state1}\n${summary2}${state2}")
 endif()

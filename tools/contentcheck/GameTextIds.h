@@ -36,6 +36,10 @@ inline std::vector<std::string> gameTextIds() {
     // stage's closing line (line 5), whose layout all four games share.
     ids.push_back("0_4");
     ids.push_back("0_5");
+    // The grown-ups' gate: its title, its instruction and the words of the digits 1 to 9.
+    ids.push_back("9_1");
+    ids.push_back("9_2");
+    for (int digit = 1; digit <= 9; ++digit) ids.push_back("9_3_" + std::to_string(digit));
     return ids;
 }
 

@@ -58,6 +58,7 @@ protected:
     }
 
     testsupport::GameTestBed bed{{1080, 1920}, PS_CONTENT_DIR};
+    testsupport::ParentalGateOff gateOff;
 };
 
 TEST_F(RatingOffer, ComesOnEveryThirdMapEntryWhileItIsDeclined) {

@@ -9,6 +9,7 @@
 #include "game/services/KQAppManager.h"
 #include "service/DemoService.h"
 #include "support/GameTestBed.h"
+#include "support/ParentalGateOff.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,9 @@ protected:
 
     GameTestBed bed{{1080, 1920}, PS_CONTENT_DIR};
     std::unique_ptr<service::DemoService> demo;
+    // The ways out call the platform as they do once a grown-up is through; the gate has tests
+    // of its own.
+    ParentalGateOff gateOff;
 };
 
 } // namespace testsupport

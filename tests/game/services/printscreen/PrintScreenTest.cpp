@@ -5,6 +5,7 @@
 #include "levels/party/PartyTestBed.h"
 
 #include "support/Files.h"
+#include "support/ParentalGateOff.h"
 #include "support/SmallDisk.h"
 #include "support/TempDir.h"
 
@@ -58,6 +59,7 @@ protected:
     void tapButton(PrintScreenView* view, const char* name) { tapOn(find(view->getUINode(), name)); }
 
     testsupport::TempDir pictures;
+    testsupport::ParentalGateOff gateOff;
 };
 
 // A platform that names the files of its pictures folder in turn, the last one again and again,
