@@ -9,6 +9,7 @@
 #include "game/framework/ScreenScale.h"
 #include "game/meta/QIRAGAMEUIView.h"
 #include "game/services/KQAppZhuAnNiuView.h"
+#include "game/services/ParentalGate.h"
 #include "game/services/PrintScreenView.h"
 #include "game/services/SDKManager.h"
 #include "game/state/DataManager.h"
@@ -532,9 +533,12 @@ void ButtonLayer::onSave(engine::Ref* sender) {
 }
 
 void ButtonLayer::onCommon(engine::Ref*) {
-    SDKManager::getInstance()->showCommon();
     SoundManager::getInstance()->playClickTool();
     pressEffect(_common);
+    // The platform's common page lies outside the game: a grown-up lets the child out, and the
+    // gate goes with the screen it was asked over.
+    auto* screen = dynamic_cast<BaseView*>(MainLayer::getInstance()->getUINode());
+    ParentalGate::ask(screen, [] { SDKManager::getInstance()->showCommon(); });
 }
 
 void ButtonLayer::onLast(engine::Ref*) { SoundManager::getInstance()->playClickTool(); }
