@@ -121,8 +121,8 @@ void walkFit(const engine::Node* node, const engine::Node* coverRoot, bool inBub
     const bool layersOwn = coverRoot && (coverRoot->getName() == OVERLAY_NAME || className(*coverRoot) == BAR_CLASS);
     if (layersOwn && node != coverRoot && hasBox(own) && area < windowArea / 4)
         walk.buttons.emplace_back(node, coverRoot);
-    const bool bubbles = std::find(std::begin(BUBBLE_HOLDERS), std::end(BUBBLE_HOLDERS), node->getName()) !=
-        std::end(BUBBLE_HOLDERS);
+    const bool bubbles =
+        std::find(std::begin(BUBBLE_HOLDERS), std::end(BUBBLE_HOLDERS), node->getName()) != std::end(BUBBLE_HOLDERS);
     const auto* panel = dynamic_cast<const engine::Panel*>(node);
     const std::optional<engine::Rect> inner = panel && panel->isClippingEnabled() ? std::optional(own) : clip;
     for (const engine::Node* child : node->getChildren())
