@@ -48,8 +48,9 @@ bool anyIn(const engine::Node* node, const NodeTarget& target) {
 // game's headers for them.
 constexpr const char* OVERLAY_NAME = "ui_node";
 constexpr const char* BAR_CLASS = "ButtonLayer";
-// Whose children are the friends' speech bubbles.
-constexpr const char* BUBBLES_NAME = "dhk_root";
+// Whose children are bubbles: the friends' speech and the home screen's language bubble.
+const char* const BUBBLE_HOLDERS[] = {"dhk_root", "paopao"};
+constexpr const char* BANNER_BAND_NAME = "banner_bg";
 // The clocks, the close buttons and the butterflies (which the butterfly game hit-tests).
 const char* const ALWAYS_CHECKED[] = {"clock", "close", "butter_node"};
 // Boxes are worked out in floats from layouts in whole points.
@@ -120,7 +121,8 @@ void walkFit(const engine::Node* node, const engine::Node* coverRoot, bool inBub
     const bool layersOwn = coverRoot && (coverRoot->getName() == OVERLAY_NAME || className(*coverRoot) == BAR_CLASS);
     if (layersOwn && node != coverRoot && hasBox(own) && area < windowArea / 4)
         walk.buttons.emplace_back(node, coverRoot);
-    const bool bubbles = node->getName() == BUBBLES_NAME;
+    const bool bubbles =
+        std::find(std::begin(BUBBLE_HOLDERS), std::end(BUBBLE_HOLDERS), node->getName()) != std::end(BUBBLE_HOLDERS);
     const auto* panel = dynamic_cast<const engine::Panel*>(node);
     const std::optional<engine::Rect> inner = panel && panel->isClippingEnabled() ? std::optional(own) : clip;
     for (const engine::Node* child : node->getChildren())
@@ -202,6 +204,18 @@ std::vector<engine::Node*> visibleNamedNodes(engine::Node* root) {
 
 engine::Rect worldBoundingBox(const engine::Node* node) {
     return node->getNodeToWorldTransform().apply(engine::Rect(engine::Vec2::ZERO, node->getContentSize()));
+}
+
+engine::Rect visibleScreen(const engine::Node* scene, const engine::Rect& safeArea, bool bannerShown, float adHeight) {
+    if (!bannerShown) return safeArea;
+    float strip = adHeight;
+    if (const engine::Node* band = scene ? scene->getChildByName(BANNER_BAND_NAME) : nullptr)
+        if (band->isVisible()) strip = std::max(strip, worldBoundingBox(band).getMaxY());
+    engine::Rect screen = safeArea;
+    const float covered = std::max(0.0f, strip - safeArea.getMinY());
+    screen.origin.y += covered;
+    screen.size.height = std::max(0.0f, screen.size.height - covered);
+    return screen;
 }
 
 namespace {

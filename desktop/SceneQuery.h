@@ -30,6 +30,12 @@ std::vector<engine::Node*> visibleNamedNodes(engine::Node* root);
 // The node's content rectangle in window points.
 engine::Rect worldBoundingBox(const engine::Node* node);
 
+// The part of `safeArea` a child sees: above the banner while the platform shows it. The strip is
+// the taller of the platform's ad (`adHeight`) and the game's own black band under it, the
+// scene's visible "banner_bg", which also holds the ad label and by which the game moves its
+// screens up.
+engine::Rect visibleScreen(const engine::Node* scene, const engine::Rect& safeArea, bool bannerShown, float adHeight);
+
 // A node that must be seen or reached whole, and what keeps it from that: the part of the
 // screen it leaves, or the overlay's or the bar's button over it (`cover` empty when none).
 struct FitOffender {
@@ -40,7 +46,7 @@ struct FitOffender {
 };
 
 // What `fit` checks under `root`, each visible together with its ancestors and not faded out:
-// every menu item, every non-empty text, the friends' bubbles, the clocks, the close buttons,
+// every menu item, every non-empty text, the friends' and the language bubbles, the clocks, the close buttons,
 // the butterflies and every node named in `tapped` (the names a script taps). Each that shows
 // on `window` at all, is not scrolled (partly) out of its list and does not cover nearly the
 // whole window must lie within `screen`, the part of it a child sees (give or take a point of

@@ -131,14 +131,11 @@ std::string boxText(const engine::Rect& box) {
 void ScriptPlayer::fit(const ScriptCommand& command) {
     engine::Director* director = engine::Director::getInstance();
     const engine::Rect window(engine::Vec2::ZERO, director->getWinSize());
-    engine::Rect screen = director->getSafeAreaRect();
     const DesktopPlatform& platform = _session.platform();
-    if (platform.bannerShown()) {
-        const float banner = float(platform.bannerHeight());
-        screen.origin.y += banner;
-        screen.size.height -= banner;
-    }
-    for (const FitOffender& offender : fitOffenders(director->getRunningScene(), screen, window, _tapped)) {
+    engine::Node* scene = director->getRunningScene();
+    const engine::Rect screen =
+        visibleScreen(scene, director->getSafeAreaRect(), platform.bannerShown(), float(platform.bannerHeight()));
+    for (const FitOffender& offender : fitOffenders(scene, screen, window, _tapped)) {
         _failed = true;
         const engine::Node& node = *offender.node;
         std::string name = node.getName().empty() ? className(node) : node.getName();

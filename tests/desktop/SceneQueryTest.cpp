@@ -142,6 +142,9 @@ TEST_F(SceneQuery, FitFindsWhatLeavesTheScreenOrLiesUnderTheOverlayOrTheBar) {
     add(game, "tapped", 4, {-30, 500, 60, 60})->setOpacity(0);
     Node* bubbles = add(game, "dhk_root", -1, {0, 0, 0, 0});
     add(bubbles, "dhk", 1, {600, 880, 200, 100});
+    Node* languages = add(game, "paopao", -1, {0, 0, 0, 0});
+    add(languages, "bubble", 1, {320, 900, 160, 140})->setVisible(false); // another language's
+    add(languages, "bubble", 2, {320, 900, 160, 140});
     place(game, engine::Text::create("trophy", "", 20), "under_popup", {600, 600, 100, 40});
     place(game, engine::Text::create("map", "", 20), "under_bar_button", {880, 300, 100, 40});
     // A list cut by the banner, whose item half scrolled out of it is the list's to show.
@@ -173,10 +176,22 @@ TEST_F(SceneQuery, FitFindsWhatLeavesTheScreenOrLiesUnderTheOverlayOrTheBar) {
         {"over_banner:-1", "screen"}, {"under_counter:-1", "counter"},
         {"clock:-1", "screen"},       {"tapped:-1", "screen"},
         {"dhk:1", "screen"},          {"under_bar_button:-1", "map_button"},
-        {"cut_item:-1", "screen"},
+        {"cut_item:-1", "screen"},    {"bubble:2", "screen"},
     };
     EXPECT_EQ(found, expected);
     EXPECT_TRUE(fitOffenders(nullptr, {0, 0, 10, 10}, {0, 0, 10, 10}, {}).empty());
+}
+
+// The platform's ad is 150 high; the game's black band under it, 165.
+TEST_F(SceneQuery, TheScreenAChildSeesEndsAboveTheTallerOfTheAdAndTheGamesBannerBand) {
+    const engine::Rect safe(0, 0, 1080, 1880);
+    Node* band = add(bed.scene(), "banner_bg", -1, {0, 0, 1080, 165});
+    EXPECT_EQ(visibleScreen(bed.scene(), safe, true, 150), engine::Rect(0, 165, 1080, 1715));
+    EXPECT_EQ(visibleScreen(bed.scene(), safe, true, 200), engine::Rect(0, 200, 1080, 1680)) << "a taller ad";
+    EXPECT_EQ(visibleScreen(bed.scene(), safe, false, 150), safe) << "no banner";
+    band->setVisible(false);
+    EXPECT_EQ(visibleScreen(bed.scene(), safe, true, 150), engine::Rect(0, 150, 1080, 1730));
+    EXPECT_EQ(visibleScreen(nullptr, safe, true, 150), engine::Rect(0, 150, 1080, 1730));
 }
 
 TEST_F(SceneQuery, FitMeasuresANodeWithoutASizeByWhatItHolds) {

@@ -36,11 +36,11 @@ struct Placement {
     int whitesAtLeast;
 };
 
-// The dress-up face stands at (340, 880) of the design, scaled 0.4; the check's girl at
+// The dress-up face stands at (340, 825) of the design, scaled 0.4; the check's girl at
 // (330, 17) scaled 0.7, her face 880 up and scaled 0.4 within her. The lips are 150 face
 // pixels below the face's centre, the eyes 14.
 constexpr Placement PLACEMENTS[] = {
-    {"dressup", {510, 604, 571, 635}, 100, {430, 517, 650, 551}, 100},
+    {"dressup", {510, 691, 571, 722}, 100, {430, 604, 650, 638}, 100},
     {"check", {503, 972, 546, 993}, 100, {462, 911, 584, 935}, 60},
 };
 

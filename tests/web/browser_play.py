@@ -36,7 +36,9 @@ SCRIPT = 'salon.script'
 RELOAD = 'reload.script'
 SERVICE_SCRIPT = 'service.script'
 SERVICE_SECONDS = 8
-OPTIONS = 'seed=1&lang=en&country=US'
+# The desktop runner's shape, which the pictures are compared in (a page without a size takes the
+# window's).
+OPTIONS = 'seed=1&lang=en&country=US&size=1080x1920'
 SHOTS = ('video.png', 'salon.png')
 # Mesa on the desktop and SwiftShader in the browser round a few edges differently.
 MAX_DIFFERENT_PIXELS = 0.01
@@ -227,6 +229,13 @@ def play_on_a_phone(site, work):
         tab.go(address + '?' + PHONE_OPTIONS)
         if not main_view(tab, 'HomeView'):
             return ['the phone did not reach the home screen']
+        # The game takes the phone's own shape: its screen filled from edge to edge.
+        shape = tab.evaluate('(() => { const c = document.getElementById("canvas"), b = c.getBoundingClientRect();'
+                             ' return [b.width, b.height, innerWidth, innerHeight, c.width, c.height]; })()')
+        width, height, inner_width, inner_height, across, tall = shape
+        if abs(width - inner_width) > 1 or abs(height - inner_height) > 1 or \
+                abs(tall / across - inner_height / inner_width) > 0.01:
+            problems.append('the game keeps bands on the phone: %s' % shape)
         # A pinch on the canvas zooms nothing.
         centre = tab.where('kaishi')
         tab.touch('touchStart', [(centre['x'] - 20, centre['y'] - 20), (centre['x'] + 20, centre['y'] + 20)])

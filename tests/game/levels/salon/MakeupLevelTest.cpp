@@ -106,9 +106,9 @@ protected:
 };
 
 const std::string FOLDER = "w_huanzhuangguan/w_huazhuang/";
-// Along the left lid of the eye band, above the eye, 6 rows from its top.
-const Vec2 LID_FROM(40, 64), LID_TO(110, 64);
-constexpr int LID_X = 75, LID_ROW = 6;
+// Along the left lid of the eye band, above the eye, 11 rows from its top.
+const Vec2 LID_FROM(38, 89), LID_TO(129, 89);
+constexpr int LID_X = 84, LID_ROW = 11;
 // Across the lips.
 const Vec2 LIPS_FROM(35, 30), LIPS_TO(105, 30);
 
