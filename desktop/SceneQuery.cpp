@@ -10,6 +10,8 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -144,6 +146,39 @@ bool overlaps(const engine::Rect& a, const engine::Rect& b, const engine::Rect& 
     return both && common(*both, window);
 }
 
+// Whether a button turned on the screen (the ringing phone) really reaches over a box, rather
+// than only the corners of its upright bounding box do: the box and the button's own turned
+// rectangle are kept apart by no edge direction of either, give or take the rounding.
+bool turnedButtonMeets(const engine::Node* button, const engine::Rect& box) {
+    const engine::AffineTransform toWorld = button->getNodeToWorldTransform();
+    const engine::Size size = button->getContentSize();
+    const std::array<engine::Vec2, 4> quad{
+        toWorld.apply(engine::Vec2(0, 0)), toWorld.apply(engine::Vec2(size.width, 0)),
+        toWorld.apply(engine::Vec2(size.width, size.height)), toWorld.apply(engine::Vec2(0, size.height))};
+    const std::array<engine::Vec2, 4> corners{
+        engine::Vec2(box.getMinX(), box.getMinY()), engine::Vec2(box.getMaxX(), box.getMinY()),
+        engine::Vec2(box.getMaxX(), box.getMaxY()), engine::Vec2(box.getMinX(), box.getMaxY())};
+    for (int edge = 0; edge < 2; ++edge) {
+        const engine::Vec2 along = quad[edge + 1] - quad[edge];
+        const engine::Vec2 normal(-along.y, along.x);
+        const float length = std::sqrt(normal.x * normal.x + normal.y * normal.y);
+        if (length == 0) return true;
+        float quadLow = INFINITY, quadHigh = -INFINITY, boxLow = INFINITY, boxHigh = -INFINITY;
+        for (const engine::Vec2& p : quad) {
+            const float at = (p.x * normal.x + p.y * normal.y) / length;
+            quadLow = std::min(quadLow, at);
+            quadHigh = std::max(quadHigh, at);
+        }
+        for (const engine::Vec2& p : corners) {
+            const float at = (p.x * normal.x + p.y * normal.y) / length;
+            boxLow = std::min(boxLow, at);
+            boxHigh = std::max(boxHigh, at);
+        }
+        if (boxHigh <= quadLow + ROUNDING || quadHigh <= boxLow + ROUNDING) return false;
+    }
+    return true;
+}
+
 bool holds(const engine::Node* ancestor, const engine::Node* node) {
     for (; node; node = node->getParent())
         if (node == ancestor) return true;
@@ -239,7 +274,7 @@ std::vector<FitOffender> fitOffenders(engine::Node* root, const engine::Rect& sc
         if (ownRoot) continue;
         for (const auto& [button, coverRoot] : walk.buttons) {
             const engine::Rect coverBox = worldBoundingBox(button);
-            if (holds(node, button) || !overlaps(box, coverBox, window)) continue;
+            if (holds(node, button) || !overlaps(box, coverBox, window) || !turnedButtonMeets(button, box)) continue;
             // Drawn above the layers (the grown-ups' gate), it lies over their buttons.
             if (drawnAtZ(node, root) > drawnAtZ(button, root)) continue;
             offenders.push_back(

@@ -6,14 +6,14 @@ and popup they pass, with a page that shows them all.
                      [--shape WxH ...] [--expect FILE] [--small FOLDER]
 
 The tours are the demo (content/demo) and the cake party (tests/e2e/chi_cake_party.script) on
-the phone shape and the scripts that check every screen's fit (tests/e2e/fit/*.script) on
-every shape, played with the banner showing (but the cake party's), each from a fresh data folder seeded
-with its "# store" lines; with --service the demo maker service runs beside them and its own
-tours (the more-apps corner, list and exit popup) are played too. The pictures go to
-DIR/<shape>/<tour>/<shot>.png and the page to DIR/gallery.md. With --expect, every screen and
-popup FILE names (one a line) must be in some picture, or the run fails: a new screen or popup
-is shown by adding it to a tour. With --small, the few pictures docs/gallery.md shows are
-written small into FOLDER (docs/gallery/).
+the phone shape and the scripts that check every screen's fit (tests/e2e/fit/*.script) on every
+shape, played with the banner showing (but the cake party's), each from a fresh data folder
+seeded with its "# store" lines and launched with its "# runner" options; with --service the
+demo maker service runs beside them and its own tours (the more-apps corner, list and exit
+popup) are played too. The pictures go to DIR/<shape>/<tour>/<shot>.png and the page to
+DIR/gallery.md. With --expect, every screen and popup FILE names (one a line) must be in some
+picture, or the run fails: a new screen or popup is shown by adding it to a tour. With
+--small, the few pictures docs/gallery.md shows are written small into FOLDER (docs/gallery/).
 """
 
 import argparse
@@ -32,6 +32,7 @@ from website import decode_png, encode_png  # noqa: E402
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SHAPES = {'1080x1920': 'phone', '1536x2048': 'tablet'}
 STORE_LINE = re.compile(r'^# store ([A-Za-z0-9_]+) ([-A-Za-z0-9]+)$')
+RUNNER_LINE = re.compile(r'^# runner (.+)$')
 SERVICE_TOURS = ['more_apps', 'exit_popup']
 # The pictures docs/gallery.md shows from the repository (--small), each a quarter of the
 # phone's size or a sixth of the tablet's.
@@ -118,6 +119,9 @@ def play(args, service, shape, tour, script, banner, work):
                '--size', shape, '--lang', 'en', '--country', 'US', '--seed', '1', '--script', played]
     if service:
         command += ['--settings', service.settings]
+    # A tour's "# runner OPTION VALUE" lines are options of its launch, as its test gives them.
+    for m in filter(None, map(RUNNER_LINE.match, text.splitlines())):
+        command += m.group(1).split()
     run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     states = [json.loads(line) for line in run.stdout.splitlines() if line.startswith('{')]
     names = [line.split()[1] for line in played_script(text, banner).splitlines() if line.split()[:1] == ['shot']]

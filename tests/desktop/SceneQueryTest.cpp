@@ -182,6 +182,31 @@ TEST_F(SceneQuery, FitFindsWhatLeavesTheScreenOrLiesUnderTheOverlayOrTheBar) {
     EXPECT_TRUE(fitOffenders(nullptr, {0, 0, 10, 10}, {0, 0, 10, 10}, {}).empty());
 }
 
+// The phone rings turned on its corner: only what its turned picture reaches over lies under it,
+// not what the corners of its upright box do.
+TEST_F(SceneQuery, AButtonTurnedOnTheScreenCoversOnlyWhatItsTurnedRectangleReaches) {
+    for (float degrees : {20.0f, -20.0f}) {
+        bed.scene()->removeAllChildren();
+        Node* game = add(bed.scene(), "game", -1, {0, 0, 0, 0});
+        for (const auto& [name, area] : {std::pair<const char*, engine::Rect>{"beside_its_corner", {610, 565, 30, 30}},
+                                         {"under_it", {690, 480, 30, 30}}}) {
+            Node* button = engine::MenuItem::create();
+            button->setName(name);
+            button->setAnchorPoint({0, 0});
+            button->setPosition(area.origin);
+            button->setContentSize(area.size);
+            game->addChild(button);
+        }
+        Node* phone = add(add(bed.scene(), "ui_node", -1, {0, 0, 0, 0}), "phone", -1, {700, 500, 100, 140});
+        phone->setAnchorPoint({0.5f, 0.5f});
+        phone->setRotation(degrees);
+        std::map<std::string, std::string> found;
+        for (const FitOffender& offender : fitOffenders(bed.scene(), {0, 0, 1000, 1000}, {0, 0, 1000, 1000}, {}))
+            found[offender.node->getName()] = offender.cover;
+        EXPECT_EQ(found, (std::map<std::string, std::string>{{"under_it", "phone"}})) << degrees << " degrees";
+    }
+}
+
 // The platform's ad is 150 high; the game's black band under it, 165.
 TEST_F(SceneQuery, TheScreenAChildSeesEndsAboveTheTallerOfTheAdAndTheGamesBannerBand) {
     const engine::Rect safe(0, 0, 1080, 1880);
