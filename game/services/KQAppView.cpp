@@ -189,7 +189,7 @@ void KQAppView::exit() {
 
 bool KQAppView::isReady() const { return getOpacity() == READY; }
 
-Node* KQAppView::backButton() const {
+Node* KQAppView::getBackButton() const {
     Node* back = getChildByName(BACK_NAME);
     if (!back) return nullptr;
     Node* picture = back->getChildByName(BACK_PICTURE);
@@ -213,7 +213,7 @@ Node* KQAppView::slotAt(const Vec2& p) const {
 bool KQAppView::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (!isReady() || _touchId >= 0) return true;
     _touchId = touch->getId();
-    Node* back = backButton();
+    Node* back = getBackButton();
     if (back && getIsClickNode(back, touch->getLocation())) {
         setClickNode(back);
         return true;

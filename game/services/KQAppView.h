@@ -52,7 +52,7 @@ private:
     void buildRowsInSight();
     void buildRow(int r);
     void fitScrollToRows();
-    engine::Node* backButton() const;
+    engine::Node* getBackButton() const;
     engine::Node* slotAt(const engine::Vec2& p) const;
     bool isReady() const;
 

@@ -52,7 +52,7 @@ public:
     static ParentalGate* current();
 
     // The digits to tap, in order.
-    const std::vector<int>& askedDigits() const { return _asked; }
+    const std::vector<int>& getAskedDigits() const { return _asked; }
     // Closes the gate without letting anything out.
     void cancel();
 

@@ -18,7 +18,7 @@ Node* PartyGame::buildScreen(const char* room, ALIGNTYPE roomAlignment, SCALETYP
 }
 
 void PartyGame::guideOrCountDown() {
-    if (hintSeen())
+    if (isHintSeen())
         showCountdown();
     else
         guidedStart();

@@ -44,7 +44,7 @@ protected:
 
     // 2. Once the game's field is ready.
     void guideOrCountDown();
-    virtual bool hintSeen() const = 0;
+    virtual bool isHintSeen() const = 0;
     virtual void setHintSeen() = 0;
     virtual void guidedStart() = 0;
     virtual void showCountdown();
@@ -53,7 +53,7 @@ protected:
 
     // 3. The countdown has run.
     virtual void startPlay() = 0;
-    bool timeLeft() const { return elapsed < playSeconds; }
+    bool hasTimeLeft() const { return elapsed < playSeconds; }
     // Once the game has wound the hint timer past HINT_AFTER: true, and the timer starts over.
     bool hintDue();
     engine::Node* clock();

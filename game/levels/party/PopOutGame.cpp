@@ -79,7 +79,7 @@ void PopOutGame::guidedStart() {
 
 void PopOutGame::reload() {
     canShoot = false;
-    after(this, RELOAD_SECONDS, [this] { canShoot = timeLeft(); });
+    after(this, RELOAD_SECONDS, [this] { canShoot = hasTimeLeft(); });
 }
 
 std::string PopOutGame::laughOf(int tag) { return "Lumavale/haha" + std::to_string(tag) + ".mp3"; }
@@ -147,7 +147,7 @@ void PopOutGame::update(float dt) {
     comeTimer += dt;
     hintTimer += dt;
     // The end is looked at first: a friend called in the last frame would pop out only to fade.
-    if (!timeLeft()) {
+    if (!hasTimeLeft()) {
         stopPlay();
         setClock(PLAY_SECONDS);
         return;

@@ -72,7 +72,7 @@ void QIRAGAMEButterFlyView::onRun() {
     });
 }
 
-bool QIRAGAMEButterFlyView::hintSeen() const { return DataManager::getInstance()->get_hudie_tishi(); }
+bool QIRAGAMEButterFlyView::isHintSeen() const { return DataManager::getInstance()->get_hudie_tishi(); }
 
 void QIRAGAMEButterFlyView::setHintSeen() { DataManager::getInstance()->set_hudie_tishi(true); }
 
@@ -227,12 +227,12 @@ void QIRAGAMEButterFlyView::groupTooSmall(const Vec2& at) {
 // The first freed group ends the guided start; in play the field rests while it refills.
 void QIRAGAMEButterFlyView::groupFreed() {
     active = false;
-    if (!hintSeen()) {
+    if (!isHintSeen()) {
         showCountdown();
         setHintSeen();
     } else {
         // A rest that outlasts the clock gives no taps back: after the end nothing scores.
-        after(this, REST_AFTER_REMOVAL, [this] { active = timeLeft(); });
+        after(this, REST_AFTER_REMOVAL, [this] { active = hasTimeLeft(); });
     }
     HeadManager::removeClickHead();
     hintTimer = 0;
@@ -252,7 +252,7 @@ void QIRAGAMEButterFlyView::startPlay() {
 
 void QIRAGAMEButterFlyView::update(float dt) {
     elapsed += dt;
-    if (!timeLeft()) {
+    if (!hasTimeLeft()) {
         unscheduleUpdate();
         game_end();
         return;

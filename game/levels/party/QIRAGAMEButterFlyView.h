@@ -49,7 +49,7 @@ public:
     QIRAGAMEButterFlyNode* butterflyAt(int row, int column);
 
 private:
-    bool hintSeen() const override;
+    bool isHintSeen() const override;
     void setHintSeen() override;
     void guidedStart() override;
     void showCountdown() override;

@@ -136,7 +136,7 @@ void QIRAGAMEChiView::setTheTable(Node* layout) {
     }
 }
 
-bool QIRAGAMEChiView::hintSeen() const { return DataManager::getInstance()->get_tangguo_tishi(); }
+bool QIRAGAMEChiView::isHintSeen() const { return DataManager::getInstance()->get_tangguo_tishi(); }
 
 void QIRAGAMEChiView::setHintSeen() { DataManager::getInstance()->set_tangguo_tishi(true); }
 

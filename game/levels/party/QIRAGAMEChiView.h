@@ -68,7 +68,7 @@ public:
     engine::Node* piece(int plateTag, int tag);
 
 private:
-    bool hintSeen() const override;
+    bool isHintSeen() const override;
     void setHintSeen() override;
     // The instructions, whose closing starts the countdown.
     void guidedStart() override { showDialog(INSTRUCTION_LINE); }

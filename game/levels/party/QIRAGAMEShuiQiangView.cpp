@@ -63,7 +63,7 @@ const char* QIRAGAMEShuiQiangView::maskOf(int tag) {
     return tag >= 1 && tag <= FRIENDS ? masks[tag - 1] : "";
 }
 
-bool QIRAGAMEShuiQiangView::hintSeen() const { return DataManager::getInstance()->get_haibian_tishi(); }
+bool QIRAGAMEShuiQiangView::isHintSeen() const { return DataManager::getInstance()->get_haibian_tishi(); }
 
 void QIRAGAMEShuiQiangView::setHintSeen() { DataManager::getInstance()->set_haibian_tishi(true); }
 
@@ -159,7 +159,7 @@ Node* QIRAGAMEShuiQiangView::friendUnder(const Vec2& touch) {
 bool QIRAGAMEShuiQiangView::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (stageTakesTouch(touch->getLocation())) return true;
     if (!canShoot) return false;
-    const bool playTime = hintSeen();
+    const bool playTime = isHintSeen();
     Node* hit = friendUnder(touch->getLocation());
     if (hit) {
         if (playTime) ++score;

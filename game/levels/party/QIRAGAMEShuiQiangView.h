@@ -25,7 +25,7 @@ public:
     static const char* maskOf(int tag);
 
 protected:
-    bool hintSeen() const override;
+    bool isHintSeen() const override;
     void setHintSeen() override;
     float sideOf(int tag) const override { return tag % 2 == 1 ? 1.0f : -1.0f; }
     PartyPhotoStage::Game photoStage() const override { return PartyPhotoStage::Game::WATER_GUN; }

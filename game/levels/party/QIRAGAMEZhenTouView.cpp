@@ -68,7 +68,7 @@ int QIRAGAMEZhenTouView::targetOf(float angle) {
     return 3;
 }
 
-bool QIRAGAMEZhenTouView::hintSeen() const { return DataManager::getInstance()->get_shuiyi_tishi(); }
+bool QIRAGAMEZhenTouView::isHintSeen() const { return DataManager::getInstance()->get_shuiyi_tishi(); }
 
 void QIRAGAMEZhenTouView::setHintSeen() { DataManager::getInstance()->set_shuiyi_tishi(true); }
 
@@ -237,7 +237,7 @@ void QIRAGAMEZhenTouView::hideArrow() {
 void QIRAGAMEZhenTouView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     if (!getClickNode()) return;
     setClickNode(nullptr);
-    if (hintSeen()) {
+    if (isHintSeen()) {
         hideArrow();
         shoot_bullet(touch);
         reload();

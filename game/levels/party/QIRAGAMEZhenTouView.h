@@ -34,7 +34,7 @@ public:
     virtual float getshakeTimer() const { return shakeTimer; }
 
 protected:
-    bool hintSeen() const override;
+    bool isHintSeen() const override;
     void setHintSeen() override;
     float sideOf(int tag) const override { return tag % 2 == 1 ? -1.0f : 1.0f; }
     PartyPhotoStage::Game photoStage() const override { return PartyPhotoStage::Game::PILLOWS; }

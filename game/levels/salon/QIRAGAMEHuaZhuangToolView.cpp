@@ -105,13 +105,13 @@ void QIRAGAMEHuaZhuangToolView::onExit() {
     MoveToolView::onExit();
 }
 
-QIRAGAMEHuaZhuangView* QIRAGAMEHuaZhuangToolView::level() const {
+QIRAGAMEHuaZhuangView* QIRAGAMEHuaZhuangToolView::getLevel() const {
     return dynamic_cast<QIRAGAMEHuaZhuangView*>(getParent());
 }
 
 void QIRAGAMEHuaZhuangToolView::showListOf(const std::string& tool) {
     const HuaZhuangCategory* entry = QIRAGAMEHuaZhuangListView::categoryOfTool(tool);
-    if (entry && level()) level()->addList(int(entry->list));
+    if (entry && getLevel()) getLevel()->addList(int(entry->list));
 }
 
 void QIRAGAMEHuaZhuangToolView::onToolClick(engine::Touch*) {
@@ -173,7 +173,7 @@ void QIRAGAMEHuaZhuangToolView::onToolDropMoved(engine::Touch* touch) {
 }
 
 void QIRAGAMEHuaZhuangToolView::paintWith(const HuaZhuangBrush& entry, engine::Touch* touch) {
-    QIRAGAMEHuaZhuangView* view = level();
+    QIRAGAMEHuaZhuangView* view = getLevel();
     engine::Sprite* copy = getDropingView();
     if (!view) return;
     const engine::Size size = copy->getContentSize();
@@ -208,7 +208,7 @@ void QIRAGAMEHuaZhuangToolView::onToolDropEnded(engine::Touch* touch) {
     DrawManager::getInstance()->onDrawEnd();
     onDropEnd(touch);
     // A child who cannot read learns where the colour comes from.
-    if (_brushWithoutColour && level() && level()->getList()) level()->getList()->pointAtChoices();
+    if (_brushWithoutColour && getLevel() && getLevel()->getList()) getLevel()->getList()->pointAtChoices();
     _brushWithoutColour = false;
 }
 
@@ -217,7 +217,7 @@ void QIRAGAMEHuaZhuangToolView::setStepFlag(int index) {
 }
 
 void QIRAGAMEHuaZhuangToolView::onDecodeEnd() {
-    SalonHelper::revealWhenAllDone(_stepFlags, _revealShown, level() ? level()->getList() : nullptr);
+    SalonHelper::revealWhenAllDone(_stepFlags, _revealShown, getLevel() ? getLevel()->getList() : nullptr);
 }
 
 void QIRAGAMEHuaZhuangToolView::addKouHong() {

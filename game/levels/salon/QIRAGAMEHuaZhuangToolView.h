@@ -63,7 +63,7 @@ public:
     void addKouHong();
 
 private:
-    QIRAGAMEHuaZhuangView* level() const;
+    QIRAGAMEHuaZhuangView* getLevel() const;
     void showListOf(const std::string& tool);
     void paintWith(const HuaZhuangBrush& brush, engine::Touch* touch);
     void decorateCopy(const HuaZhuangBrush& brush, int choice);

@@ -36,7 +36,7 @@ TEST_F(CommonPageGate, TheCommonPageOpensOnlyOnceAGrownUpHasPassedTheGate) {
     bed.advance(2);
     EXPECT_EQ(pagesShown(), 0u);
 
-    for (int digit : std::vector<int>(ParentalGate::current()->askedDigits()))
+    for (int digit : std::vector<int>(ParentalGate::current()->getAskedDigits()))
         tapOn(gatePart(ParentalGate::KEY, digit));
     const engine::Vec2 hold = centreOf(gatePart(ParentalGate::HOLD));
     bed.touchDown(hold);

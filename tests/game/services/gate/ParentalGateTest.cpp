@@ -159,7 +159,7 @@ protected:
     }
     void tapKey(int digit) { bed.tap(centreOf(gatePart(ParentalGate::KEY, digit))); }
     void tapTheAskedDigits() {
-        const std::vector<int> asked = gate()->askedDigits();
+        const std::vector<int> asked = gate()->getAskedDigits();
         for (int digit : asked) tapKey(digit);
     }
     // A finger down on the hold button for `seconds`, then lifted.
@@ -225,7 +225,7 @@ struct Refusal {
 TEST_F(Gate, AWrongDigitTheCloseButtonATapBesideThePanelOrTheBackKeyCloseItAndNothingGoesOut) {
     const auto wrongDigit = [this](int after) {
         return [this, after] {
-            const std::vector<int> asked = gate()->askedDigits();
+            const std::vector<int> asked = gate()->getAskedDigits();
             for (int i = 0; i < after; ++i) tapKey(asked[size_t(i)]);
             tapKey(asked[size_t(after)] % 9 + 1);
         };
@@ -236,7 +236,7 @@ TEST_F(Gate, AWrongDigitTheCloseButtonATapBesideThePanelOrTheBackKeyCloseItAndNo
         {"a digit too many",
          [this] {
              tapTheAskedDigits();
-             tapKey(gate()->askedDigits().front());
+             tapKey(gate()->getAskedDigits().front());
          }},
         {"the close button", [this] { bed.tap(centreOf(gatePart(ParentalGate::CLOSE))); }},
         {"a tap beside the panel",
@@ -389,7 +389,7 @@ TEST_F(Gate, NamesTheDigitsInWordsOfTheGamesLanguageThatFitTheirBoxes) {
             tapWayOut(WAYS_OUT[6]);
             ASSERT_NE(gate(), nullptr);
             for (int i = 0; i < ParentalGate::ASKED_DIGITS; ++i) {
-                const int digit = gate()->askedDigits()[size_t(i)];
+                const int digit = gate()->getAskedDigits()[size_t(i)];
                 const auto* word = dynamic_cast<engine::Text*>(gatePart(ParentalGate::WORD, i));
                 ASSERT_NE(word, nullptr);
                 EXPECT_EQ(

@@ -49,7 +49,7 @@ protected:
         return nullptr;
     }
     void passTheGate() {
-        const std::vector<int> asked = ParentalGate::current()->askedDigits();
+        const std::vector<int> asked = ParentalGate::current()->getAskedDigits();
         for (int digit : asked) tapOn(gatePart(ParentalGate::KEY, digit));
         const engine::Vec2 hold = centreOf(gatePart(ParentalGate::HOLD));
         bed.touchDown(hold);
@@ -104,7 +104,7 @@ TEST_F(EmailGate, AScreenChangeUnderTheGateTakesItAlongAndTheProgressIsLeftAlone
     testsupport::StoreCommits commits({"star_count"});
     tapButton(PrintScreenView::EMAIL);
     ASSERT_NE(ParentalGate::current(), nullptr);
-    tapOn(gatePart(ParentalGate::KEY, ParentalGate::current()->askedDigits().front()));
+    tapOn(gatePart(ParentalGate::KEY, ParentalGate::current()->getAskedDigits().front()));
     tapOn(gatePart(ParentalGate::CLOSE));
     tapButton(PrintScreenView::EMAIL);
     ASSERT_NE(ParentalGate::current(), nullptr);
