@@ -92,8 +92,12 @@ void measure(SdlRenderer& renderer, const std::string& name) {
     Director* director = Director::getInstance();
     SDL_Renderer* sdl = renderer.getSdlRenderer();
     std::vector<SdlCall> calls;
-    director->drawScene(); // uploads what the screen shows
-    renderer.finish();
+    // Uploads what the screen shows, and lets the renderer keep what stays the same drawn, as
+    // it does from the third frame alike: the calls logged are those of every later frame.
+    for (int i = 0; i < 3; ++i) {
+        director->drawScene();
+        renderer.finish();
+    }
     renderer.setCallLog(&calls);
     director->drawScene();
     renderer.finish();
