@@ -247,6 +247,25 @@ bool CoverMask::covers(const PixelBox& box) const {
     return true;
 }
 
+bool CoverMask::touches(const PixelBox& area) const {
+    const PixelBox box = area.intersection(_marked);
+    if (box.empty()) return false;
+    if (_whole) return true;
+    const size_t first = size_t(box.x0) / 64, last = size_t(box.x1 - 1) / 64;
+    const uint64_t head = bitsFrom(box.x0 % 64), tail = bitsBelow((box.x1 - 1) % 64 + 1);
+    for (int y = box.y0; y < box.y1; ++y) {
+        const uint64_t* row = _bits.data() + size_t(y) * _words;
+        if (first == last) {
+            if (row[first] & head & tail) return true;
+            continue;
+        }
+        if ((row[first] & head) || (row[last] & tail)) return true;
+        for (size_t w = first + 1; w < last; ++w)
+            if (row[w]) return true;
+    }
+    return false;
+}
+
 // DrawQueue -----------------------------------------------------------------------------------
 
 void DrawQueue::setTarget(int width, int height, bool retained) {
@@ -376,6 +395,7 @@ void DrawQueue::turnedPieces(SDL_Texture* texture, const SDL_Color& color, SDL_B
         return;
     }
     draw.reach = reachOf(whole).intersection(draw.bounds);
+    draw.inside = draw.bounds.contains(reachOf(whole));
     if (std::all_of(cells.begin(), cells.end(), [](Cell c) { return c == Cell::OPAQUE; })) {
         const Extent inside = insideTurned(outer);
         if (inside.finite) draw.covers = coveredBy(inside).intersection(draw.bounds);
@@ -477,6 +497,9 @@ bool DrawQueue::cullPieces(const Draw& draw, double& filled) {
 bool DrawQueue::cullTurned(const Draw& draw, double& filled) {
     const Cell* cells = _cells.data() + draw.firstCell;
     uint8_t* kept = _kept.data() + draw.firstCell;
+    // Where nothing after it hides any of it, and it lies within its bounds, every piece with
+    // something to show is drawn whole: weighing them one by one would keep them all.
+    const bool open = draw.inside && !_mask.touches(draw.reach);
     bool any = false;
     for (int row = 0; row < draw.rows; ++row)
         for (int column = 0; column < draw.columns; ++column) {
@@ -485,6 +508,12 @@ bool DrawQueue::cullTurned(const Draw& draw, double& filled) {
             if (cells[i] == Cell::EMPTY) continue;
             SDL_FPoint corners[4];
             turnedCorners(draw, column, row, corners);
+            if (open) {
+                kept[i] = 1;
+                any = true;
+                filled += shoelace(corners, 4);
+                continue;
+            }
             const Extent e = extentOf(corners);
             const PixelBox box = e.finite ? reachOf(e).intersection(draw.bounds) : draw.bounds;
             if (box.empty() || _mask.covers(box)) continue;
@@ -793,7 +822,7 @@ bool DrawQueue::findDamage() {
         above.swap(row);
     }
     // Past most of the frame, or in too many pieces, the frame is drawn whole.
-    return damaged * 5 <= _damagedTiles.size() * 4 && _damage.size() <= 32;
+    return damaged * 10 <= _damagedTiles.size() * 9 && _damage.size() <= 48;
 }
 
 void DrawQueue::redrawDamage(SDL_Renderer* renderer, DrawStats& stats, double& filled, std::vector<SdlCall>* log) {
@@ -810,6 +839,7 @@ void DrawQueue::redrawDamage(SDL_Renderer* renderer, DrawStats& stats, double& f
             draw.clipped = true;
             draw.bounds = whole.bounds.intersection(box);
             draw.reach = reach;
+            draw.inside = false;
             draw.covers = whole.covers.intersection(box);
             if (draw.covers.empty()) draw.covers = PixelBox();
             if (whole.kind == Kind::CLEAR) {

@@ -39,6 +39,8 @@ public:
     void mark(const PixelBox& box);
     // Whether every pixel of a box that is not empty is marked.
     bool covers(const PixelBox& box) const;
+    // Whether any pixel of the box is.
+    bool touches(const PixelBox& box) const;
 
 private:
     int _width = 0, _height = 0;
@@ -112,7 +114,8 @@ private:
         PixelBox reach;
         PixelBox covers;
         double pixels = 0;
-        double filled = 0; // by the last culling
+        double filled = 0;   // by the last culling
+        bool inside = false; // TURNED: all of it within its bounds
     };
     struct Edge {
         float pixel;
