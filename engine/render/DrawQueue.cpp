@@ -636,14 +636,13 @@ void DrawQueue::submitPieces(SDL_Renderer* renderer, const Draw& draw, std::vect
     sendPieceLists(renderer, draw, log);
 }
 
-void DrawQueue::cull(size_t begin, size_t end, bool skipHidden, DrawStats& stats, double& filled) {
+void DrawQueue::cull(bool skipHidden, DrawStats& stats, double& filled) {
     // From the last draw back: a draw, or a piece of one, is hidden where opaque draws after
     // it write every pixel it may touch.
     _mask.reset(_width, _height);
-    for (size_t k = end; k-- > begin;) {
-        Draw& draw = _draws[k];
-        const double before = filled;
-        _skipped[k] = false;
+    _skipped.assign(_draws.size(), false);
+    for (size_t k = _draws.size(); k-- > 0;) {
+        const Draw& draw = _draws[k];
         if (!skipHidden) {
             // Every piece, empty ones too: the picture drawn whole.
             filled += draw.pixels;
@@ -665,15 +664,13 @@ void DrawQueue::cull(size_t begin, size_t end, bool skipHidden, DrawStats& stats
             filled += draw.pixels;
             if (!draw.covers.empty()) _mask.mark(draw.covers);
         }
-        draw.filled = filled - before;
     }
 }
 
-void DrawQueue::sendRange(SDL_Renderer* renderer, size_t begin, size_t end, DrawStats& stats,
-                          std::vector<SdlCall>* log) {
+void DrawQueue::sendAll(SDL_Renderer* renderer, DrawStats& stats, std::vector<SdlCall>* log) {
     bool clipKnown = false, clipped = false;
     SDL_Rect clip{0, 0, 0, 0};
-    for (size_t k = begin; k < end; ++k) {
+    for (size_t k = 0; k < _draws.size(); ++k) {
         if (_skipped[k]) continue;
         const Draw& draw = _draws[k];
         ++stats.draws;
@@ -868,9 +865,8 @@ void DrawQueue::redrawDamage(SDL_Renderer* renderer, DrawStats& stats, double& f
             }
             _draws.push_back(draw);
         }
-        _skipped.assign(_draws.size(), false);
-        cull(0, _draws.size(), true, stats, filled);
-        sendRange(renderer, 0, _draws.size(), stats, log);
+        cull(true, stats, filled);
+        sendAll(renderer, stats, log);
     }
     _draws.swap(_wholeDraws);
 }
@@ -887,9 +883,8 @@ void DrawQueue::submit(SDL_Renderer* renderer, bool skipHidden, DrawStats& stats
     if (kept && findDamage()) {
         redrawDamage(renderer, stats, filled, log);
     } else {
-        _skipped.assign(n, false);
-        cull(0, n, skipHidden, stats, filled);
-        sendRange(renderer, 0, n, stats, log);
+        cull(skipHidden, stats, filled);
+        sendAll(renderer, stats, log);
     }
     stats.pixelsAsked += uint64_t(std::llround(asked));
     stats.pixelsFilled += uint64_t(std::llround(filled));

@@ -114,7 +114,6 @@ private:
         PixelBox reach;
         PixelBox covers;
         double pixels = 0;
-        double filled = 0;   // by the last culling
         bool inside = false; // TURNED: all of it within its bounds
     };
     struct Edge {
@@ -151,10 +150,9 @@ private:
     };
 
     PixelBox bounds() const;
-    // Decides what is skipped of the draws from `begin` to `end`, as if they were drawn alone,
-    // and adds what they fill.
-    void cull(size_t begin, size_t end, bool skipHidden, DrawStats& stats, double& filled);
-    void sendRange(SDL_Renderer* renderer, size_t begin, size_t end, DrawStats& stats, std::vector<SdlCall>* log);
+    // Decides what of the queued draws is skipped, and adds what they fill.
+    void cull(bool skipHidden, DrawStats& stats, double& filled);
+    void sendAll(SDL_Renderer* renderer, DrawStats& stats, std::vector<SdlCall>* log);
     bool sameAsRecorded(size_t i, size_t j) const;
     void record();
     // The boxes of the frame that differ from the last one, in _damage; false when that is
