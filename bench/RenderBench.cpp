@@ -1,7 +1,8 @@
 // Drawing against SDL alone. A frame is drawn by the engine (the scene's visit, the renderer's
 // queue, what it skips and what it sends) and then by a replay of exactly the SDL calls the
 // engine made for it and nothing else, each timed to the GPU's end; the best frame of
-// alternating batches of each. At 1080 x 1920, offscreen.
+// alternating batches of each. At 1080 x 1920, offscreen. Every frame is drawn whole: a still
+// scene would otherwise draw nothing again, which weighs no drawing.
 //
 //     render_bench                                  a phone-screen scene of 200 sprites
 //     render_bench CONTENT SCRIPT [KEY=VALUE...]   each screen of the scripted play, once settled
@@ -247,6 +248,7 @@ int main(int argc, char** argv) {
         std::cerr << "render_bench: no OpenGL renderer: " << SdlRenderer::lastError() << '\n';
         return 1;
     }
+    renderer->setRedrawsChangesOnly(false);
     if (argc < 3) {
         spriteScene(*renderer);
         return 0;

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -244,11 +247,31 @@ bool CoverMask::covers(const PixelBox& box) const {
     return true;
 }
 
+bool CoverMask::touches(const PixelBox& area) const {
+    const PixelBox box = area.intersection(_marked);
+    if (box.empty()) return false;
+    if (_whole) return true;
+    const size_t first = size_t(box.x0) / 64, last = size_t(box.x1 - 1) / 64;
+    const uint64_t head = bitsFrom(box.x0 % 64), tail = bitsBelow((box.x1 - 1) % 64 + 1);
+    for (int y = box.y0; y < box.y1; ++y) {
+        const uint64_t* row = _bits.data() + size_t(y) * _words;
+        if (first == last) {
+            if (row[first] & head & tail) return true;
+            continue;
+        }
+        if ((row[first] & head) || (row[last] & tail)) return true;
+        for (size_t w = first + 1; w < last; ++w)
+            if (row[w]) return true;
+    }
+    return false;
+}
+
 // DrawQueue -----------------------------------------------------------------------------------
 
-void DrawQueue::setTarget(int width, int height) {
+void DrawQueue::setTarget(int width, int height, bool retained) {
     _width = width;
     _height = height;
+    _retained = retained;
 }
 
 void DrawQueue::setClip(const SDL_Rect* clip) {
@@ -372,6 +395,7 @@ void DrawQueue::turnedPieces(SDL_Texture* texture, const SDL_Color& color, SDL_B
         return;
     }
     draw.reach = reachOf(whole).intersection(draw.bounds);
+    draw.inside = draw.bounds.contains(reachOf(whole));
     if (std::all_of(cells.begin(), cells.end(), [](Cell c) { return c == Cell::OPAQUE; })) {
         const Extent inside = insideTurned(outer);
         if (inside.finite) draw.covers = coveredBy(inside).intersection(draw.bounds);
@@ -473,6 +497,9 @@ bool DrawQueue::cullPieces(const Draw& draw, double& filled) {
 bool DrawQueue::cullTurned(const Draw& draw, double& filled) {
     const Cell* cells = _cells.data() + draw.firstCell;
     uint8_t* kept = _kept.data() + draw.firstCell;
+    // Where nothing after it hides any of it, and it lies within its bounds, every piece with
+    // something to show is drawn whole: weighing them one by one would keep them all.
+    const bool open = draw.inside && !_mask.touches(draw.reach);
     bool any = false;
     for (int row = 0; row < draw.rows; ++row)
         for (int column = 0; column < draw.columns; ++column) {
@@ -481,6 +508,12 @@ bool DrawQueue::cullTurned(const Draw& draw, double& filled) {
             if (cells[i] == Cell::EMPTY) continue;
             SDL_FPoint corners[4];
             turnedCorners(draw, column, row, corners);
+            if (open) {
+                kept[i] = 1;
+                any = true;
+                filled += shoelace(corners, 4);
+                continue;
+            }
             const Extent e = extentOf(corners);
             const PixelBox box = e.finite ? reachOf(e).intersection(draw.bounds) : draw.bounds;
             if (box.empty() || _mask.covers(box)) continue;
@@ -603,48 +636,41 @@ void DrawQueue::submitPieces(SDL_Renderer* renderer, const Draw& draw, std::vect
     sendPieceLists(renderer, draw, log);
 }
 
-void DrawQueue::submit(SDL_Renderer* renderer, bool skipHidden, DrawStats& stats, std::vector<SdlCall>* log) {
-    const size_t n = _draws.size();
-    _skipped.assign(n, false);
-    double asked = 0, filled = 0;
+void DrawQueue::cull(bool skipHidden, DrawStats& stats, double& filled) {
     // From the last draw back: a draw, or a piece of one, is hidden where opaque draws after
     // it write every pixel it may touch.
     _mask.reset(_width, _height);
-    for (size_t k = n; k-- > 0;) {
-        Draw& draw = _draws[k];
-        asked += draw.pixels;
+    _skipped.assign(_draws.size(), false);
+    for (size_t k = _draws.size(); k-- > 0;) {
+        const Draw& draw = _draws[k];
         if (!skipHidden) {
             // Every piece, empty ones too: the picture drawn whole.
             filled += draw.pixels;
             if (draw.kind == Kind::PIECES || draw.kind == Kind::TURNED)
                 std::fill_n(_kept.begin() + std::ptrdiff_t(draw.firstCell), size_t(draw.rows) * size_t(draw.columns),
                             1);
-            continue;
-        }
-        if (draw.reach.empty()) {
+        } else if (draw.reach.empty()) {
             _skipped[k] = true;
             ++stats.skippedOutside;
-            continue;
-        }
-        if (_mask.covers(draw.reach)) {
+        } else if (_mask.covers(draw.reach)) {
             _skipped[k] = true;
             ++stats.skippedCovered;
-            continue;
-        }
-        if (draw.kind == Kind::PIECES || draw.kind == Kind::TURNED) {
+        } else if (draw.kind == Kind::PIECES || draw.kind == Kind::TURNED) {
             if (!(draw.kind == Kind::PIECES ? cullPieces(draw, filled) : cullTurned(draw, filled))) {
                 _skipped[k] = true;
                 ++stats.skippedCovered;
             }
-            continue;
+        } else {
+            filled += draw.pixels;
+            if (!draw.covers.empty()) _mask.mark(draw.covers);
         }
-        filled += draw.pixels;
-        if (!draw.covers.empty()) _mask.mark(draw.covers);
     }
+}
 
+void DrawQueue::sendAll(SDL_Renderer* renderer, DrawStats& stats, std::vector<SdlCall>* log) {
     bool clipKnown = false, clipped = false;
     SDL_Rect clip{0, 0, 0, 0};
-    for (size_t k = 0; k < n; ++k) {
+    for (size_t k = 0; k < _draws.size(); ++k) {
         if (_skipped[k]) continue;
         const Draw& draw = _draws[k];
         ++stats.draws;
@@ -679,8 +705,197 @@ void DrawQueue::submit(SDL_Renderer* renderer, bool skipHidden, DrawStats& stats
              log);
     }
     if (clipKnown && clipped) SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void DrawQueue::textureChanged(SDL_Texture* texture) {
+    // Past a few, as when a screen is built, every draw is taken for changed.
+    if (_changed.size() < 64)
+        _changed.push_back(texture);
+    else
+        _allChanged = true;
+}
+
+bool DrawQueue::sameAsRecorded(size_t i, size_t j) const {
+    const Draw& a = _draws[i];
+    const Draw& b = _recorded.draws[j];
+    if (a.kind != b.kind || a.texture != b.texture || a.blend != b.blend || a.clipped != b.clipped ||
+        std::memcmp(&a.color, &b.color, sizeof a.color) != 0 || (a.clipped && !SDL_RectEquals(&a.clip, &b.clip)))
+        return false;
+    if (a.texture && std::find(_changed.begin(), _changed.end(), a.texture) != _changed.end()) return false;
+    const auto same = [](const auto& now, size_t first, const auto& then, size_t thenFirst, size_t count) {
+        return count == 0 || std::memcmp(now.data() + first, then.data() + thenFirst, count * sizeof(now[0])) == 0;
+    };
+    switch (a.kind) {
+    case Kind::CLEAR: return true;
+    case Kind::QUAD:
+    case Kind::TRIANGLES:
+        return a.vertexCount == b.vertexCount &&
+            same(_vertices, a.firstVertex, _recorded.vertices, b.firstVertex, a.vertexCount);
+    case Kind::PIECES:
+    case Kind::TURNED: {
+        if (a.columns != b.columns || a.rows != b.rows) return false;
+        const size_t edges = size_t(a.columns) + size_t(a.rows) + 2;
+        const size_t cells = size_t(a.columns) * size_t(a.rows);
+        const size_t points = a.kind == Kind::TURNED ? (size_t(a.columns) + 1) * (size_t(a.rows) + 1) : 0;
+        return same(_edges, a.firstEdge, _recorded.edges, b.firstEdge, edges) &&
+            same(_cells, a.firstCell, _recorded.cells, b.firstCell, cells) &&
+            same(_points, a.firstPoint, _recorded.points, b.firstPoint, points);
+    }
+    }
+    return false;
+}
+
+void DrawQueue::record() {
+    _recorded.width = _width;
+    _recorded.height = _height;
+    _recorded.draws.swap(_draws);
+    _recorded.vertices.swap(_vertices);
+    _recorded.edges.swap(_edges);
+    _recorded.points.swap(_points);
+    _recorded.cells.swap(_cells);
+    _changed.clear();
+    _allChanged = false;
+}
+
+// Tiles of the frame, in pixels: what changed is redrawn in whole tiles.
+constexpr int TILE = 32;
+
+void DrawQueue::damage(const PixelBox& area) {
+    const PixelBox box = area.intersection({0, 0, _width, _height});
+    if (box.empty()) return;
+    for (int y = box.y0 / TILE; y <= (box.y1 - 1) / TILE; ++y)
+        std::fill_n(_damagedTiles.begin() + std::ptrdiff_t(y * _tilesAcross + box.x0 / TILE),
+                    (box.x1 - 1) / TILE - box.x0 / TILE + 1, 1);
+}
+
+bool DrawQueue::findDamage() {
+    _tilesAcross = (_width + TILE - 1) / TILE;
+    _tilesDown = (_height + TILE - 1) / TILE;
+    _damagedTiles.assign(size_t(_tilesAcross) * size_t(_tilesDown), 0);
+    _damage.clear();
+    if (_allChanged) return false;
+    const size_t n = _draws.size(), m = _recorded.draws.size();
+    if (n == m) {
+        // Draws in the same places: each one that differs, where it was and where it is.
+        for (size_t i = 0; i < n; ++i)
+            if (!sameAsRecorded(i, i)) {
+                damage(_draws[i].reach);
+                damage(_recorded.draws[i].reach);
+            }
+    } else {
+        // Draws come or gone: all between the same start and the same end of both frames.
+        size_t first = 0, last = 0;
+        while (first < std::min(n, m) && sameAsRecorded(first, first)) ++first;
+        while (last < std::min(n, m) - first && sameAsRecorded(n - 1 - last, m - 1 - last)) ++last;
+        for (size_t i = first; i < n - last; ++i) damage(_draws[i].reach);
+        for (size_t j = first; j < m - last; ++j) damage(_recorded.draws[j].reach);
+    }
+    // The tiles as boxes: runs of a row, grown down while the row below repeats them.
+    size_t damaged = 0;
+    std::vector<size_t> above, row;
+    for (int y = 0; y < _tilesDown; ++y) {
+        row.clear();
+        const uint8_t* tiles = _damagedTiles.data() + size_t(y) * size_t(_tilesAcross);
+        for (int x = 0; x < _tilesAcross;) {
+            if (!tiles[x]) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < _tilesAcross && tiles[end]) ++end;
+            damaged += size_t(end - x);
+            const PixelBox box{x * TILE, y * TILE, std::min(end * TILE, _width), std::min((y + 1) * TILE, _height)};
+            auto same = std::find_if(above.begin(), above.end(),
+                                     [&](size_t i) { return _damage[i].x0 == box.x0 && _damage[i].x1 == box.x1; });
+            if (same != above.end()) {
+                _damage[*same].y1 = box.y1;
+                row.push_back(*same);
+            } else {
+                _damage.push_back(box);
+                row.push_back(_damage.size() - 1);
+            }
+            x = end;
+        }
+        above.swap(row);
+    }
+    // Past most of the frame, or in too many pieces, the frame is drawn whole.
+    return damaged * 10 <= _damagedTiles.size() * 9 && _damage.size() <= 48;
+}
+
+void DrawQueue::redrawDamage(SDL_Renderer* renderer, DrawStats& stats, double& filled, std::vector<SdlCall>* log) {
+    _wholeDraws.swap(_draws);
+    for (const PixelBox& box : _damage) {
+        _draws.clear();
+        for (const Draw& whole : _wholeDraws) {
+            Draw draw = whole;
+            const PixelBox reach = whole.reach.intersection(box);
+            if (reach.empty()) continue;
+            const SDL_Rect clip{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+            if (whole.clipped && !SDL_IntersectRect(&whole.clip, &clip, &draw.clip)) continue;
+            if (!whole.clipped) draw.clip = clip;
+            draw.clipped = true;
+            draw.bounds = whole.bounds.intersection(box);
+            draw.reach = reach;
+            draw.inside = false;
+            draw.covers = whole.covers.intersection(box);
+            if (draw.covers.empty()) draw.covers = PixelBox();
+            if (whole.kind == Kind::CLEAR) {
+                // A clear fills the whole target whatever the clip: the box is filled instead.
+                const float x0 = float(box.x0), y0 = float(box.y0), x1 = float(box.x1), y1 = float(box.y1);
+                draw.kind = Kind::QUAD;
+                draw.blend = SDL_BLENDMODE_NONE;
+                draw.firstVertex = _vertices.size();
+                draw.vertexCount = 4;
+                for (const SDL_FPoint& p :
+                     {SDL_FPoint{x0, y0}, SDL_FPoint{x1, y0}, SDL_FPoint{x1, y1}, SDL_FPoint{x0, y1}})
+                    _vertices.push_back({p, whole.color, {0, 0}});
+            }
+            if (draw.kind == Kind::QUAD || draw.kind == Kind::TRIANGLES) {
+                const SDL_Vertex* v = _vertices.data() + draw.firstVertex;
+                draw.pixels = 0;
+                if (draw.kind == Kind::QUAD) {
+                    const SDL_FPoint corners[4] = {v[0].position, v[1].position, v[2].position, v[3].position};
+                    draw.pixels = clippedArea(corners, 4, draw.bounds);
+                } else {
+                    for (size_t i = 0; i + 2 < draw.vertexCount; i += 3) {
+                        const SDL_FPoint corners[3] = {v[i].position, v[i + 1].position, v[i + 2].position};
+                        draw.pixels += clippedArea(corners, 3, draw.bounds);
+                    }
+                }
+            }
+            _draws.push_back(draw);
+        }
+        cull(true, stats, filled);
+        sendAll(renderer, stats, log);
+    }
+    _draws.swap(_wholeDraws);
+}
+
+void DrawQueue::submit(SDL_Renderer* renderer, bool skipHidden, DrawStats& stats, std::vector<SdlCall>* log) {
+    const size_t n = _draws.size();
+    double asked = 0, filled = 0;
+    for (const Draw& draw : _draws) asked += draw.pixels;
+    // A frame starts with its clear; what follows it on the frame in the same frame (after a
+    // layer or a render texture) is drawn over what was kept.
+    const bool frameStart = _retained && n > 0 && _draws[0].kind == Kind::CLEAR;
+    const bool kept = frameStart && skipHidden && _changesOnly && _recordedWhole && _recorded.width == _width &&
+        _recorded.height == _height;
+    if (kept && findDamage()) {
+        redrawDamage(renderer, stats, filled, log);
+    } else {
+        cull(skipHidden, stats, filled);
+        sendAll(renderer, stats, log);
+    }
     stats.pixelsAsked += uint64_t(std::llround(asked));
     stats.pixelsFilled += uint64_t(std::llround(filled));
+    if (frameStart) {
+        record();
+        // Drawn with nothing skipped, pixels may differ by a level from a frame drawn with
+        // skipping, which the next frame then is.
+        _recordedWhole = skipHidden;
+    } else if (_retained) {
+        _recordedWhole = false;
+    }
     _draws.clear();
     _vertices.clear();
     _edges.clear();

@@ -5,6 +5,9 @@
 // where a later draw surely writes it opaquely, or where the left-out part writes nothing at
 // all. Pictures drawn in pieces come out as drawn whole but for the rounding of the place in the
 // picture each pixel samples: at most one level, in a few pixels.
+// The frame keeps its pixels from one frame to the next: only where a draw differs from the
+// last frame's (moved, changed, come or gone, or showing a picture that changed) is it drawn
+// again, every draw there clipped to those places, so that the pixels come out as a whole frame.
 #pragma once
 
 #include "engine/graphics/Renderer.h"
@@ -36,6 +39,8 @@ public:
     void mark(const PixelBox& box);
     // Whether every pixel of a box that is not empty is marked.
     bool covers(const PixelBox& box) const;
+    // Whether any pixel of the box is.
+    bool touches(const PixelBox& box) const;
 
 private:
     int _width = 0, _height = 0;
@@ -48,7 +53,10 @@ private:
 class DrawQueue {
 public:
     // The target the next draws land on, and the clip they are drawn inside (null: none).
-    void setTarget(int width, int height);
+    // `retained`: the frame, which keeps its pixels from one frame to the next.
+    void setTarget(int width, int height, bool retained = false);
+    // Whether the frame is drawn again only where it changed (the default) or whole.
+    void setRedrawsChangesOnly(bool changesOnly) { _changesOnly = changesOnly; }
     void setClip(const SDL_Rect* clip);
 
     // Fills the whole target, whatever the clip.
@@ -74,6 +82,10 @@ public:
     void turnedPieces(SDL_Texture* texture, const SDL_Color& color, SDL_BlendMode blend,
                       const std::vector<SDL_FPoint>& points, const std::vector<float>& us, const std::vector<float>& vs,
                       const std::vector<Texture2D::Cell>& cells);
+
+    // The GPU picture of a texture has been made or changed: draws of it are not the same as
+    // they were.
+    void textureChanged(SDL_Texture* texture);
 
     bool empty() const { return _draws.empty(); }
     // Sends the queued draws to the renderer's current target in their order, but for what is
@@ -102,6 +114,7 @@ private:
         PixelBox reach;
         PixelBox covers;
         double pixels = 0;
+        bool inside = false; // TURNED: all of it within its bounds
     };
     struct Edge {
         float pixel;
@@ -126,7 +139,28 @@ private:
         const Edge* down;
     };
 
+    // The draws of a frame, kept to be compared with the next one's.
+    struct Recorded {
+        int width = 0, height = 0;
+        std::vector<Draw> draws;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<Edge> edges;
+        std::vector<SDL_FPoint> points;
+        std::vector<Texture2D::Cell> cells;
+    };
+
     PixelBox bounds() const;
+    // Decides what of the queued draws is skipped, and adds what they fill.
+    void cull(bool skipHidden, DrawStats& stats, double& filled);
+    void sendAll(SDL_Renderer* renderer, DrawStats& stats, std::vector<SdlCall>* log);
+    bool sameAsRecorded(size_t i, size_t j) const;
+    void record();
+    // The boxes of the frame that differ from the last one, in _damage; false when that is
+    // most of it, and the frame is better drawn whole.
+    bool findDamage();
+    void damage(const PixelBox& box);
+    // The draws again inside each box of _damage only.
+    void redrawDamage(SDL_Renderer* renderer, DrawStats& stats, double& filled, std::vector<SdlCall>* log);
     Draw started(Kind kind) const;
     // The draw's grid, with the two piece lists emptied for it.
     PieceGrid startPieces(const Draw& draw);
@@ -142,6 +176,7 @@ private:
               size_t indexCount, SDL_BlendMode blend, std::vector<SdlCall>* log);
 
     int _width = 0, _height = 0;
+    bool _retained = false;
     bool _clipped = false;
     SDL_Rect _clip{0, 0, 0, 0};
     std::vector<Draw> _draws;
@@ -155,6 +190,17 @@ private:
     std::vector<Run> _openRuns, _nextRuns;
     std::vector<PixelBox> _reachAcross, _reachDown;
     CoverMask _mask;
+    // The last frame's draws, when its pixels are all they drew (a frame drawn in one go); the
+    // textures changed since; the tiles of the frame that changed, and the boxes they make.
+    bool _changesOnly = true;
+    Recorded _recorded;
+    bool _recordedWhole = false;
+    std::vector<SDL_Texture*> _changed;
+    bool _allChanged = false;
+    int _tilesAcross = 0, _tilesDown = 0;
+    std::vector<uint8_t> _damagedTiles;
+    std::vector<PixelBox> _damage;
+    std::vector<Draw> _wholeDraws;
     // Scratch for sending pieces.
     std::vector<SDL_Vertex> _pieceVertices[2];
     std::vector<int> _pieceIndices[2];

@@ -201,7 +201,7 @@ void SdlRenderer::Context::setTarget(const Target& target) {
             log->push_back(std::move(call));
         }
     }
-    queue.setTarget(target.width, target.height);
+    queue.setTarget(target.width, target.height, target.texture != nullptr && target.texture == frame);
     applyClip();
 }
 
@@ -336,6 +336,7 @@ SDL_Texture* SdlRenderer::Context::textureFor(Texture2D& texture) {
         texture.setRendererData(std::move(fresh));
     }
     // A decoder thread may have premultiplied the picture already.
+    queue.textureChanged(data->texture);
     if (std::unique_ptr<uint8_t[]> ready = image->takePremultipliedData()) {
         SDL_UpdateTexture(data->texture, nullptr, ready.get(), w * 4);
     } else {
@@ -670,6 +671,7 @@ bool SdlRenderer::beginLayer() {
         if (!layer.texture) return false;
     }
     layer.clips = under.clips;
+    c.queue.textureChanged(layer.texture);
     ++c.layerDepth;
     c.pushTarget(layer);
     c.queue.clear({0, 0, 0, 0});
@@ -709,6 +711,11 @@ DrawStats SdlRenderer::getDrawStats() const { return _context->stats; }
 void SdlRenderer::setSkipsHiddenDraws(bool skips) {
     _context->flush();
     _context->skipHidden = skips;
+}
+
+void SdlRenderer::setRedrawsChangesOnly(bool changesOnly) {
+    _context->flush();
+    _context->queue.setRedrawsChangesOnly(changesOnly);
 }
 
 void SdlRenderer::setCallLog(std::vector<SdlCall>* log) {

@@ -70,10 +70,14 @@ public:
     // Draws are held back until what they land on changes; one that an opaque rectangle drawn
     // after it on the same picture covers entirely, or that lies entirely outside the picture
     // or its clip, is skipped: the pixels come out the same. Opaque pictures at full opacity
-    // are drawn without blending.
+    // are drawn without blending. What a frame leaves as the last one left it is not drawn.
     DrawStats getDrawStats() const override;
     // Skipping on (the default) or off, for comparisons.
     void setSkipsHiddenDraws(bool skips);
+    // The frame keeps its pixels, and a frame is drawn again only where it differs from the
+    // last one (the default), or every frame is drawn whole: for comparisons, and for weighing
+    // a whole frame's drawing.
+    void setRedrawsChangesOnly(bool changesOnly);
     // Every call made to SDL from here on is appended to `log` (null: none), for benchmarks
     // that replay them on getSdlRenderer() alone.
     void setCallLog(std::vector<SdlCall>* log);

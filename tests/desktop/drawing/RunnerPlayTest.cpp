@@ -112,7 +112,11 @@ TEST_F(ScriptPlay, AProfiledPlayWritesALineAFrameWithWhereItIsAndWhatItsDrawingF
             continue;
         }
         const double filled = std::stod(f[5]), asked = std::stod(f[6]);
-        EXPECT_GE(filled, 180.0 * 320) << "at least the clear of the frame";
+        EXPECT_GE(asked, 180.0 * 320) << "at least the clear of the frame";
+        // Later frames are drawn again only where they changed.
+        if (i == 0) {
+            EXPECT_GE(filled, 180.0 * 320) << "the first frame is drawn whole";
+        }
         EXPECT_LE(filled, asked);
         EXPECT_GT(std::stol(f[8]), 0) << "resident memory";
     }

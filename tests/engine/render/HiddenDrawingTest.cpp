@@ -66,9 +66,15 @@ Sprite* sprite(Node* parent, Texture2D* texture, float x, float y, float scale =
 
 class HiddenDrawing : public rendertest::RenderTest {
 protected:
+    // Frames drawn whole, but where a test keeps the frame's pixels.
+    void SetUp() override {
+        RenderTest::SetUp();
+        if (renderer) renderer->setRedrawsChangesOnly(false);
+    }
     void TearDown() override {
         if (renderer) {
             renderer->setSkipsHiddenDraws(true);
+            renderer->setRedrawsChangesOnly(true);
             renderer->setCallLog(nullptr);
         }
     }
@@ -212,6 +218,122 @@ TEST_F(HiddenDrawing, SkippingLeavesEveryPixelAsDrawingEverythingDoes) {
         EXPECT_LE(d.pixels, 8) << c.scene;
         root->removeFromParent();
     }
+}
+
+// Each scene is drawn, changed, and drawn again only where it changed; that frame against the
+// same scene drawn whole with nothing skipped.
+TEST_F(HiddenDrawing, AFrameDrawnAgainOnlyWhereItChangedLeavesEveryPixelAsDrawingItWhole) {
+    struct Case {
+        const char* scene;
+        std::function<std::function<void()>(Node*)> build; // returns the change
+        bool small;                                        // the change touches a small part of the window
+    };
+    const Case cases[] = {
+        {"a cut-out moves over a backdrop and other cut-outs",
+         [](Node* root) -> std::function<void()> {
+             sprite(root, backdrop(240, 320), 120, 160);
+             sprite(root, cutOut(60, 30), 60, 200);
+             Sprite* moving = sprite(root, cutOut(40, 120), 50.3f, 190.6f);
+             sprite(root, cutOut(50, 220), 70, 180, 1.2f);
+             return [moving] { moving->setPosition(140.7f, 90.2f); };
+         },
+         true},
+        {"a picture goes and another comes",
+         [](Node* root) -> std::function<void()> {
+             sprite(root, backdrop(240, 320), 120, 160);
+             Sprite* going = sprite(root, cutOut(50, 60), 60, 60);
+             sprite(root, backdrop(30, 30), 180, 250);
+             return [root, going] {
+                 going->removeFromParent();
+                 sprite(root, cutOut(44, 200), 120.5f, 40.5f)->setRotation(30);
+                 sprite(root, solidTexture(20, 20, Color4(0, 0, 255, 128)), 30, 290);
+             };
+         },
+         true},
+        {"a picture fades under a translucent dim over the whole window",
+         [](Node* root) -> std::function<void()> {
+             sprite(root, backdrop(240, 320), 120, 160);
+             Sprite* fading = sprite(root, cutOut(64, 90), 170, 80);
+             Sprite* dim = sprite(root, solidTexture(8, 8, Color4(0, 0, 0, 255)), 120, 160);
+             dim->setScaleX(30);
+             dim->setScaleY(40);
+             dim->setOpacity(110);
+             sprite(root, cutOut(80, 10), 120, 160);
+             return [fading] { fading->setOpacity(60); };
+         },
+         true},
+        {"the picture a sprite shows changes",
+         [](Node* root) -> std::function<void()> {
+             sprite(root, backdrop(240, 320), 120, 160);
+             Texture2D* changing = solidTexture(32, 32, Color4(255, 0, 0, 255));
+             sprite(root, changing, 100, 100);
+             sprite(root, cutOut(40, 80), 110, 110);
+             return [changing] { changing->initWithImage(solidTexture(32, 32, Color4(0, 255, 0, 255))->getImage()); };
+         },
+         true},
+        {"a picture scrolls inside a clip",
+         [](Node* root) -> std::function<void()> {
+             sprite(root, backdrop(240, 320), 120, 160);
+             Panel* clip = Panel::create();
+             clip->setClippingEnabled(true);
+             clip->setContentSize({100, 90});
+             clip->setPosition(40, 60);
+             root->addChild(clip);
+             Sprite* inside = sprite(clip, cutOut(90, 150), 50, 45, 1.4f);
+             return [inside] { inside->setPosition(20.5f, 70.25f); };
+         },
+         true},
+        {"a layer fades out in tiles, and the frame after it",
+         [](Node* root) -> std::function<void()> {
+             sprite(root, backdrop(240, 320), 120, 160);
+             NodeGrid* grid = NodeGrid::create();
+             root->addChild(grid);
+             sprite(grid, cutOut(100, 70), 100, 200);
+             Sprite* after = sprite(root, cutOut(30, 250), 200, 40);
+             grid->runAction(GridTileFadeOut::create(1, GridSize{4, 4}));
+             return [after] { after->setPosition(190, 50); };
+         },
+         false},
+        {"everything moves",
+         [](Node* root) -> std::function<void()> {
+             sprite(root, backdrop(240, 320), 120, 160);
+             sprite(root, cutOut(90, 40), 60, 70, 1.3f);
+             return [root] { root->setPosition(3.5f, -2.25f); };
+         },
+         false},
+    };
+    renderer->setRedrawsChangesOnly(true);
+    for (const Case& c : cases) {
+        Node* root = Node::create();
+        bed.scene()->addChild(root);
+        const std::function<void()> change = c.build(root);
+        bed.advance(0.3f);
+        drawnFrame(true);
+        change();
+        bed.advance(0.2f);
+        const DrawStats cost = frameCost();
+        const RefPtr<Image> kept = RefPtr<Image>(renderer->readPixels());
+        const RefPtr<Image> whole = drawnFrame(false);
+        const Difference d = differenceOf(*kept, *whole);
+        EXPECT_LE(d.most, 1) << c.scene;
+        EXPECT_LE(d.pixels, 8) << c.scene;
+        if (c.small) {
+            EXPECT_LT(cost.pixelsFilled, uint64_t(SCREEN / 2)) << c.scene;
+        }
+        root->removeFromParent();
+        drawnFrame(true);
+    }
+}
+
+TEST_F(HiddenDrawing, AFrameThatChangedNothingDrawsNothing) {
+    renderer->setRedrawsChangesOnly(true);
+    sprite(bed.scene(), backdrop(240, 320), 120, 160);
+    sprite(bed.scene(), cutOut(90, 40), 60, 70, 1.3f);
+    frameCost();
+    const DrawStats cost = frameCost();
+    EXPECT_EQ(cost.pixelsFilled, 0u);
+    EXPECT_EQ(cost.draws, 0u);
+    EXPECT_EQ(cost.pixelsAsked, uint64_t(2 * SCREEN + 117 * 117)) << "what drawing it whole would fill";
 }
 
 TEST_F(HiddenDrawing, ARenderTextureCaptureComesOutTheSame) {
