@@ -219,6 +219,11 @@ def main_view(tab, view, seconds=30):
                         seconds)
 
 
+def curtain_open(tab, seconds=30):
+    """Once the loading curtain has gone: a screen built behind it is drawn, but not yet seen."""
+    return tab.wait_for('partySalon.state().effect_layer.length === 0', seconds)
+
+
 def play_on_a_phone(site, work):
     problems = []
     server, address = serve(site)
@@ -227,7 +232,7 @@ def play_on_a_phone(site, work):
     try:
         tab = browser.tab()
         tab.go(address + '?' + PHONE_OPTIONS)
-        if not main_view(tab, 'HomeView'):
+        if not main_view(tab, 'HomeView') or not curtain_open(tab):
             return ['the phone did not reach the home screen']
         # The game takes the phone's own shape: its screen filled from edge to edge.
         shape = tab.evaluate('(() => { const c = document.getElementById("canvas"), b = c.getBoundingClientRect();'
@@ -271,7 +276,7 @@ def play_on_a_phone(site, work):
         server.kill()
         server.wait()
         tab.go(address + '?' + PHONE_OPTIONS)
-        if not main_view(tab, 'HomeView'):
+        if not main_view(tab, 'HomeView') or not curtain_open(tab):
             problems.append('the page did not start offline')
         else:
             tab.tap_node('kaishi')
