@@ -13,7 +13,6 @@ namespace partysalon {
 using engine::Director;
 
 namespace {
-const char* const CURTAIN_PICTURE = "loader/loading.png";
 constexpr float PICTURE_FADE_IN_SECONDS = 0.3f;
 constexpr engine::GridSize CLEAR_TILES{8, 8};
 const char* const WAITING_PICTURE = "kqad/loading.png";
@@ -34,7 +33,7 @@ void LoadingView::onEnter() {
         Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener.get(),
                                                                                               this);
         const engine::Size win = Director::getInstance()->getWinSize();
-        engine::Sprite* picture = engine::Sprite::create(CURTAIN_PICTURE);
+        engine::Sprite* picture = engine::Sprite::create(PICTURE);
         picture->setPosition(win.width / 2, win.height / 2);
         picture->setScale(ScreenScale::bigScale());
         picture->setOpacity(0);

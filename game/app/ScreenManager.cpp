@@ -306,6 +306,8 @@ void ScreenManager::loadingCallBack() {
     setUpBar();
     if (_curScene == CURRENTSCENE::SCENE_LOGO) {
         MainLayer::getInstance()->addUINode(LogoView::create());
+        // The logo's moment decodes the curtain that closes over it.
+        engine::TextureCache::getInstance()->prefetch({LoadingView::PICTURE});
         return;
     }
     SDKManager::getInstance()->showBanner();
