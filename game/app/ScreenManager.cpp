@@ -303,7 +303,8 @@ void ScreenManager::clearBehindCurtain() {
 
 void ScreenManager::loadingCallBack() {
     playScreenMusic();
-    setUpBar();
+    ButtonLayer::getInstance()->changeScene();
+    ButtonLayer::getInstance()->setNextWhite();
     if (_curScene == CURRENTSCENE::SCENE_LOGO) {
         MainLayer::getInstance()->addUINode(LogoView::create());
         // The logo's moment decodes the curtain that closes over it.
@@ -320,7 +321,9 @@ void ScreenManager::loadingCallBack() {
 void ScreenManager::buildAhead() {
     _builtAhead = true;
     const std::vector<Node*> effectsBefore = EffectLayer::getInstance()->getChildren();
-    setUpBar();
+    // The bar takes the new screen first, as the build may change its buttons; its next button
+    // turns white at the build moment.
+    ButtonLayer::getInstance()->changeScene();
     addOverlay();
     addScreenView();
     // The main and overlay layers were emptied behind the curtain: all they hold is the new screen's.
@@ -334,15 +337,11 @@ void ScreenManager::buildAhead() {
 void ScreenManager::startBuiltScreen() {
     _builtAhead = false;
     playScreenMusic();
+    ButtonLayer::getInstance()->setNextWhite();
     if (_curScene == CURRENTSCENE::SCENE_HOME) DataManager::getInstance()->setFirstHome(true);
     SDKManager::getInstance()->showBanner();
     askForInterstitial();
     letGo();
-}
-
-void ScreenManager::setUpBar() {
-    ButtonLayer::getInstance()->changeScene();
-    ButtonLayer::getInstance()->setNextWhite();
 }
 
 void ScreenManager::addOverlay() {

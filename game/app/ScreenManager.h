@@ -61,7 +61,6 @@ private:
     void buildWhenReady(LoadingView* curtain);
     void buildAhead();
     void startBuiltScreen();
-    void setUpBar();
     void addOverlay();
     void addScreenView();
     void askForInterstitial();
