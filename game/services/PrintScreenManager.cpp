@@ -68,7 +68,7 @@ void PrintScreenManager::prepareCapture() {
 }
 
 void PrintScreenManager::dropPreparedCapture() {
-    if (blank) renderTexture = nullptr;
+    if (instance && instance->blank) instance->renderTexture = nullptr;
 }
 
 engine::RenderTexture* PrintScreenManager::printScreen() {

@@ -30,9 +30,10 @@ public:
     // A fresh capture; null when the window has no size.
     engine::RenderTexture* printScreen();
     // Makes the window-sized picture and decodes the preview's pictures ahead of a shutter, so
-    // the frame of the tap only draws and reads back; a camera closed unused gives them up.
+    // the frame of the tap only draws and reads back; a camera gone unused gives the picture up.
     void prepareCapture();
-    void dropPreparedCapture();
+    // Asks nothing of a manager not made yet or gone with its launch.
+    static void dropPreparedCapture();
     void savePrintScreen();
     void sendEmailPrintScreen();
     void beginSavePrintScreen();

@@ -60,6 +60,12 @@ void ZhaoXiangView::onRun() {
     nodesteps::after(this, PREPARE_CAPTURE_AFTER, [] { PrintScreenManager::getInstance()->prepareCapture(); });
 }
 
+// However the camera goes, closed or torn down with its screen.
+void ZhaoXiangView::onExit() {
+    PrintScreenManager::dropPreparedCapture();
+    BaseView::onExit();
+}
+
 bool ZhaoXiangView::onTouchBegan(engine::Touch* touch, engine::Event*) {
     auto* game = dynamic_cast<BaseView*>(getParent());
     if (homePos.x == NOT_TAKEN && game && game->getUINode()) {
@@ -140,7 +146,6 @@ void ZhaoXiangView::onTouchEnded(engine::Touch*, engine::Event*) {
             {engine::Delay::create(RESET_AFTER), engine::CallBack::create([this] { resetZoom(); })}));
     } else if (clicked->getName() == CLOSE) {
         SoundManager::getInstance()->playEffect(CLOSE_SOUND);
-        PrintScreenManager::getInstance()->dropPreparedCapture();
         // One close: a second tap within the delay would close a view already gone.
         clearEvent(true);
         runAction(engine::Sequence::create({engine::Delay::create(RESET_AFTER), engine::CallBack::create([this] {
