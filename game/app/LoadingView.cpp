@@ -13,7 +13,6 @@ namespace partysalon {
 using engine::Director;
 
 namespace {
-const char* const CURTAIN_PICTURE = "loader/loading.png";
 constexpr float PICTURE_FADE_IN_SECONDS = 0.3f;
 constexpr engine::GridSize CLEAR_TILES{8, 8};
 // The sweep's front runs from corner to corner, and the far corner holds only a few tiles: at an
@@ -39,7 +38,7 @@ void LoadingView::onEnter() {
         Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener.get(),
                                                                                               this);
         const engine::Size win = Director::getInstance()->getWinSize();
-        engine::Sprite* picture = engine::Sprite::create(CURTAIN_PICTURE);
+        engine::Sprite* picture = engine::Sprite::create(PICTURE);
         picture->setPosition(win.width / 2, win.height / 2);
         picture->setScale(ScreenScale::bigScale());
         picture->setOpacity(0);

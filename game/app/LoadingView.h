@@ -10,6 +10,7 @@ namespace partysalon {
 
 class LoadingView : public engine::NodeGrid {
 public:
+    static constexpr const char* PICTURE = "loader/loading.png";
     // How long onClear takes from start to the curtain's removal.
     static constexpr float CLEAR_SECONDS = 1.5f;
 

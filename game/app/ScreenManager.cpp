@@ -28,6 +28,7 @@
 #include "game/state/DataManager.h"
 
 #include "game/levels/party/PartyPhotoStage.h"
+#include "game/levels/party/QIRAGAMEButterFlyEndView.h"
 #include "game/levels/party/QIRAGAMEToolView.h"
 
 #include "engine/base/SingletonLife.h"
@@ -38,6 +39,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
+#include <algorithm>
 #include <string>
 
 namespace partysalon {
@@ -57,6 +59,7 @@ constexpr float CURTAIN_BUILD_SECONDS = 0.5f;
 constexpr float CURTAIN_OPEN_SECONDS = 0.2f;
 // How often a closed curtain looks again for the files of a screen still on their way.
 constexpr float CURTAIN_WAIT_CHECK_SECONDS = 0.1f;
+const char* const BUILD_WHEN_READY_KEY = "build_when_ready";
 
 // The dialogue typing action runs on the scene and would type into a screen that is gone.
 constexpr int TYPING_ACTION_TAG = 1234;
@@ -113,10 +116,11 @@ void showCheckInterstitial() {
         SDKManager::getInstance()->showCBInterstial();
 }
 
-// The layouts a screen is built from, its overlay's and its photo's included.
+// The layouts a screen is built from, its overlay's, its result's and its photo's included.
 std::vector<std::string> layoutsOf(CURRENTSCENE scene) {
     const std::vector<std::string> salon = {"w_csb/w_hzg_bj.csb", "w_csb/list.csb", "w_csb/w_ui.csb"};
-    const std::vector<std::string> photo = {PartyPhotoStage::LAYOUT, QIRAGAMEToolView::LAYOUT, "w_csb/w_ui.csb"};
+    const std::vector<std::string> photo = {QIRAGAMEButterFlyEndView::LAYOUT, PartyPhotoStage::LAYOUT,
+                                            QIRAGAMEToolView::LAYOUT, "w_csb/w_ui.csb"};
     const auto with = [](std::vector<std::string> layouts, std::initializer_list<const char*> more) {
         layouts.insert(layouts.end(), more.begin(), more.end());
         return layouts;
@@ -124,17 +128,21 @@ std::vector<std::string> layoutsOf(CURRENTSCENE scene) {
     switch (scene) {
     case CURRENTSCENE::SCENE_HOME: return {"w_csb/w_kaichang_bj.csb", "w_csb/w_kaichang.csb"};
     // The map announces a trophy won on the way there.
-    case CURRENTSCENE::SCENE_MAP: return {"w_csb/w_dt_bj.csb", "w_csb/w_ditu.csb", "w_csb/w_ui.csb", "w_csb/huode_chengjiu.csb"};
+    case CURRENTSCENE::SCENE_MAP:
+        return {"w_csb/w_dt_bj.csb", "w_csb/w_ditu.csb", "w_csb/w_ui.csb", "w_csb/huode_chengjiu.csb"};
     case CURRENTSCENE::SCENE_HUAZHUANG: return with(salon, {"w_csb/w_hzg.csb", "w_csb/w_huazhuang_ui.csb"});
     case CURRENTSCENE::SCENE_ZHUANGBAN: return with(salon, {"w_csb/w_zhuangban.csb", "w_csb/w_zhuangban_ui_2.csb"});
     case CURRENTSCENE::SCENE_CHECK: {
         const int room = DataManager::getInstance()->getLastRoomQIRAGAME();
         return {QIRAGAMECheckView::LAYOUT, "w_csb/w_" + std::to_string(room - 1) + "_bj.csb", "w_csb/w_ui.csb"};
     }
-    case CURRENTSCENE::SCENE_BUTTERFLY: return with(photo, {QIRAGAMEButterFlyView::BACKGROUND_LAYOUT, QIRAGAMEButterFlyView::LAYOUT});
-    case CURRENTSCENE::SCENE_SHUIQIANG: return with(photo, {QIRAGAMEShuiQiangView::BACKGROUND_LAYOUT, QIRAGAMEShuiQiangView::LAYOUT});
+    case CURRENTSCENE::SCENE_BUTTERFLY:
+        return with(photo, {QIRAGAMEButterFlyView::BACKGROUND_LAYOUT, QIRAGAMEButterFlyView::LAYOUT});
+    case CURRENTSCENE::SCENE_SHUIQIANG:
+        return with(photo, {QIRAGAMEShuiQiangView::BACKGROUND_LAYOUT, QIRAGAMEShuiQiangView::LAYOUT});
     case CURRENTSCENE::SCENE_CHI: return with(photo, {QIRAGAMEChiView::BACKGROUND_LAYOUT, QIRAGAMEChiView::LAYOUT});
-    case CURRENTSCENE::SCENE_ZHENTOU: return with(photo, {QIRAGAMEZhenTouView::BACKGROUND_LAYOUT, QIRAGAMEZhenTouView::LAYOUT});
+    case CURRENTSCENE::SCENE_ZHENTOU:
+        return with(photo, {QIRAGAMEZhenTouView::BACKGROUND_LAYOUT, QIRAGAMEZhenTouView::LAYOUT});
     default: return {};
     }
 }
@@ -165,6 +173,10 @@ void ScreenManager::destroyInstance() {
 }
 
 void ScreenManager::changeScene(CURRENTSCENE scene, bool withLoading) {
+    // A screen built ahead under a curtain that this change replaces runs until it is torn down,
+    // as one built at the curtain's moment would.
+    letGo();
+    _builtAhead = false;
     SUIManager::getInstance()->setSUIView_index(0);
     if (_curScene == CURRENTSCENE::SCENE_HUAZHUANG) saveMadeUpFace();
     _curScene = scene;
@@ -215,12 +227,18 @@ void ScreenManager::changeBehindCurtain() {
         engine::Delay::create(CURTAIN_COVER_SECONDS),
         engine::CallBack::create([this] { clearBehindCurtain(); }),
         engine::Delay::create(CURTAIN_PURGE_SECONDS),
-        engine::CallBack::create([this] {
+        engine::CallBack::create([this, curtain] {
             Director::getInstance()->purgeCachedData();
             decodePicturesOf(_curScene);
+            buildWhenReady(curtain);
         }),
         engine::Delay::create(CURTAIN_BUILD_SECONDS),
         engine::CallBack::create([this, curtain] {
+            curtain->unschedule(BUILD_WHEN_READY_KEY);
+            if (_builtAhead) {
+                startBuiltScreen();
+                return;
+            }
             if (screenFilesArrived(_curScene)) {
                 loadingCallBack();
                 return;
@@ -252,6 +270,23 @@ void ScreenManager::openWhenArrived(LoadingView* curtain) {
     })));
 }
 
+// The build takes the frame after the one in which the last picture arrived, which has the
+// arrivals' own work. A decode still running at the curtain's build moment is waited for
+// there, by the build itself.
+void ScreenManager::buildWhenReady(LoadingView* curtain) {
+    _picturesCame = false;
+    curtain->schedule(
+        [this, curtain](float) {
+            if (!_picturesCame) {
+                _picturesCame = !engine::TextureCache::getInstance()->isPrefetching() && screenFilesArrived(_curScene);
+                return;
+            }
+            curtain->unschedule(BUILD_WHEN_READY_KEY);
+            buildAhead();
+        },
+        0, BUILD_WHEN_READY_KEY);
+}
+
 void ScreenManager::clearBehindCurtain() {
     stopTyping();
     MainLayer::getInstance()->removeAllChildren();
@@ -276,15 +311,64 @@ void ScreenManager::loadingCallBack() {
     ButtonLayer::getInstance()->setNextWhite();
     if (_curScene == CURRENTSCENE::SCENE_LOGO) {
         MainLayer::getInstance()->addUINode(LogoView::create());
+        // The logo's moment decodes the curtain that closes over it.
+        engine::TextureCache::getInstance()->prefetch({LoadingView::PICTURE});
         return;
     }
     SDKManager::getInstance()->showBanner();
-    if (_curScene != CURRENTSCENE::SCENE_HOME) {
-        QIRAGAMEUIView* overlay = QIRAGAMEUIView::create();
-        overlay->setName(QIRAGAMEUIView::NODE_NAME);
-        UiLayer::getInstance()->addChild(overlay);
-    }
+    addOverlay();
     buildScreenView();
+}
+
+// What the child cannot see or hear under the curtain: the bar beneath it, the overlay and the
+// screen, built and held.
+void ScreenManager::buildAhead() {
+    _builtAhead = true;
+    const std::vector<Node*> effectsBefore = EffectLayer::getInstance()->getChildren();
+    // The bar takes the new screen first, as the build may change its buttons; its next button
+    // turns white at the build moment.
+    ButtonLayer::getInstance()->changeScene();
+    addOverlay();
+    addScreenView();
+    // The main and overlay layers were emptied behind the curtain: all they hold is the new screen's.
+    for (Node* layer : {static_cast<Node*>(MainLayer::getInstance()), static_cast<Node*>(UiLayer::getInstance())})
+        for (Node* child : layer->getChildren()) hold(child);
+    for (Node* effect : EffectLayer::getInstance()->getChildren())
+        if (std::find(effectsBefore.begin(), effectsBefore.end(), effect) == effectsBefore.end()) hold(effect);
+}
+
+// What the child hears and sees of the build, at the curtain's build moment.
+void ScreenManager::startBuiltScreen() {
+    _builtAhead = false;
+    playScreenMusic();
+    ButtonLayer::getInstance()->setNextWhite();
+    if (_curScene == CURRENTSCENE::SCENE_HOME) DataManager::getInstance()->setFirstHome(true);
+    SDKManager::getInstance()->showBanner();
+    askForInterstitial();
+    letGo();
+}
+
+void ScreenManager::addOverlay() {
+    if (_curScene == CURRENTSCENE::SCENE_HOME) return;
+    QIRAGAMEUIView* overlay = QIRAGAMEUIView::create();
+    overlay->setName(QIRAGAMEUIView::NODE_NAME);
+    UiLayer::getInstance()->addChild(overlay);
+}
+
+// A node and all below it, each only if not paused already, so letting go leaves the screen's
+// own pauses standing.
+void ScreenManager::hold(Node* node) {
+    if (!node->isPaused()) {
+        node->pause();
+        _held.emplace_back(node);
+    }
+    for (Node* child : node->getChildren()) hold(child);
+}
+
+void ScreenManager::letGo() {
+    const std::vector<engine::RefPtr<Node>> held = std::move(_held);
+    _held.clear();
+    for (const engine::RefPtr<Node>& node : held) node->resume();
 }
 
 void ScreenManager::playScreenMusic() {
@@ -297,14 +381,23 @@ void ScreenManager::playScreenMusic() {
 }
 
 void ScreenManager::buildScreenView() {
+    if (_curScene == CURRENTSCENE::SCENE_HOME) DataManager::getInstance()->setFirstHome(true);
+    askForInterstitial();
+    addScreenView();
+}
+
+void ScreenManager::askForInterstitial() {
+    if (_curScene == CURRENTSCENE::SCENE_HUAZHUANG)
+        SDKManager::getInstance()->showAmobInterstial();
+    else if (_curScene == CURRENTSCENE::SCENE_CHECK)
+        showCheckInterstitial();
+}
+
+void ScreenManager::addScreenView() {
     switch (_curScene) {
-    case CURRENTSCENE::SCENE_HOME:
-        DataManager::getInstance()->setFirstHome(true);
-        MainLayer::getInstance()->addUINode(HomeView::create());
-        break;
+    case CURRENTSCENE::SCENE_HOME: MainLayer::getInstance()->addUINode(HomeView::create()); break;
     case CURRENTSCENE::SCENE_MAP: MainLayer::getInstance()->addUINode(MapView::create()); break;
     case CURRENTSCENE::SCENE_HUAZHUANG:
-        SDKManager::getInstance()->showAmobInterstial();
         MainLayer::getInstance()->addUINode(QIRAGAMEHuaZhuangView::create());
         // The salon levels are left only through the next button, at any moment.
         ButtonLayer::getInstance()->setNextVisible(true, false);
@@ -313,10 +406,7 @@ void ScreenManager::buildScreenView() {
         MainLayer::getInstance()->addUINode(QIRAGAMEZhuangBanView::create());
         ButtonLayer::getInstance()->setNextVisible(true, false);
         break;
-    case CURRENTSCENE::SCENE_CHECK:
-        showCheckInterstitial();
-        MainLayer::getInstance()->addUINode(QIRAGAMECheckView::create());
-        break;
+    case CURRENTSCENE::SCENE_CHECK: MainLayer::getInstance()->addUINode(QIRAGAMECheckView::create()); break;
     case CURRENTSCENE::SCENE_BUTTERFLY: MainLayer::getInstance()->addUINode(QIRAGAMEButterFlyView::create()); break;
     case CURRENTSCENE::SCENE_SHUIQIANG: MainLayer::getInstance()->addUINode(QIRAGAMEShuiQiangView::create()); break;
     case CURRENTSCENE::SCENE_ZHENTOU: MainLayer::getInstance()->addUINode(QIRAGAMEZhenTouView::create()); break;

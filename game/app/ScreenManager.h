@@ -5,6 +5,10 @@
 
 #include "game/stage/SceneFlow.h"
 
+#include "engine/base/Ref.h"
+
+#include <vector>
+
 namespace engine {
 class Node;
 }
@@ -50,6 +54,22 @@ private:
     void clearBehindCurtain();
     void playScreenMusic();
     void buildScreenView();
+
+    // Behind the closed curtain the screen is built on the frame its pictures have been decoded,
+    // and held still until the curtain's build moment, when it starts as if built then.
+    void buildWhenReady(LoadingView* curtain);
+    void buildAhead();
+    void startBuiltScreen();
+    void addOverlay();
+    void addScreenView();
+    void askForInterstitial();
+    void hold(engine::Node* node);
+    void letGo();
+
+    bool _picturesCame = false;
+    bool _builtAhead = false;
+    // The nodes paused by hold(), to be resumed together.
+    std::vector<engine::RefPtr<engine::Node>> _held;
 };
 
 } // namespace partysalon

@@ -2,14 +2,17 @@
 
 #include "game/stage/MainLayer.h"
 #include "game/stage/UiLayer.h"
+#include "game/services/PrintScreenView.h"
 #include "game/services/SDKManager.h"
 
 #include "engine/base/SingletonLife.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/layout/LayoutReader.h"
 #include "engine/resources/Image.h"
 #include "engine/resources/ImageDecoder.h"
 #include "engine/resources/Texture2D.h"
+#include "engine/resources/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
@@ -52,19 +55,39 @@ void PrintScreenManager::destroyInstance() {
     instance = nullptr;
 }
 
+bool PrintScreenManager::makeCapture() {
+    if (renderTexture) return true;
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    renderTexture = engine::RenderTexture::create(int(win.width), int(win.height),
+                                                  engine::RenderTexture::DepthStencil::DEPTH24_STENCIL8);
+    blank = true;
+    return bool(renderTexture);
+}
+
+void PrintScreenManager::prepareCapture() {
+    if (!makeCapture()) return;
+    std::vector<std::string> pictures = engine::LayoutReader::picturesOf({PrintScreenView::LAYOUT});
+    pictures.emplace_back(PrintScreenView::BACKDROP_PICTURE);
+    engine::TextureCache::getInstance()->prefetch(pictures);
+}
+
+void PrintScreenManager::dropPreparedCapture() {
+    if (instance && instance->blank) instance->renderTexture = nullptr;
+}
+
 engine::RenderTexture* PrintScreenManager::printScreen() {
     saved = false;
-    if (!renderTexture) {
-        const engine::Size win = engine::Director::getInstance()->getWinSize();
-        renderTexture = engine::RenderTexture::create(int(win.width), int(win.height),
-                                                      engine::RenderTexture::DepthStencil::DEPTH24_STENCIL8);
-        if (!renderTexture) return nullptr;
-    }
+    if (!makeCapture()) return nullptr;
     // The girl goes on blinking on the screen; every picture the child keeps has her eyes open.
     std::vector<engine::Node*> lids;
     collectBlinking(MainLayer::getInstance(), lids);
     for (engine::Node* lid : lids) lid->setVisible(false);
-    renderTexture->beginWithClear(0, 0, 0, 0);
+    // Clearing allocates a whole window's picture twice over, which a blank one can do without.
+    if (blank)
+        renderTexture->begin();
+    else
+        renderTexture->beginWithClear(0, 0, 0, 0);
+    blank = false;
     if (MainLayer* screen = MainLayer::getInstance()) renderTexture->visitNode(screen);
     if (UiLayer* overlay = UiLayer::getInstance()) renderTexture->visitNode(overlay);
     renderTexture->end();

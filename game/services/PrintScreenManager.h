@@ -28,6 +28,11 @@ public:
 
     // A fresh capture; null when the window has no size.
     engine::RenderTexture* printScreen();
+    // Makes the window-sized picture and decodes the preview's pictures ahead of a shutter, so
+    // the frame of the tap only draws and reads back; a camera gone unused gives the picture up.
+    void prepareCapture();
+    // Asks nothing of a manager not made yet or gone with its launch.
+    static void dropPreparedCapture();
     void savePrintScreen();
     void sendEmailPrintScreen();
     void beginSavePrintScreen();
@@ -45,8 +50,11 @@ private:
     void startWriting(const std::string& path);
     enum class Claim { CLAIMED, TAKEN, UNWRITABLE };
     static Claim claimFile(const std::string& path);
+    bool makeCapture();
 
     engine::RefPtr<engine::RenderTexture> renderTexture;
+    // Made and not drawn into yet: transparent, so it needs no clearing.
+    bool blank = false;
     bool saved = false;
     bool writing = false;
     Mode mode = Mode::MODE_GALLERY;

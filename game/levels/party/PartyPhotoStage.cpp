@@ -18,6 +18,8 @@
 #include "game/state/DataManager.h"
 
 #include "engine/actions/Actions.h"
+#include "engine/layout/LayoutReader.h"
+#include "engine/resources/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "game/state/GameRandom.h"
@@ -138,6 +140,19 @@ void showPartyRoom(SaveFaceView* game, int room) {
     plain->getParent()->addChild(party, plain->getLocalZOrder());
 }
 
+// Decoded on the workers while the screen fades to black, so that neither the party scene's
+// frame nor the camera's opening decodes on the main thread.
+void decodePicturesAhead(const Decoration& decoration) {
+    const int room = DataManager::getInstance()->getLastRoomQIRAGAME();
+    std::vector<std::string> layouts = {ZhaoXiangView::BACKGROUND_LAYOUT, ZhaoXiangView::LAYOUT};
+    for (int garland = 1; decoration.garland && garland <= GARLAND_COUNT; ++garland)
+        layouts.push_back(GARLAND_PREFIX + std::to_string(garland) + ".csb");
+    std::vector<std::string> pictures = engine::LayoutReader::picturesOf(layouts);
+    if (decoration.hidesBackground) pictures.push_back(ROOM_PREFIX + std::to_string(room) + ".png");
+    for (int tag = 1; tag <= FRIEND_COUNT; ++tag) pictures.push_back(PartyPhotoStage::friendPicture(room, tag));
+    engine::TextureCache::getInstance()->prefetch(pictures);
+}
+
 } // namespace
 
 std::string PartyPhotoStage::friendPicture(int room, int tag) {
@@ -199,6 +214,7 @@ engine::Node* PartyPhotoStage::buildGameScreen(SaveFaceView* game, const std::st
 
 void PartyPhotoStage::begin(SaveFaceView* game, Game which) {
     game->keepWithView(EffectManager::addZhuanChang());
+    decodePicturesAhead(decorationOf(which));
     game->runAction(engine::Sequence::create({
         engine::Delay::create(SCENE_AFTER),
         engine::CallBack::create([game, which] { buildScene(game, which); }),

@@ -6,6 +6,7 @@
 #include "game/effects/NodeSteps.h"
 #include "game/framework/ReaderManager.h"
 #include "game/framework/ScreenScale.h"
+#include "game/services/PrintScreenManager.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/events/Touch.h"
@@ -23,6 +24,7 @@ namespace {
 const char* const SLIDER_SOUND = "jiaoju.mp3";
 constexpr float SLIDER_SOUND_GAP = 0.3f;
 const char* const CLOSE_SOUND = "click_btn.mp3";
+constexpr float PREPARE_CAPTURE_AFTER = 0.1f;
 
 using nodesteps::find;
 
@@ -54,6 +56,14 @@ void ZhaoXiangView::onRun() {
         else
             frame->setScaleY(sx / sy);
     }
+    // Not in the frame that opens the camera, which has its layouts to build.
+    nodesteps::after(this, PREPARE_CAPTURE_AFTER, [] { PrintScreenManager::getInstance()->prepareCapture(); });
+}
+
+// However the camera goes, closed or torn down with its screen.
+void ZhaoXiangView::onExit() {
+    PrintScreenManager::dropPreparedCapture();
+    BaseView::onExit();
 }
 
 bool ZhaoXiangView::onTouchBegan(engine::Touch* touch, engine::Event*) {

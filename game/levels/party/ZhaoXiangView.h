@@ -30,6 +30,7 @@ public:
 
     static ZhaoXiangView* create();
     void onRun() override;
+    void onExit() override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;

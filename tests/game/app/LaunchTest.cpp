@@ -2,10 +2,12 @@
 
 #include "game/stage/ADIntervalLayer.h"
 #include "game/app/ButtonLayer.h"
+#include "game/app/LoadingView.h"
 #include "game/app/LogoView.h"
 #include "game/services/SDKManager.h"
 
 #include "engine/resources/FileUtils.h"
+#include "engine/resources/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -106,6 +108,15 @@ TEST_F(LaunchedGameTest, LogoHidesTheBannerThenAfterHalfASecondAsksForHomeBehind
     EXPECT_EQ(ScreenManager::getInstance()->curScene(), CURRENTSCENE::SCENE_HOME);
     EXPECT_EQ(platformCalls("showBanner"), 1u);
     EXPECT_NE(curtain(), nullptr);
+}
+
+// The frame of the first change then only shows it, with nothing to decode.
+TEST_F(LaunchedGameTest, TheCurtainsPictureIsDecodedWhileTheLogoShows) {
+    bed.launch();
+    EXPECT_EQ(engine::TextureCache::getInstance()->getTextureForKey(LoadingView::PICTURE), nullptr);
+    bed.frame();
+    EXPECT_NE(engine::TextureCache::getInstance()->getTextureForKey(LoadingView::PICTURE), nullptr);
+    EXPECT_EQ(curtain(), nullptr);
 }
 
 TEST_F(LaunchedGameTest, LaunchingAgainMovesTheSameLayersIntoTheNewScene) {

@@ -7,6 +7,7 @@
 
 #include "engine/particles/TileGrid.h"
 #include "engine/resources/AssetBundles.h"
+#include "engine/resources/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -163,6 +164,71 @@ TEST_F(ScreenChangeTest, TheOpenedCurtainLeavesNoPiecesBehind) {
     }
     EXPECT_LE(framesLeft, 21) << "pieces stay for " << float(framesLeft) / 60 << " s";
     EXPECT_GE(framesToQuarter, 45) << "the curtain still opens over the whole 1.5 s";
+}
+
+// Built on the frame after the purge's decodes have come, the screen stands still behind the
+// curtain until the curtain's build moment, where its music, banner and clock start.
+TEST_F(ScreenChangeTest, ScreenIsBuiltOnceItsPicturesHaveComeAndStartsAt1_4s) {
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_MAP, true);
+    bed.advance(0.88f);
+    EXPECT_EQ(MainLayer::getInstance()->getUINode(), nullptr);
+    bed.advance(0.07f); // 0.95 s
+    Node* map = MainLayer::getInstance()->getUINode();
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->isPaused());
+    EXPECT_EQ(builds(), 0u);
+    EXPECT_TRUE(musicCalls().empty());
+
+    bed.advance(0.42f); // 1.37 s
+    EXPECT_EQ(MainLayer::getInstance()->getUINode(), map);
+    EXPECT_TRUE(map->isPaused());
+    bed.advance(0.05f); // 1.42 s
+    EXPECT_FALSE(map->isPaused());
+    EXPECT_EQ(builds(), 1u);
+    EXPECT_EQ(musicCalls(), std::vector<std::string>({"stop", "play"}));
+}
+
+// A picture taken out of the cache and asked for again every frame: a decode that never ends
+// within the curtain.
+class EndlessDecode : public Node {
+public:
+    static EndlessDecode* create() { return engine::createAutoreleased<EndlessDecode>(); }
+    void onEnter() override {
+        Node::onEnter();
+        schedule(
+            [](float) {
+                engine::TextureCache::getInstance()->removeTextureForKey(PICTURE);
+                engine::TextureCache::getInstance()->prefetch({PICTURE});
+            },
+            0, "decode");
+    }
+    static constexpr const char* PICTURE = "loader/logo.png";
+};
+
+TEST_F(ScreenChangeTest, ScreenWhosePicturesAreStillDecodingIsBuiltAt1_4sAndRunsAtOnce) {
+    UiLayer::getInstance()->getParent()->addChild(EndlessDecode::create());
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_MAP, true);
+    bed.advance(1.35f);
+    EXPECT_EQ(MainLayer::getInstance()->getUINode(), nullptr);
+    bed.advance(0.1f); // 1.45 s
+    Node* map = MainLayer::getInstance()->getUINode();
+    ASSERT_NE(map, nullptr);
+    EXPECT_FALSE(map->isPaused());
+    EXPECT_EQ(builds(), 1u);
+}
+
+// The first change's screen, built ahead and held, is not left standing still by a second.
+TEST_F(ScreenChangeTest, ScreenBuiltAheadUnderAReplacedCurtainRunsUntilItIsTornDown) {
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_MAP, true);
+    bed.advance(1.0f);
+    Node* map = MainLayer::getInstance()->getUINode();
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(map->isPaused());
+    engine::RefPtr<Node> kept(map);
+    ScreenManager::getInstance()->changeScene(CURRENTSCENE::SCENE_HOME, true);
+    EXPECT_FALSE(kept->isPaused());
+    bed.advance(0.65f);
+    EXPECT_EQ(kept->getParent(), nullptr);
 }
 
 TEST_F(ScreenChangeTest, SecondChangeDuringACurtainReplacesItAndOnlyTheLastScreenIsBuilt) {
