@@ -1,3 +1,4 @@
+#include "support/ParentalGateOff.h"
 #include "support/TouchCounter.h"
 #include "ButtonBarTestBed.h"
 
@@ -125,6 +126,7 @@ TEST_F(FanTest, PressedButtonsSettleAtTheirPlaceAndSizeEvenWhenTappedInFlightOrT
 }
 
 TEST_F(FanTest, CommonButtonOpensThePlatformPageWithAClick) {
+    const testsupport::ParentalGateOff gateOff; // the gate before the page is its own test's
     openFan();
     bed.audio().clear();
     tapButton("mainbtn_common");
