@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/Image.h"
+#include "engine/resources/ImageDecoder.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -58,28 +59,42 @@ std::vector<uint8_t> pixelsOf(const Image& image) {
 }
 
 TEST_F(UploadedPixels, AFileTextureLetsItsPixelsGoOnceDrawnAndReadsThemAgainWhenAsked) {
-    const std::string path = writePattern(bed.writablePath() + "pattern.png");
-    RefPtr<Image> file(Image::createWithImageFile(path));
-    Texture2D* texture = TextureCache::getInstance()->addImage(path);
-    ASSERT_NE(texture, nullptr);
-    show(bed.scene(), texture);
-    const Texture2D::Coverage before = texture->getCoverage();
+    TextureCache* cache = TextureCache::getInstance();
+    const std::pair<const char*, std::function<Texture2D*(const std::string&)>> decodings[] = {
+        {"decoded when asked", [cache](const std::string& path) { return cache->addImage(path); }},
+        {"decoded ahead",
+         [cache](const std::string& path) {
+             cache->prefetch({path});
+             ImageDecoder::getInstance()->finishAll();
+             return cache->getTextureForKey(path);
+         }},
+    };
+    for (const auto& [name, decode] : decodings) {
+        SCOPED_TRACE(name);
+        const std::string path = writePattern(bed.writablePath() + name + ".png");
+        RefPtr<Image> file(Image::createWithImageFile(path));
+        Texture2D* texture = decode(path);
+        ASSERT_NE(texture, nullptr);
+        Sprite* sprite = show(bed.scene(), texture);
+        const Texture2D::Coverage before = texture->getCoverage();
 
-    RefPtr<Image> first(drawFrame());
-    EXPECT_TRUE(texture->holdsPixels()) << "the upload's frame still has them";
-    RefPtr<Image> second(drawFrame());
-    EXPECT_FALSE(texture->holdsPixels());
-    EXPECT_EQ(pixelsOf(*first), pixelsOf(*second)) << "drawn the same without its pixels";
-    EXPECT_EQ(texture->getCoverage().cells, before.cells);
-    EXPECT_FALSE(texture->isOpaque());
-    EXPECT_EQ(texture->getCoverage().at(1, 1), Texture2D::Cell::EMPTY) << "the hole is still known";
+        RefPtr<Image> first(drawFrame());
+        EXPECT_TRUE(texture->holdsPixels()) << "the upload's frame still has them";
+        RefPtr<Image> second(drawFrame());
+        EXPECT_FALSE(texture->holdsPixels());
+        EXPECT_EQ(pixelsOf(*first), pixelsOf(*second)) << "drawn the same without its pixels";
+        EXPECT_EQ(texture->getCoverage().cells, before.cells);
+        EXPECT_FALSE(texture->isOpaque());
+        EXPECT_EQ(texture->getCoverage().at(1, 1), Texture2D::Cell::EMPTY) << "the hole is still known";
 
-    Image* again = texture->getImage();
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(pixelsOf(*again), pixelsOf(*file));
-    EXPECT_EQ(again->getPixel(24, 24).a, 0) << "a pixel test on the hole still misses";
-    drawFrame();
-    EXPECT_FALSE(texture->holdsPixels()) << "let go again at the renderer's next look";
+        Image* again = texture->getImage();
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(pixelsOf(*again), pixelsOf(*file));
+        EXPECT_EQ(again->getPixel(24, 24).a, 0) << "a pixel test on the hole still misses";
+        drawFrame();
+        EXPECT_FALSE(texture->holdsPixels()) << "let go again at the renderer's next look";
+        sprite->removeFromParent();
+    }
 }
 
 TEST_F(UploadedPixels, PicturesMadeOrChangedInMemoryKeepTheirPixels) {
