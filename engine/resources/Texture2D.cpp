@@ -68,10 +68,52 @@ bool Texture2D::initWithImage(Image* image) {
     image->retain();
     if (_image) _image->release();
     _image = image;
+    _sourceFile.clear();
+    _pixelsToLetGo = false;
     _pixelsWide = image->getWidth();
     _pixelsHigh = image->getHeight();
     markDirty();
     return true;
+}
+
+bool Texture2D::initWithImageFile(Image* image, const std::string& path) {
+    if (!initWithImage(image)) return false;
+    _sourceFile = path;
+    return true;
+}
+
+Image* Texture2D::getImage() const {
+    if (_image || _sourceFile.empty()) return _image;
+    auto* image = new Image();
+    if (!image->initWithImageFile(_sourceFile) || image->getWidth() != _pixelsWide ||
+        image->getHeight() != _pixelsHigh) {
+        diagnostic("Texture2D: \"%s\" is no longer the picture it was", _sourceFile.c_str());
+        image->release();
+        return nullptr;
+    }
+    _image = image;
+    _pixelsToLetGo = _rendererData != nullptr;
+    return _image;
+}
+
+Texture2D::RendererData* Texture2D::getRendererData() const {
+    if (_pixelsToLetGo) letPixelsGo();
+    return _rendererData.get();
+}
+
+void Texture2D::setRendererData(std::unique_ptr<RendererData> data) {
+    _rendererData = std::move(data);
+    _pixelsToLetGo = _rendererData && !_sourceFile.empty();
+}
+
+// What the renderer reads of the pixels on every draw is found first, so that it never needs
+// them again while this version is shown.
+void Texture2D::letPixelsGo() const {
+    _pixelsToLetGo = false;
+    if (!_image || _sourceFile.empty()) return;
+    look();
+    _image->release();
+    _image = nullptr;
 }
 
 bool Texture2D::isOpaque() const {
@@ -89,22 +131,23 @@ void Texture2D::look() const {
     _lookedAt = _version;
     _opaque = false;
     _coverage = Coverage();
-    if (!_image || !_image->getData()) return;
-    const int w = _image->getWidth(), h = _image->getHeight();
+    const Image* image = getImage();
+    if (!image || !image->getData()) return;
+    const int w = image->getWidth(), h = image->getHeight();
     if (w >= 2 * CELL && h >= 2 * CELL) {
         _coverage.columns = (w + CELL - 1) / CELL;
         _coverage.rows = (h + CELL - 1) / CELL;
         _coverage.cells.assign(size_t(_coverage.columns) * size_t(_coverage.rows), Cell::OPAQUE);
     }
-    if (!_image->hasAlpha()) {
+    if (!image->hasAlpha()) {
         _opaque = true;
         return;
     }
     if (_coverage.cells.empty()) {
-        _opaque = everyPixelOpaque(*_image);
+        _opaque = everyPixelOpaque(*image);
         return;
     }
-    coverCells(*_image, _coverage);
+    coverCells(*image, _coverage);
     _opaque = std::all_of(_coverage.cells.begin(), _coverage.cells.end(), [](Cell c) { return c == Cell::OPAQUE; });
 }
 

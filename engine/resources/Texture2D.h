@@ -1,6 +1,6 @@
 // A texture: a picture the renderer can draw. It keeps its Image (retained, shared, not copied)
-// so pixel-precise hit tests can read the pixels and the renderer can upload them lazily.
-// One texture pixel is one point.
+// until the renderer has its own copy; a texture of a picture file then lets the pixels go and
+// reads them from the file again whenever they are asked for. One texture pixel is one point.
 #pragma once
 
 #include "engine/base/Ref.h"
@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,14 +25,31 @@ public:
     static Texture2D* createWithImage(Image* image);
     // False for a null or empty image, and the texture stays as it was.
     bool initWithImage(Image* image);
+    // The same for the picture decoded from `path` (a full path): once a renderer has uploaded
+    // it, the pixels are let go, as the file holds them still.
+    bool initWithImageFile(Image* image, const std::string& path);
 
     int getPixelsWide() const { return _pixelsWide; }
     int getPixelsHigh() const { return _pixelsHigh; }
     Size getContentSize() const { return Size(float(_pixelsWide), float(_pixelsHigh)); }
-    Image* getImage() const { return _image; }
+    // The pixels. A texture of a file that let them go decodes the file again (on the calling
+    // thread: a renderer after a context loss, or a rare reader); they are let go again at the
+    // renderer's next look, so a reader that keeps the image longer retains it. nullptr when
+    // the file is gone or no longer the picture it was.
+    Image* getImage() const;
+    // Whether the pixels are in memory now.
+    bool holdsPixels() const { return _image != nullptr; }
+    // The file the pixels come from, empty for a picture made in memory.
+    const std::string& getSourceFile() const { return _sourceFile; }
 
-    // Whoever changes the image's pixels in place calls this, so a renderer uploads them again.
-    void markDirty() { ++_version; }
+    // Whoever changes the image's pixels in place calls this, so a renderer uploads them again;
+    // they are no longer the file's, so they stay in memory from then on.
+    void markDirty() {
+        ++_version;
+        if (!_image) return;
+        _sourceFile.clear();
+        _pixelsToLetGo = false;
+    }
     // Changes with every markDirty() and every new image.
     uint64_t getVersion() const { return _version; }
 
@@ -64,13 +82,19 @@ public:
     public:
         virtual ~RendererData() = default;
     };
-    RendererData* getRendererData() const { return _rendererData.get(); }
-    void setRendererData(std::unique_ptr<RendererData> data) { _rendererData = std::move(data); }
+    // A renderer looks here before each draw; set when it has made its copy. Its next look
+    // finds the upload done, and a texture of a file lets its pixels go then.
+    RendererData* getRendererData() const;
+    void setRendererData(std::unique_ptr<RendererData> data);
 
 private:
-    Image* _image = nullptr;
-    uint64_t _version = 0;
     void look() const;
+    void letPixelsGo() const;
+
+    mutable Image* _image = nullptr;
+    uint64_t _version = 0;
+    std::string _sourceFile;
+    mutable bool _pixelsToLetGo = false;
 
     mutable uint64_t _lookedAt = 0; // the version _opaque and _coverage were found for; 0 never
     mutable bool _opaque = false;

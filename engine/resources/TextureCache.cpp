@@ -28,7 +28,7 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
 
     auto* image = new Image();
     auto* texture = new Texture2D();
-    const bool made = image->initWithImageFile(path) && texture->initWithImage(image);
+    const bool made = image->initWithImageFile(path) && texture->initWithImageFile(image, path);
     image->release(); // the texture holds it now, if it was made
     if (!made) {
         diagnostic("TextureCache: cannot make a texture of \"%s\"", filename.c_str());
@@ -52,7 +52,7 @@ void TextureCache::arrived(const std::string& path, Image* image) {
     // A texture made meanwhile from another name of the file stays the one shown.
     if (!image || _textures.count(path)) return;
     auto* texture = new Texture2D();
-    if (texture->initWithImage(image))
+    if (texture->initWithImageFile(image, path))
         _textures.emplace(path, texture);
     else
         delete texture;

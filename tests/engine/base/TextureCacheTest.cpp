@@ -175,4 +175,19 @@ TEST_F(TextureCacheTest, APrefetchedPictureArrivesAsACachedTextureInALaterFrameS
     EXPECT_EQ(texture->getReferenceCount(), 1u) << "the cache's alone, so the purge may drop it";
 }
 
+TEST_F(TextureCacheTest, ATextureOfAFileKnowsItsFileUntilItsPixelsAreChanged) {
+    Texture2D* file = cache->addImage(PICTURE);
+    RefPtr<Image> capturedImage = rawImage(2, 2);
+    Texture2D* made = cache->addImage(capturedImage.get(), "captured");
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(file->getSourceFile(), testsupport::testDataDir() + "images/" + PICTURE);
+    EXPECT_EQ(made->getSourceFile(), "");
+
+    file->getImage()->getData()[0] = 7;
+    file->markDirty();
+    EXPECT_EQ(file->getSourceFile(), "") << "its pixels are no longer the file's, so they are kept";
+    EXPECT_TRUE(file->holdsPixels());
+}
+
 } // namespace
