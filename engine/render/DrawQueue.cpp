@@ -764,7 +764,7 @@ void DrawQueue::damage(const PixelBox& area) {
     const PixelBox box = area.intersection({0, 0, _width, _height});
     if (box.empty()) return;
     for (int y = box.y0 / TILE; y <= (box.y1 - 1) / TILE; ++y)
-        std::fill_n(_damagedTiles.begin() + std::ptrdiff_t(y * _tilesAcross + box.x0 / TILE),
+        std::fill_n(_damagedTiles.begin() + std::ptrdiff_t(y) * _tilesAcross + box.x0 / TILE,
                     (box.x1 - 1) / TILE - box.x0 / TILE + 1, 1);
 }
 

@@ -179,7 +179,7 @@ void ParentalGate::addTexts(Node* panel) {
     addText(panel, texts->getInfo(INSTRUCTION_TEXT), INSTRUCTION_SIZE, INSTRUCTION_BOX,
             {PANEL_MIDDLE_X, INSTRUCTION_Y});
     for (int i = 0; i < ASKED_DIGITS; ++i) {
-        const float x = PANEL_MIDDLE_X + WORD_STEP * float(i - (ASKED_DIGITS - 1) / 2);
+        const float x = PANEL_MIDDLE_X + WORD_STEP * (float(i) - float(ASKED_DIGITS - 1) / 2);
         engine::Text* word = addText(panel, texts->getInfo(DIGIT_TEXT_PREFIX + std::to_string(_asked[size_t(i)])),
                                      WORD_SIZE, WORD_BOX, {x, WORDS_Y});
         word->setName(WORD);
