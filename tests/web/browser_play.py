@@ -255,7 +255,7 @@ def play_on_a_phone(site, work):
         if not main_view(tab, 'MapView'):
             problems.append('a finger on the start button did not lead to the map')
         # The map is built behind the curtain: the picture waits for it to open.
-        browser.pump(1.5)
+        curtain_open(tab)
         tab.screenshot(os.path.join(shots, 'map.png'))
         late = tab.evaluate('partySalon.lateFiles')
         if late:
@@ -282,7 +282,7 @@ def play_on_a_phone(site, work):
             tab.tap_node('kaishi')
             if not main_view(tab, 'MapView'):
                 problems.append('offline, the start button did not lead to the map')
-            browser.pump(1.5)
+            curtain_open(tab)
             tab.screenshot(os.path.join(shots, 'offline-map.png'))
             # The back key opens the exit popup; its quit says goodbye.
             tab.key('Escape', 'Escape', 27)
