@@ -45,8 +45,9 @@ constexpr Method METHODS[] = {
     {"sendEmailPrintScreen", VOID_CALL, false},
 };
 
-// What takes the child out of the game: a store or web page, the privacy page, the e-mail share.
-constexpr const char* WAYS_OUT[] = {"onCommon", "onOpenOther", "onYinSiZhengCe", "sendEmailPrintScreen"};
+// What takes the child out of the game: a store or web page (the bar's common page among them),
+// the privacy page, the e-mail share.
+constexpr const char* WAYS_OUT[] = {"onCommon", "onOpenOther", "onYinSiZhengCe", "sendEmailPrintScreen", "showCommon"};
 
 constexpr float PHONE_BANNER_POINTS = 50;
 constexpr float PHONE_SCREEN_POINTS_ACROSS = 360;
