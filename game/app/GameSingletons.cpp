@@ -1,6 +1,7 @@
 #include "game/app/GameSingletons.h"
 
 #include "game/app/ButtonLayer.h"
+#include "game/framework/BaseView.h"
 #include "game/stage/EffectLayer.h"
 #include "game/stage/MainLayer.h"
 #include "game/app/ScreenManager.h"
@@ -83,6 +84,7 @@ void destroyGameSingletons() {
     engine::setSingletonLife(engine::SingletonLife::ENDED);
     endInReverse(LAYERS);
     endInReverse(MANAGERS);
+    BaseView::forgetHitPictures();
     wireGameSeams();
 }
 

@@ -216,6 +216,7 @@ void ScreenManager::saveMadeUpFace() {
 void ScreenManager::changeAtOnce() {
     stopTyping();
     MainLayer::getInstance()->removeAllChildren();
+    BaseView::forgetHitPictures();
     loadingCallBack();
 }
 
@@ -291,6 +292,7 @@ void ScreenManager::clearBehindCurtain() {
     stopTyping();
     MainLayer::getInstance()->removeAllChildren();
     UiLayer::getInstance()->removeAllChildren();
+    BaseView::forgetHitPictures();
     SoundManager::getInstance()->stopAllEffect();
     // Hands the old screen put up while the curtain was closing.
     HeadManager::removeClickHead();

@@ -4,12 +4,15 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/resources/FileUtils.h"
 #include "engine/resources/Image.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 namespace partysalon {
 
@@ -137,13 +140,34 @@ bool BaseView::getIsClickNodeCircle(Node* node, const Vec2& p, float diameter) {
     return node->getPosition().distance(toParentSpace(node, p)) < diameter / 2;
 }
 
+namespace {
+
+// The pictures read for pixel tests, by their full path: a game taps the same few again and again
+// (a friend hit by every squirt), and each is read from its file once a screen.
+std::unordered_map<std::string, engine::RefPtr<engine::Image>>& hitPictures() {
+    static std::unordered_map<std::string, engine::RefPtr<engine::Image>> pictures;
+    return pictures;
+}
+
+engine::Image* hitPicture(const std::string& file) {
+    const std::string path = engine::FileUtils::getInstance()->fullPathForFilename(file);
+    if (path.empty()) return nullptr;
+    auto [at, added] = hitPictures().try_emplace(path);
+    if (added) at->second = engine::RefPtr<engine::Image>(engine::Image::createWithImageFile(file));
+    return at->second.get();
+}
+
+} // namespace
+
 bool BaseView::getIsClickColor(Node* node, const std::string& imageFile, const Vec2& p) {
     if (!isShown(node)) return false;
     if (!node->getBoundingBox().containsPoint(toParentSpace(node, p))) return false;
-    engine::RefPtr<engine::Image> picture(engine::Image::createWithImageFile(imageFile));
+    const engine::Image* picture = hitPicture(imageFile);
     if (!picture) return false;
     return countSolidSamples(*picture, node->convertToNodeSpace(p)) >= SOLID_SAMPLES_NEEDED;
 }
+
+void BaseView::forgetHitPictures() { hitPictures().clear(); }
 
 Node* BaseView::getYingZi(Node* node) {
     if (!node || !node->getParent()) return nullptr;

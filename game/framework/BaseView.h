@@ -53,6 +53,9 @@ public:
     static bool getIsClickNodeRect(engine::Node* node, const engine::Vec2& p, float size);
     static bool getIsClickNodeCircle(engine::Node* node, const engine::Vec2& p, float diameter);
     static bool getIsClickColor(engine::Node* node, const std::string& imageFile, const engine::Vec2& p);
+    // Lets go of the pictures the pixel tests have read; the screen switcher calls it at each
+    // change, so a picture is read once a screen.
+    static void forgetHitPictures();
 
     // The sibling named "yingzi" that carries the node's tag, or null.
     static engine::Node* getYingZi(engine::Node* node);

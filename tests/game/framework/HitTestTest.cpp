@@ -169,3 +169,14 @@ TEST_F(PixelTest, MissingPictureIsNeverHit) {
     content.picture("solid.png", 20, 20, [](int, int) { return SOLID; });
     EXPECT_FALSE(BaseView::getIsClickColor(spriteOf("solid.png"), "none.png", {110, 210}));
 }
+
+// A picture tapped again and again (a friend hit by every squirt) is read from its file once a
+// screen: a change of its file shows only once the pictures are let go at the next screen.
+TEST_F(PixelTest, APictureIsReadOnceUntilThePixelTestsLetGoOfIt) {
+    content.picture("friend.png", 20, 20, [](int, int) { return SOLID; });
+    EXPECT_TRUE(hits("friend.png", 10, 10));
+    content.picture("friend.png", 20, 20, [](int, int) { return CLEAR; });
+    EXPECT_TRUE(hits("friend.png", 10, 10)) << "the second tap reads the file again";
+    BaseView::forgetHitPictures();
+    EXPECT_FALSE(hits("friend.png", 10, 10));
+}
