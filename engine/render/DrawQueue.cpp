@@ -294,6 +294,17 @@ DrawQueue::Draw DrawQueue::started(Kind kind) const {
     return draw;
 }
 
+DrawQueue::Draw DrawQueue::startedGrid(Kind kind, SDL_Texture* texture, const SDL_Color& color, SDL_BlendMode blend,
+                                       int columns, int rows) const {
+    Draw draw = started(kind);
+    draw.texture = texture;
+    draw.color = color;
+    draw.blend = blend;
+    draw.columns = columns;
+    draw.rows = rows;
+    return draw;
+}
+
 void DrawQueue::clear(const SDL_Color& color) {
     Draw draw = started(Kind::CLEAR);
     draw.color = color;
@@ -350,12 +361,7 @@ void DrawQueue::pieces(SDL_Texture* texture, const SDL_Color& color, SDL_BlendMo
                        const std::vector<float>& us, const std::vector<float>& ys, const std::vector<float>& vs,
                        const std::vector<Texture2D::Cell>& cells) {
     if (xs.size() < 2 || ys.size() < 2) return;
-    Draw draw = started(Kind::PIECES);
-    draw.texture = texture;
-    draw.color = color;
-    draw.blend = blend;
-    draw.columns = int(xs.size()) - 1;
-    draw.rows = int(ys.size()) - 1;
+    Draw draw = startedGrid(Kind::PIECES, texture, color, blend, int(xs.size()) - 1, int(ys.size()) - 1);
     draw.firstEdge = _edges.size();
     for (size_t i = 0; i < xs.size(); ++i) _edges.push_back({xs[i], us[i]});
     for (size_t i = 0; i < ys.size(); ++i) _edges.push_back({ys[i], vs[i]});
@@ -372,12 +378,7 @@ void DrawQueue::turnedPieces(SDL_Texture* texture, const SDL_Color& color, SDL_B
                              const std::vector<SDL_FPoint>& points, const std::vector<float>& us,
                              const std::vector<float>& vs, const std::vector<Texture2D::Cell>& cells) {
     if (us.size() < 2 || vs.size() < 2 || points.size() != us.size() * vs.size()) return;
-    Draw draw = started(Kind::TURNED);
-    draw.texture = texture;
-    draw.color = color;
-    draw.blend = blend;
-    draw.columns = int(us.size()) - 1;
-    draw.rows = int(vs.size()) - 1;
+    Draw draw = startedGrid(Kind::TURNED, texture, color, blend, int(us.size()) - 1, int(vs.size()) - 1);
     draw.firstPoint = _points.size();
     _points.insert(_points.end(), points.begin(), points.end());
     draw.firstEdge = _edges.size();

@@ -162,6 +162,9 @@ private:
     // The draws again inside each box of _damage only.
     void redrawDamage(SDL_Renderer* renderer, DrawStats& stats, double& filled, std::vector<SdlCall>* log);
     Draw started(Kind kind) const;
+    // A pieced draw of a picture: its grid of columns x rows pieces, drawn with one colour and blend.
+    Draw startedGrid(Kind kind, SDL_Texture* texture, const SDL_Color& color, SDL_BlendMode blend, int columns,
+                     int rows) const;
     // The draw's grid, with the two piece lists emptied for it.
     PieceGrid startPieces(const Draw& draw);
     double pieceArea(const Draw& draw, int column, int row) const;
